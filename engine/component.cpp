@@ -1,0 +1,50 @@
+#include "engine/component.h"
+
+#include "engine/field_visitor.h"
+#include "engine/world.h"
+
+namespace Engine {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return object_->GetTransform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (object_->IsLive()) object_->store_->GetWorld()->OnComponentEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && live_ && object_->activeInHierarchy_;
+}
+
+void Component::StartRoutine(Routine routine) {
+  if (World* w = World::CurrentOrNull()) w->StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopAllRoutines() {
+  if (World* w = World::CurrentOrNull()) w->StopRoutines(*this);
+}
+
+void Component::Invoke(std::string_view method, float seconds) {
+  if (World* w = World::CurrentOrNull()) w->Invoke(*this, method, seconds);
+}
+
+void Component::CancelInvoke(std::string_view method) {
+  if (World* w = World::CurrentOrNull()) w->CancelInvoke(*this, method);
+}
+
+bool Component::IsInvoking(std::string_view method) const {
+  World* w = World::CurrentOrNull();
+  return w && w->IsInvoking(*this, method);
+}
+
+void Component::Fields(FieldVisitor& v) { (void)v; }
+
+void Component::OnCameraRendered(RenderTexture& source, RenderTexture& destination) {
+  (void)source;
+  (void)destination;
+}
+
+}  // namespace Engine

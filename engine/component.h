@@ -1,0 +1,84 @@
+// A component: behaviour attached to a scene object, called by the engine at fixed moments.
+//   1. class Spinner : public Component { void OnFrame() override; void Fields(FieldVisitor&) override; };
+//   2. RegisterComponent<Spinner>("Spinner").Order(0).Method("Stop", &Spinner::Stop);
+//   3. object.AddComponent<Spinner>();   // OnCreate runs inside the add when the object is active
+#pragma once
+
+#include "engine/object.h"
+#include "engine/routine.h"
+
+#include <string_view>
+
+namespace Engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+class FieldVisitor;
+class RenderTexture;
+struct ComponentType;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  SceneObject& GetSceneObject() const { return *object_; }
+  Transform& GetTransform() const;
+  const ComponentType& Type() const { return *type_; }
+
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, on an object that is active in its hierarchy and in the running scene.
+  bool IsActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Runs the routine at once up to its first wait; it ends with this component.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+  // Calls a method registered under `method` after `seconds` of game time.
+  void Invoke(std::string_view method, float seconds);
+  // Drops pending calls of `method`, or all of them when empty.
+  void CancelInvoke(std::string_view method = {});
+  bool IsInvoking(std::string_view method) const;
+
+  // The component's level-data fields ("enabled" is read by the loader for every component).
+  virtual void Fields(FieldVisitor& v);
+
+  // Moments. OnCreate: when the object is first active in the running scene. OnStart: once
+  // before the component's first frame. OnTriggerContact: a trigger pair began to overlap.
+  virtual void OnCreate() {}
+  virtual void OnStart() {}
+  virtual void OnFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnTriggerContact(Collider& other) { (void)other; }
+  virtual void OnEnabled() {}
+  virtual void OnDisabled() {}
+  virtual void OnDestroyed() {}
+  virtual void OnQuit() {}
+  virtual void OnCameraRendered(RenderTexture& source, RenderTexture& destination);
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;       // OnCreate has run
+  bool live_ = false;          // OnEnabled has run without a matching OnDisabled
+  bool started_ = false;       // OnStart has run
+  bool startQueued_ = false;   // waiting in the start list
+  bool destroyed_ = false;     // OnDestroyed has run
+};
+
+}  // namespace Engine
+
+#include "engine/scene_object.h"
+
+template <class T>
+T* Engine::Component::GetComponent() const {
+  return object_->GetComponent<T>();
+}

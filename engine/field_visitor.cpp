@@ -1,0 +1,18 @@
+#include "engine/field_visitor.h"
+
+#include "engine/component.h"
+#include "engine/scene_object.h"
+#include "engine/type_name.h"
+
+namespace Engine {
+
+bool RefField::SetFromSceneObject(SceneObject& object) {
+  if (Set(&object)) return true;
+  for (const auto& c : object.Components())
+    if (Set(c.get())) return true;
+  return false;
+}
+
+std::string detail::RefTypeName(const std::type_info& type) { return SimpleName(type); }
+
+}  // namespace Engine

@@ -1,0 +1,577 @@
+#include "engine/loader.h"
+
+#include "engine/data_asset.h"
+#include "engine/field_visitor.h"
+#include "engine/object_store.h"
+#include "engine/project_settings.h"
+#include "engine/resources.h"
+#include "engine/scene_object.h"
+#include "engine/world.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace Engine {
+namespace {
+
+using Json = nlohmann::json;
+
+// The first fault found, with where it was.
+struct Fault {
+  bool failed = false;
+  std::string message;
+};
+
+class Builder;
+
+// Reads one component's or record's fields from its JSON object.
+class JsonReader final : public FieldVisitor {
+ public:
+  JsonReader(Builder& b, const Json& object) : b_(b) { frames_.push_back({&object, true, {}}); }
+
+  // Keys of the outermost object that no field took, besides `allowed`.
+  std::string UnusedKey(const std::set<std::string>& allowed) const;
+
+  void Visit(std::string_view name, bool& v) override {
+    if (const Json* j = Lookup(name)) {
+      if (!j->is_boolean()) return Fail(name, "expected true or false");
+      v = j->get<bool>();
+    }
+  }
+  void Visit(std::string_view name, int32_t& v) override {
+    if (const Json* j = Lookup(name)) {
+      if (!j->is_number_integer()) return Fail(name, "expected a whole number");
+      const auto n = j->get<int64_t>();
+      if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+        return Fail(name, "number out of the 32-bit range");
+      v = static_cast<int32_t>(n);
+    }
+  }
+  void Visit(std::string_view name, float& v) override {
+    if (const Json* j = Lookup(name)) {
+      if (!j->is_number()) return Fail(name, "expected a number");
+      v = j->get<float>();
+    }
+  }
+  void Visit(std::string_view name, std::string& v) override {
+    if (const Json* j = Lookup(name)) {
+      if (!j->is_string()) return Fail(name, "expected a string");
+      v = j->get<std::string>();
+    }
+  }
+  void Visit(std::string_view name, Vec2& v) override { Numbers(name, &v.x, 2, 2); }
+  void Visit(std::string_view name, Vec3& v) override { Numbers(name, &v.x, 3, 3); }
+  void Visit(std::string_view name, Vec4& v) override { Numbers(name, &v.x, 4, 4); }
+  void Visit(std::string_view name, Rgba& v) override {
+    float c[4] = {v.r, v.g, v.b, 1.0f};
+    if (Numbers(name, c, 3, 4)) v = {c[0], c[1], c[2], c[3]};
+  }
+  void Visit(std::string_view name, EnumField& v) override;
+  void Visit(std::string_view name, RefField& v) override;
+  void Visit(std::string_view name, ListField& v) override {
+    const Json* j = Lookup(name);
+    if (!j) return;
+    if (!j->is_array()) return Fail(name, "expected an array");
+    v.Resize(j->size());
+    for (size_t i = 0; i < j->size() && !Failed(); ++i) {
+      frames_.push_back({&(*j)[i], false, std::string(name) + "[" + std::to_string(i) + "]"});
+      v.VisitElement(i, *this);
+      frames_.pop_back();
+    }
+  }
+  void Visit(std::string_view name, StructField& v) override {
+    const Json* j = Lookup(name);
+    if (!j) return;
+    if (!j->is_object()) return Fail(name, "expected an object");
+    frames_.push_back({j, true, Path(name)});
+    v.VisitFields(*this);
+    if (!Failed()) {
+      for (const auto& [key, value] : j->items())
+        if (!frames_.back().used.count(key)) {
+          Fail(key, "unknown field");
+          break;
+        }
+    }
+    frames_.pop_back();
+  }
+
+ private:
+  struct Frame {
+    const Json* json;
+    bool isObject;      // named lookups; otherwise one list element
+    std::string path;   // where this frame sits, for messages
+    std::set<std::string> used;
+  };
+
+  const Json* Lookup(std::string_view name);
+  bool Failed() const;
+  void Fail(std::string_view name, const std::string& problem);
+  std::string Path(std::string_view name) const;
+  bool Numbers(std::string_view name, float* out, size_t min, size_t max) {
+    const Json* j = Lookup(name);
+    if (!j) return false;
+    if (!j->is_array() || j->size() < min || j->size() > max) {
+      Fail(name, min == max ? "expected an array of " + std::to_string(min) + " numbers"
+                            : "expected an array of " + std::to_string(min) + " to " +
+                                  std::to_string(max) + " numbers");
+      return false;
+    }
+    for (size_t i = 0; i < j->size(); ++i) {
+      if (!(*j)[i].is_number()) {
+        Fail(name, "expected numbers only");
+        return false;
+      }
+      out[i] = (*j)[i].get<float>();
+    }
+    return true;
+  }
+
+  Builder& b_;
+  std::vector<Frame> frames_;
+};
+
+// Builds the objects of one file, then reads their fields.
+class Builder {
+ public:
+  Builder(World& world, std::string file, ObjectStore& into)
+      : world_(world), file_(std::move(file)), into_(into) {}
+
+  Fault fault;
+  std::string objectId;       // the object being read, for messages
+  std::string componentType;  // the component being read, for messages
+
+  void Fail(const std::string& where, const std::string& problem) {
+    if (fault.failed) return;
+    fault.failed = true;
+    std::string m = file_;
+    if (!objectId.empty()) m += ": object '" + objectId + "'";
+    if (!componentType.empty()) m += ": component '" + componentType + "'";
+    if (!where.empty()) m += ": field '" + where + "'";
+    fault.message = m + ": " + problem;
+  }
+
+  SceneObject* BuildObject(const Json& j, Transform* parent, int index);
+  void ReadFields();
+  bool ResolveRef(const Json& j, RefField& field, std::string& problem);
+  const std::vector<Component*>& FileOrder() const { return fileOrder_; }
+
+ private:
+  World& world_;
+  std::string file_;
+  ObjectStore& into_;
+  std::map<std::string, SceneObject*> ids_;
+  struct PendingFields {
+    Component* component;
+    const Json* json;
+    std::string objectId;
+  };
+  std::vector<PendingFields> pending_;
+  std::vector<Component*> fileOrder_;
+};
+
+bool JsonReader::Failed() const { return b_.fault.failed; }
+
+std::string JsonReader::Path(std::string_view name) const {
+  const std::string& base = frames_.back().path;
+  if (name.empty()) return base;
+  return base.empty() ? std::string(name) : base + "." + std::string(name);
+}
+
+void JsonReader::Fail(std::string_view name, const std::string& problem) {
+  b_.Fail(Path(name), problem);
+}
+
+const Json* JsonReader::Lookup(std::string_view name) {
+  if (Failed()) return nullptr;
+  Frame& f = frames_.back();
+  if (!f.isObject) return f.json;
+  const std::string key(name);
+  auto it = f.json->find(key);
+  if (it == f.json->end()) return nullptr;
+  f.used.insert(key);
+  return &*it;
+}
+
+std::string JsonReader::UnusedKey(const std::set<std::string>& allowed) const {
+  const Frame& f = frames_.front();
+  for (const auto& [key, value] : f.json->items())
+    if (!f.used.count(key) && !allowed.count(key)) return key;
+  return {};
+}
+
+void JsonReader::Visit(std::string_view name, EnumField& v) {
+  const Json* j = Lookup(name);
+  if (!j) return;
+  const auto entries = v.Entries();
+  if (j->is_number_integer()) {
+    v.Set(static_cast<int32_t>(j->get<int64_t>()));
+    return;
+  }
+  if (j->is_string()) {
+    const std::string s = j->get<std::string>();
+    for (const auto& e : entries)
+      if (e.name == s) {
+        v.Set(e.value);
+        return;
+      }
+  }
+  std::string names;
+  for (const auto& e : entries) names += (names.empty() ? "" : ", ") + std::string(e.name);
+  Fail(name, "expected one of: " + names);
+}
+
+void JsonReader::Visit(std::string_view name, RefField& v) {
+  const Json* j = Lookup(name);
+  if (!j) return;
+  if (j->is_null()) {
+    v.Set(nullptr);
+    return;
+  }
+  std::string problem;
+  if (!b_.ResolveRef(*j, v, problem)) Fail(name, problem);
+}
+
+bool Builder::ResolveRef(const Json& j, RefField& field, std::string& problem) {
+  if (!j.is_object() || (!j.contains("ref") && !j.contains("resource"))) {
+    problem = "expected {\"ref\": \"<id>\"} or {\"resource\": \"<path>\"}";
+    return false;
+  }
+  for (const auto& [key, value] : j.items())
+    if (key != "ref" && key != "resource" && key != "component") {
+      problem = "unknown key '" + key + "' in a reference";
+      return false;
+    }
+  std::string component;
+  if (j.contains("component")) {
+    if (!j["component"].is_string()) {
+      problem = "'component' must be a type name";
+      return false;
+    }
+    component = j["component"].get<std::string>();
+  }
+  const auto fromObject = [&](SceneObject& o, const std::string& what) {
+    if (!component.empty()) {
+      for (const auto& c : o.Components())
+        if (c->Type().name == component) {
+          if (field.Set(c.get())) return true;
+          problem = "component '" + component + "' of " + what + " is not a " + field.TypeName();
+          return false;
+        }
+      problem = what + " has no component '" + component + "'";
+      return false;
+    }
+    if (field.SetFromSceneObject(o)) return true;
+    problem = what + " is not a " + field.TypeName() + " and has none";
+    return false;
+  };
+  if (j.contains("ref")) {
+    if (!j["ref"].is_string()) {
+      problem = "'ref' must be an object id";
+      return false;
+    }
+    const std::string id = j["ref"].get<std::string>();
+    auto it = ids_.find(id);
+    if (it == ids_.end()) {
+      problem = "no object with id '" + id + "' in this file";
+      return false;
+    }
+    return fromObject(*it->second, "object '" + id + "'");
+  }
+  if (!j["resource"].is_string()) {
+    problem = "'resource' must be a resource path";
+    return false;
+  }
+  const std::string path = j["resource"].get<std::string>();
+  std::string error;
+  const Resources::Found found = world_.GetResources().LoadAny(path, error);
+  if (!error.empty()) {
+    problem = error;
+    return false;
+  }
+  if (found.object) return fromObject(*found.object, "resource '" + path + "'");
+  if (found.asset) {
+    if (field.Set(found.asset)) return true;
+    problem = "resource '" + path + "' is not a " + field.TypeName();
+    return false;
+  }
+  problem = "no resource at '" + path + "'";
+  return false;
+}
+
+SceneObject* Builder::BuildObject(const Json& j, Transform* parent, int index) {
+  objectId = "#" + std::to_string(index);
+  componentType.clear();
+  if (!j.is_object()) {
+    Fail("", "expected an object");
+    return nullptr;
+  }
+  static const std::set<std::string> kKeys = {"id",       "name",     "tag",   "layer",
+                                              "active",   "position", "rotation", "scale",
+                                              "components", "children"};
+  std::string id;
+  if (j.contains("id")) {
+    if (!j["id"].is_string() || j["id"].get<std::string>().empty()) {
+      Fail("id", "expected a non-empty string");
+      return nullptr;
+    }
+    id = j["id"].get<std::string>();
+    objectId = id;
+    if (ids_.count(id)) {
+      Fail("id", "duplicate id '" + id + "'");
+      return nullptr;
+    }
+  }
+  for (const auto& [key, value] : j.items())
+    if (!kKeys.count(key)) {
+      Fail(key, "unknown field");
+      return nullptr;
+    }
+  const auto str = [&](const char* key, std::string fallback) -> std::string {
+    if (!j.contains(key)) return fallback;
+    if (!j[key].is_string()) {
+      Fail(key, "expected a string");
+      return fallback;
+    }
+    return j[key].get<std::string>();
+  };
+  SceneObject& o = into_.Add(std::make_unique<SceneObject>(str("name", id.empty() ? "Object" : id)));
+  if (!id.empty()) ids_[id] = &o;
+  o.SetDataId(id);
+  if (parent) o.GetTransform().SetParent(parent, false);
+  const std::string tag = str("tag", "Untagged");
+  if (!world_.Project().HasTag(tag)) Fail("tag", "tag '" + tag + "' is not declared in project.json");
+  o.SetTag(tag);
+  if (j.contains("layer")) {
+    const Json& l = j["layer"];
+    int layer = -1;
+    if (l.is_number_integer()) layer = l.get<int>();
+    if (l.is_string()) layer = world_.Project().LayerFromName(l.get<std::string>());
+    if (layer < 0 || layer > 31) {
+      Fail("layer", "expected a layer name declared in project.json or a number from 0 to 31");
+    } else {
+      o.SetLayer(layer);
+    }
+  }
+  if (j.contains("active")) {
+    if (!j["active"].is_boolean())
+      Fail("active", "expected true or false");
+    else
+      o.SetActive(j["active"].get<bool>());
+  }
+  const auto vec3 = [&](const char* key, Vec3 fallback) {
+    if (!j.contains(key)) return fallback;
+    const Json& a = j[key];
+    if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number()) {
+      Fail(key, "expected an array of 3 numbers");
+      return fallback;
+    }
+    return Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+  };
+  Transform& t = o.GetTransform();
+  t.SetLocalPosition(vec3("position", Vec3(0.0f)));
+  t.SetLocalEulerAngles(vec3("rotation", Vec3(0.0f)));
+  t.SetLocalScale(vec3("scale", Vec3(1.0f)));
+  if (fault.failed) return nullptr;
+
+  if (j.contains("components")) {
+    const Json& list = j["components"];
+    if (!list.is_array()) {
+      Fail("components", "expected an array");
+      return nullptr;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Json& c = list[i];
+      const std::string where = "components[" + std::to_string(i) + "]";
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        Fail(where, "expected an object with a \"type\"");
+        return nullptr;
+      }
+      const std::string typeName = c["type"].get<std::string>();
+      const ComponentType* type = FindComponentType(typeName);
+      if (!type || !type->factory) {
+        Fail(where, "unknown component type '" + typeName + "'");
+        return nullptr;
+      }
+      Component* comp = o.AddComponent(*type);
+      if (c.contains("enabled")) {
+        if (!c["enabled"].is_boolean()) {
+          componentType = typeName;
+          Fail("enabled", "expected true or false");
+          return nullptr;
+        }
+        comp->SetEnabled(c["enabled"].get<bool>());
+      }
+      pending_.push_back({comp, &c, objectId});
+      fileOrder_.push_back(comp);
+    }
+  }
+  if (j.contains("children")) {
+    const Json& list = j["children"];
+    if (!list.is_array()) {
+      Fail("children", "expected an array");
+      return nullptr;
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!BuildObject(list[i], &t, index * 100 + static_cast<int>(i) + 1)) return nullptr;
+  }
+  return &o;
+}
+
+void Builder::ReadFields() {
+  for (const PendingFields& p : pending_) {
+    objectId = p.objectId;
+    componentType = p.component->Type().name;
+    JsonReader reader(*this, *p.json);
+    p.component->Fields(reader);
+    if (fault.failed) return;
+    const std::string unused = reader.UnusedKey({"type", "enabled"});
+    if (!unused.empty()) {
+      Fail(unused, "unknown field");
+      return;
+    }
+  }
+  objectId.clear();
+  componentType.clear();
+}
+
+bool ReadFile(const std::string& file, std::string& text, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file + ": can not open the file";
+    return false;
+  }
+  std::stringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+bool Parse(const std::string& text, const std::string& file, Json& out, std::string& error) {
+  try {
+    out = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    error = file + ": malformed JSON: " + e.what();
+    return false;
+  }
+  if (!out.is_object()) {
+    error = file + ": expected an object at the top";
+    return false;
+  }
+  return true;
+}
+
+void Discard(ObjectStore& store) {
+  ObjectStore trash;
+  trash.TakeAll(store);  // its destructor deletes what a failed file built
+}
+
+}  // namespace
+
+bool IsValidSceneName(const std::string& name) {
+  if (name.empty() || name.size() > 128) return false;
+  for (const char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+bool LoadSceneText(World& world, const std::string& text, const std::string& fileName,
+                   ObjectStore& into, std::vector<Component*>& fileOrder, std::string& error) {
+  Json j;
+  if (!Parse(text, fileName, j, error)) return false;
+  for (const auto& [key, value] : j.items())
+    if (key != "objects") {
+      error = fileName + ": unknown field '" + key + "' (a scene holds \"objects\")";
+      return false;
+    }
+  if (!j.contains("objects") || !j["objects"].is_array()) {
+    error = fileName + ": field 'objects': expected an array of objects";
+    return false;
+  }
+  ObjectStore staging;
+  Builder b(world, fileName, staging);
+  const Json& objects = j["objects"];
+  for (size_t i = 0; i < objects.size() && !b.fault.failed; ++i)
+    b.BuildObject(objects[i], nullptr, static_cast<int>(i) + 1);
+  if (!b.fault.failed) b.ReadFields();
+  if (b.fault.failed) {
+    error = b.fault.message;
+    Discard(staging);
+    return false;
+  }
+  fileOrder = b.FileOrder();
+  into.TakeAll(staging);
+  return true;
+}
+
+bool LoadSceneFile(World& world, const std::string& assetRoot, const std::string& name,
+                   ObjectStore& into, std::vector<Component*>& fileOrder, std::string& error) {
+  if (!IsValidSceneName(name)) {
+    error = "scene name '" + name + "' is not valid: use letters, digits, '_' and '-' only";
+    return false;
+  }
+  const std::string file = assetRoot + "/scenes/" + name + ".json";
+  std::string text;
+  if (!ReadFile(file, text, error)) {
+    error = "scene '" + name + "' not found: " + error;
+    return false;
+  }
+  return LoadSceneText(world, text, file, into, fileOrder, error);
+}
+
+bool LoadResourceText(World& world, const std::string& text, const std::string& fileName,
+                      ObjectStore& into, LoadedResource& out, std::string& error) {
+  Json j;
+  if (!Parse(text, fileName, j, error)) return false;
+  if (j.contains("object")) {
+    if (j.size() != 1) {
+      error = fileName + ": a template holds only \"object\"";
+      return false;
+    }
+    ObjectStore staging;
+    Builder b(world, fileName, staging);
+    SceneObject* root = b.BuildObject(j["object"], nullptr, 1);
+    if (!b.fault.failed) b.ReadFields();
+    if (b.fault.failed) {
+      error = b.fault.message;
+      Discard(staging);
+      return false;
+    }
+    into.TakeAll(staging);
+    out.object = root;
+    return true;
+  }
+  if (!j.contains("type") || !j["type"].is_string()) {
+    error = fileName + ": expected \"object\" (a template) or \"type\" (a data asset)";
+    return false;
+  }
+  const std::string typeName = j["type"].get<std::string>();
+  const AssetType* type = FindAssetType(typeName);
+  if (!type) {
+    error = fileName + ": unknown asset type '" + typeName + "'";
+    return false;
+  }
+  std::unique_ptr<DataAsset> asset = type->factory();
+  ObjectStore unused;
+  Builder b(world, fileName, unused);
+  b.componentType = typeName;
+  JsonReader reader(b, j);
+  asset->Fields(reader);
+  if (!b.fault.failed) {
+    const std::string extra = reader.UnusedKey({"type"});
+    if (!extra.empty()) b.Fail(extra, "unknown field");
+  }
+  if (b.fault.failed) {
+    error = b.fault.message;
+    return false;
+  }
+  asset->SetName(typeName);
+  out.asset = std::move(asset);
+  return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,43 @@
+// Reads level data (JSON) into scene objects and data assets. Bad data never crashes: the first
+// fault is reported with the file, the object id, the field and what was wrong, and nothing of
+// a failed file is kept.
+//   Scene file:     { "objects": [ <object>, ... ] }
+//   Template file:  { "object": <object> }
+//   Asset file:     { "type": "<registered asset type>", <fields> }
+//   Object:         id, name, tag, layer, active, position, rotation, scale, components, children
+//   Reference:      {"ref": "<id>"}, {"ref": "<id>", "component": "<Type>"},
+//                   {"resource": "<path>"} (optionally with "component")
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class World;
+class ObjectStore;
+class SceneObject;
+class Component;
+class DataAsset;
+
+// The scene assetRoot/scenes/<name>.json into `into`; `fileOrder` lists its components in file
+// order, for the creation pass.
+bool LoadSceneFile(World& world, const std::string& assetRoot, const std::string& name,
+                   ObjectStore& into, std::vector<Component*>& fileOrder, std::string& error);
+// The same from text; `fileName` names it in messages.
+bool LoadSceneText(World& world, const std::string& text, const std::string& fileName,
+                   ObjectStore& into, std::vector<Component*>& fileOrder, std::string& error);
+
+// What a resource file holds: a template (one root object) or a data asset.
+struct LoadedResource {
+  SceneObject* object = nullptr;
+  std::unique_ptr<DataAsset> asset;
+};
+bool LoadResourceText(World& world, const std::string& text, const std::string& fileName,
+                      ObjectStore& into, LoadedResource& out, std::string& error);
+
+// Scene names become file names, so only letters, digits, '_' and '-' are accepted.
+bool IsValidSceneName(const std::string& name);
+
+}  // namespace Engine

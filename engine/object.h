@@ -1,0 +1,120 @@
+// Base of everything the engine can destroy, and Ref<T>, the non-owning handle to it.
+//   1. Ref<ChaserEntity> leader = &entity;   // from any Object or contract it implements
+//   2. if (leader) leader->GoDie();          // empty once the engine destroyed the object
+//   3. leader.IsSet();                       // the plain test: only "never set" is empty
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Engine {
+
+class Object;
+
+namespace detail {
+// A slot per live object; a destroyed object's slot gets a new generation, so stale handles
+// fail their check instead of touching freed memory.
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+inline std::vector<ObjectSlot> g_objectSlots;
+inline std::vector<uint32_t> g_freeObjectSlots;
+
+inline bool IsAlive(uint32_t slot, uint32_t generation) {
+  return slot < g_objectSlots.size() && g_objectSlots[slot].generation == generation &&
+         g_objectSlots[slot].object != nullptr;
+}
+}  // namespace detail
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  // Set once Destroy was asked for; the object itself goes at the end of the frame.
+  bool IsDestroyRequested() const { return destroyRequested_; }
+
+  uint32_t HandleSlot() const { return slot_; }
+  uint32_t HandleGeneration() const { return generation_; }
+
+ private:
+  friend class World;
+  friend void Destroy(Object& object);
+  uint32_t slot_;
+  uint32_t generation_;
+  bool destroyRequested_ = false;
+  std::string name_;
+};
+
+// Non-owning handle. T is an Object type or a contract that an Object implements.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) { Reset(p); }
+  Ref(T& p) { Reset(&p); }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : ptr_(other.ptr_), slot_(other.slot_), generation_(other.generation_) {}
+
+  // Empty when never set or when the engine has destroyed the object.
+  explicit operator bool() const { return ptr_ != nullptr && detail::IsAlive(slot_, generation_); }
+  // The plain test: empty only when never set (or cleared).
+  bool IsSet() const { return ptr_ != nullptr; }
+  // The object, or nullptr when empty.
+  T* Get() const { return *this ? ptr_ : nullptr; }
+  T* operator->() const {
+    assert(*this && "use of an empty Ref");
+    return ptr_;
+  }
+  T& operator*() const {
+    assert(*this && "use of an empty Ref");
+    return *ptr_;
+  }
+  // The object the handle was last set to, alive or not; for identity only.
+  const void* Identity() const { return ptr_; }
+
+  friend bool operator==(const Ref& a, const Ref& b) {
+    return a.ptr_ == b.ptr_ && (a.ptr_ == nullptr || a.generation_ == b.generation_);
+  }
+  friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+ private:
+  template <class U>
+  friend class Ref;
+
+  void Reset(T* p) {
+    ptr_ = p;
+    if (!p) return;
+    const Object* o;
+    if constexpr (std::is_base_of_v<Object, T>) {
+      o = p;
+    } else {
+      o = dynamic_cast<const Object*>(p);
+    }
+    if (o) {
+      slot_ = o->HandleSlot();
+      generation_ = o->HandleGeneration();
+    } else {
+      ptr_ = nullptr;  // not an engine object: nothing could ever tell when it dies
+    }
+  }
+
+  T* ptr_ = nullptr;
+  uint32_t slot_ = 0;
+  uint32_t generation_ = 0;
+};
+
+// Asks the engine to destroy an object at the end of the current frame.
+void Destroy(Object& object);
+
+}  // namespace Engine

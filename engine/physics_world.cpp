@@ -1,0 +1,754 @@
+#include "engine/physics_world.h"
+
+// A step runs in five phases (Impl::Step):
+//   1. CollectTriggers: the swept bounds of every enabled trigger, from its centre at the last
+//      step to its current one.
+//   2. BuildGrid: triggers go into a uniform spatial hash whose cell edge follows the median
+//      trigger size; a trigger covering too many cells goes to an oversize list instead.
+//   3. FindContacts: every enabled proxy, in id order, looks its own swept bounds up in the grid.
+//      Only triggers are in the grid, so two non-triggers are never tested. Each candidate pair
+//      is tested at the end poses, and, when it did not overlap at the last step, along the path:
+//      the two shapes keep their current orientation and size while their relative translation
+//      is sampled, only over the part of the step in which their bounds meet, at a spacing below
+//      half the thinner shape's thickness (capped at maxSweepSamples).
+//   4. The pairs overlapping at the end replace the previous set; a pair that touched during the
+//      step and was not in the previous set is an entry. Pairs are kept sorted by (other,
+//      trigger) slot, the order FindContacts produces them in, so the lookup is a merge.
+//   5. EndStep: every proxy remembers its centre for the next sweep.
+// A pair record carries each side's epoch; removing or disabling a proxy bumps its epoch, which
+// drops its pairs at once without searching for them.
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <utility>
+
+namespace Engine {
+namespace {
+
+using Kind = ShapeDesc::Kind;
+
+constexpr uint32_t kNoSlot = UINT32_MAX;
+constexpr int64_t kMaxCellsPerTrigger = 64;  // a trigger covering more goes to the oversize list
+constexpr int64_t kMaxCellsPerQuery = 64;    // a query covering more tests every trigger
+constexpr float kMinCellSize = 0.5f;         // m
+constexpr float kMaxCellCoord = 1.0e9f;      // cells, keeps coordinates inside int32
+constexpr float kParallelSlack = 1e-6f;      // keeps near-parallel edge axes from separating
+constexpr float kSampleFraction = 0.45f;     // sample spacing over the thinner shape's thickness
+constexpr float kMinSampleSpacing = 1e-3f;   // m
+
+// A shape placed in the world. 68 bytes.
+struct WorldShape {
+  Vec3 center{0.0f};      // m
+  Vec3 half{0.0f};        // m; box: half extents along its axes; capsule: x is half the segment
+  glm::mat3 axes{1.0f};   // box: unit axes as columns; capsule: column 0 is the segment's axis
+  float radius = 0.0f;    // m; sphere and capsule
+  Kind kind = Kind::Box;
+};
+
+enum Flag : uint8_t {
+  kAlive = 1,
+  kEnabled = 2,
+  kTrigger = 4,
+  kBody = 8,
+  kFresh = 16,  // not stepped yet since added or enabled: no sweep
+};
+
+// Read for every proxy at every step. 40 bytes.
+struct BroadRecord {
+  Vec3 center{0.0f};      // m, centre of the world bounds and of the shape
+  Vec3 half{0.0f};        // m, half size of the world bounds
+  Vec3 prevCenter{0.0f};  // m, centre at the last step
+  uint8_t layer = 0;      // 0..31
+  uint8_t flags = 0;
+};
+
+// Read when a proxy is changed or reaches the narrow phase.
+struct ColdRecord {
+  ShapeDesc shape;
+  Vec3 position{0.0f};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 scale{1.0f};
+  void* user = nullptr;
+  uint32_t generation = 1;
+  uint32_t epoch = 0;  // bumped whenever the proxy's overlaps are dropped
+  uint32_t nextFree = kNoSlot;
+};
+
+// A (trigger, other) pair overlapping at the end of a step. 16 bytes.
+struct PairRecord {
+  uint32_t other;
+  uint32_t trigger;
+  uint32_t otherEpoch;
+  uint32_t triggerEpoch;
+};
+
+uint64_t PairKey(uint32_t other, uint32_t trigger) {
+  return (static_cast<uint64_t>(other) << 32) | trigger;
+}
+
+// An enabled trigger of the current step. 32 bytes.
+struct TriggerEntry {
+  Vec3 min{0.0f};  // m, swept bounds grown by the touch tolerance
+  Vec3 max{0.0f};
+  uint32_t slot = 0;
+  uint32_t stamp = 0;  // last query that met it, to list it once per query
+};
+
+struct CellRange {
+  glm::ivec3 lo{0};
+  glm::ivec3 hi{0};
+  int64_t Count() const {
+    return int64_t{hi.x - lo.x + 1} * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
+  }
+};
+
+int CellCoord(float v, float invCell) {
+  return static_cast<int>(std::floor(Clamp(v * invCell, -kMaxCellCoord, kMaxCellCoord)));
+}
+
+CellRange CellsOf(Vec3 min, Vec3 max, float invCell) {
+  return {{CellCoord(min.x, invCell), CellCoord(min.y, invCell), CellCoord(min.z, invCell)},
+          {CellCoord(max.x, invCell), CellCoord(max.y, invCell), CellCoord(max.z, invCell)}};
+}
+
+uint32_t CellHash(int x, int y, int z) {
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+               static_cast<uint32_t>(z) * 83492791u;
+  h ^= h >> 15;
+  h *= 0x2c1b3c6du;
+  h ^= h >> 12;
+  return h;
+}
+
+bool BoundsMeet(Vec3 amin, Vec3 amax, Vec3 bmin, Vec3 bmax) {
+  return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y &&
+         amin.z <= bmax.z && bmin.z <= amax.z;
+}
+
+float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+// ---- Shapes in the world ----
+
+WorldShape PlaceShape(const ShapeDesc& d, Vec3 position, Quat rotation, Vec3 scale) {
+  const glm::mat3 r = glm::mat3_cast(glm::normalize(rotation));
+  WorldShape s;
+  s.kind = d.kind;
+  s.center = position + r * (scale * d.center);
+  const Vec3 absScale = glm::abs(scale);
+  switch (d.kind) {
+    case Kind::Box:
+      s.axes = r;
+      s.half = glm::abs(d.size) * absScale * 0.5f;
+      break;
+    case Kind::Sphere:
+      s.radius = std::fabs(d.radius) * MaxAbs(scale);
+      break;
+    case Kind::Capsule: {
+      const int axis = std::clamp(d.direction, 0, 2);
+      const float across = std::max(absScale[(axis + 1) % 3], absScale[(axis + 2) % 3]);
+      s.radius = std::fabs(d.radius) * across;
+      s.half.x = std::max(0.0f, std::fabs(d.height) * absScale[axis] * 0.5f - s.radius);
+      s.axes[0] = r[axis];
+      break;
+    }
+  }
+  return s;
+}
+
+Vec3 BoundsHalf(const WorldShape& s) {
+  switch (s.kind) {
+    case Kind::Box:
+      return glm::abs(s.axes[0]) * s.half.x + glm::abs(s.axes[1]) * s.half.y +
+             glm::abs(s.axes[2]) * s.half.z;
+    case Kind::Sphere:
+      return Vec3(s.radius);
+    case Kind::Capsule:
+      return glm::abs(s.axes[0]) * s.half.x + Vec3(s.radius);
+  }
+  return Vec3(0.0f);
+}
+
+// Smallest width of the shape, m.
+float Thickness(const WorldShape& s) {
+  if (s.kind == Kind::Box) return 2.0f * std::min({s.half.x, s.half.y, s.half.z});
+  return 2.0f * s.radius;
+}
+
+// ---- Narrow phase; every test counts touching within `tol` as overlapping ----
+
+struct Segment {
+  Vec3 a;
+  Vec3 b;
+};
+
+Segment CapsuleSegment(const WorldShape& c) {
+  const Vec3 h = c.axes[0] * c.half.x;
+  return {c.center - h, c.center + h};
+}
+
+Vec3 ToBoxFrame(const WorldShape& box, Vec3 p) {
+  const Vec3 d = p - box.center;
+  return {glm::dot(d, box.axes[0]), glm::dot(d, box.axes[1]), glm::dot(d, box.axes[2])};
+}
+
+float PointBoxDistanceSq(Vec3 local, Vec3 half) {
+  float sum = 0.0f;
+  for (int k = 0; k < 3; ++k) {
+    const float e = std::fabs(local[k]) - half[k];
+    if (e > 0.0f) sum += e * e;
+  }
+  return sum;
+}
+
+Vec3 ClosestOnSegment(const Segment& s, Vec3 p) {
+  const Vec3 d = s.b - s.a;
+  const float len2 = glm::dot(d, d);
+  if (len2 <= 0.0f) return s.a;
+  return s.a + d * Clamp01(glm::dot(p - s.a, d) / len2);
+}
+
+// Squared distance between two segments (closest points of both, clamped).
+float SegmentSegmentDistanceSq(const Segment& s1, const Segment& s2) {
+  const Vec3 d1 = s1.b - s1.a, d2 = s2.b - s2.a, r = s1.a - s2.a;
+  const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+  float s = 0.0f, t = 0.0f;
+  if (a <= 0.0f && e <= 0.0f) {
+    // Both points.
+  } else if (a <= 0.0f) {
+    t = Clamp01(f / e);
+  } else {
+    const float c = glm::dot(d1, r);
+    if (e <= 0.0f) {
+      s = Clamp01(-c / a);
+    } else {
+      const float b = glm::dot(d1, d2);
+      const float denom = a * e - b * b;
+      s = denom > 0.0f ? Clamp01((b * f - c * e) / denom) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0.0f) {
+        t = 0.0f;
+        s = Clamp01(-c / a);
+      } else if (t > 1.0f) {
+        t = 1.0f;
+        s = Clamp01((b - c) / a);
+      }
+    }
+  }
+  const Vec3 gap = (s1.a + d1 * s) - (s2.a + d2 * t);
+  return glm::dot(gap, gap);
+}
+
+// Squared distance from the segment p0..p1 to the box [-half, half], both in the box's frame.
+// Exact: along the segment the distance squared is convex and piecewise quadratic, with pieces
+// split where a coordinate crosses a face plane, so the minimum is at a piece's end or vertex.
+float SegmentBoxDistanceSq(Vec3 p0, Vec3 p1, Vec3 half) {
+  const Vec3 d = p1 - p0;
+  auto at = [&](float t) { return PointBoxDistanceSq(p0 + d * t, half); };
+  std::array<float, 8> cuts{0.0f, 1.0f};
+  int n = 2;
+  for (int k = 0; k < 3; ++k) {
+    if (d[k] == 0.0f) continue;
+    for (const float plane : {-half[k], half[k]}) {
+      const float t = (plane - p0[k]) / d[k];
+      if (t > 0.0f && t < 1.0f) cuts[n++] = t;
+    }
+  }
+  for (int i = 1; i < n; ++i)  // insertion sort of at most eight values
+    for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+  float best = std::min(at(0.0f), at(1.0f));
+  for (int i = 0; i + 1 < n; ++i) {
+    const float lo = cuts[i], hi = cuts[i + 1];
+    if (hi <= lo) continue;
+    // On this piece each coordinate outside its slab adds (sign * p_k(t) - half_k)^2.
+    const Vec3 mid = p0 + d * ((lo + hi) * 0.5f);
+    float qa = 0.0f, qb = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+      if (std::fabs(mid[k]) <= half[k]) continue;
+      const float sign = mid[k] > 0.0f ? 1.0f : -1.0f;
+      const float alpha = sign * p0[k] - half[k], beta = sign * d[k];
+      qa += beta * beta;
+      qb += 2.0f * alpha * beta;
+    }
+    if (qa > 0.0f) best = std::min(best, at(Clamp(-qb / (2.0f * qa), lo, hi)));
+  }
+  return best;
+}
+
+bool Within(float distanceSq, float reach) { return distanceSq <= reach * reach; }
+
+// Separating axes of two oriented boxes: three face normals of each and nine edge crossings.
+bool BoxBox(const WorldShape& a, const WorldShape& b, float tol) {
+  float r[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+      absR[i][j] = std::fabs(r[i][j]) + kParallelSlack;
+    }
+  }
+  const Vec3 t = ToBoxFrame(a, b.center);
+  const Vec3 ea = a.half, eb = b.half;
+  for (int i = 0; i < 3; ++i) {
+    const float rb = eb.x * absR[i][0] + eb.y * absR[i][1] + eb.z * absR[i][2];
+    if (std::fabs(t[i]) > ea[i] + rb + tol) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = ea.x * absR[0][j] + ea.y * absR[1][j] + ea.z * absR[2][j];
+    const float dist = t.x * r[0][j] + t.y * r[1][j] + t.z * r[2][j];
+    if (std::fabs(dist) > ra + eb[j] + tol) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
+      const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+      const float dist = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+      // The axis a_i x b_j is not unit: its length is the sine between the two edges.
+      const float axisLength = std::sqrt(std::max(0.0f, 1.0f - r[i][j] * r[i][j]));
+      if (dist > ra + rb + tol * axisLength) return false;
+    }
+  }
+  return true;
+}
+
+bool BoxSphere(const WorldShape& box, const WorldShape& sphere, float tol) {
+  return Within(PointBoxDistanceSq(ToBoxFrame(box, sphere.center), box.half), sphere.radius + tol);
+}
+
+bool BoxCapsule(const WorldShape& box, const WorldShape& capsule, float tol) {
+  const Segment s = CapsuleSegment(capsule);
+  return Within(SegmentBoxDistanceSq(ToBoxFrame(box, s.a), ToBoxFrame(box, s.b), box.half),
+                capsule.radius + tol);
+}
+
+bool SphereSphere(const WorldShape& a, const WorldShape& b, float tol) {
+  const Vec3 d = a.center - b.center;
+  return Within(glm::dot(d, d), a.radius + b.radius + tol);
+}
+
+bool SphereCapsule(const WorldShape& sphere, const WorldShape& capsule, float tol) {
+  const Vec3 d = sphere.center - ClosestOnSegment(CapsuleSegment(capsule), sphere.center);
+  return Within(glm::dot(d, d), sphere.radius + capsule.radius + tol);
+}
+
+bool CapsuleCapsule(const WorldShape& a, const WorldShape& b, float tol) {
+  return Within(SegmentSegmentDistanceSq(CapsuleSegment(a), CapsuleSegment(b)),
+                a.radius + b.radius + tol);
+}
+
+bool ShapesOverlap(const WorldShape& a, const WorldShape& b, float tol) {
+  if (a.kind > b.kind) return ShapesOverlap(b, a, tol);
+  switch (a.kind) {
+    case Kind::Box:
+      if (b.kind == Kind::Box) return BoxBox(a, b, tol);
+      if (b.kind == Kind::Sphere) return BoxSphere(a, b, tol);
+      return BoxCapsule(a, b, tol);
+    case Kind::Sphere:
+      if (b.kind == Kind::Sphere) return SphereSphere(a, b, tol);
+      return SphereCapsule(a, b, tol);
+    case Kind::Capsule:
+      return CapsuleCapsule(a, b, tol);
+  }
+  return false;
+}
+
+// ---- Sweeps ----
+
+// The part [u0, u1] of [0, 1] for which bounds a, moved back by u * rel, meet bounds b. u is the
+// time before the end of the step, as a fraction of the step.
+bool SweepWindow(const BroadRecord& a, const BroadRecord& b, Vec3 rel, float tol, float& u0,
+                 float& u1) {
+  u0 = 0.0f;
+  u1 = 1.0f;
+  for (int k = 0; k < 3; ++k) {
+    const float gap = a.center[k] - b.center[k];
+    const float reach = a.half[k] + b.half[k] + tol;
+    if (rel[k] == 0.0f) {
+      if (std::fabs(gap) > reach) return false;
+      continue;
+    }
+    float lo = (gap - reach) / rel[k], hi = (gap + reach) / rel[k];
+    if (lo > hi) std::swap(lo, hi);
+    u0 = std::max(u0, lo);
+    u1 = std::min(u1, hi);
+    if (u0 > u1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- The world ----
+
+struct PhysicsWorld::Impl {
+  PhysicsWorldSettings settings;
+  std::array<uint32_t, 32> layerMasks;  // bit b of entry a: layers a and b make pairs
+
+  // Per slot.
+  std::vector<BroadRecord> broad;
+  std::vector<WorldShape> shapes;
+  std::vector<ColdRecord> cold;
+  uint32_t freeHead = kNoSlot;
+  int count = 0;
+
+  std::vector<PairRecord> pairs;  // overlapping at the last step, sorted by (other, trigger)
+  std::vector<PairRecord> nextPairs;
+  std::vector<ContactPair> entries;
+  PhysicsStepStats stats;
+
+  // Step scratch.
+  std::vector<TriggerEntry> triggers;
+  std::vector<uint32_t> oversize;       // indices into triggers
+  std::vector<uint32_t> bucketStart;    // bucket b holds cellEntries[bucketStart[b], [b+1])
+  std::vector<uint32_t> cellEntries;    // indices into triggers
+  std::vector<std::pair<uint32_t, uint32_t>> cellScratch;  // (bucket, trigger index)
+  std::vector<uint32_t> fillScratch;  // next free place of each bucket while sorting
+  std::vector<float> sizeScratch;
+  std::vector<uint32_t> candidates;     // trigger slots met by one query
+  uint32_t bucketMask = 0;
+  float invCell = 1.0f;
+  uint32_t stamp = 0;
+
+  explicit Impl(const PhysicsWorldSettings& s) : settings(s) { layerMasks.fill(~0u); }
+
+  bool Valid(ProxyId id) const {
+    return id.index < cold.size() && (broad[id.index].flags & kAlive) &&
+           cold[id.index].generation == id.generation;
+  }
+
+  ProxyId IdOf(uint32_t slot) const { return {slot, cold[slot].generation}; }
+
+  void SetFlag(uint32_t slot, uint8_t flag, bool on) {
+    uint8_t& f = broad[slot].flags;
+    f = on ? static_cast<uint8_t>(f | flag) : static_cast<uint8_t>(f & ~flag);
+  }
+
+  // Places the shape from the cold description and pose.
+  void Place(uint32_t slot) {
+    const ColdRecord& c = cold[slot];
+    shapes[slot] = PlaceShape(c.shape, c.position, c.rotation, c.scale);
+    BroadRecord& b = broad[slot];
+    b.center = shapes[slot].center;
+    b.half = BoundsHalf(shapes[slot]);
+    if (b.flags & kFresh) b.prevCenter = b.center;
+  }
+
+  ProxyId Add(const ProxyDesc& desc) {
+    uint32_t slot;
+    if (freeHead != kNoSlot) {
+      slot = freeHead;
+      freeHead = cold[slot].nextFree;
+    } else {
+      slot = static_cast<uint32_t>(cold.size());
+      broad.emplace_back();
+      shapes.emplace_back();
+      cold.emplace_back();
+    }
+    ColdRecord& c = cold[slot];
+    c.shape = desc.shape;
+    c.position = Vec3(0.0f);
+    c.rotation = Quat(1, 0, 0, 0);
+    c.scale = Vec3(1.0f);
+    c.user = desc.user;
+    c.nextFree = kNoSlot;
+    BroadRecord& b = broad[slot];
+    assert(desc.layer >= 0 && desc.layer < 32);
+    b.layer = static_cast<uint8_t>(std::clamp(desc.layer, 0, 31));
+    b.flags = kAlive | kFresh;
+    SetFlag(slot, kEnabled, desc.enabled);
+    SetFlag(slot, kTrigger, desc.isTrigger);
+    SetFlag(slot, kBody, desc.hasBody);
+    Place(slot);
+    ++count;
+    return IdOf(slot);
+  }
+
+  void Remove(ProxyId id) {
+    if (!Valid(id)) return;
+    ColdRecord& c = cold[id.index];
+    ++c.epoch;
+    if (++c.generation == 0) c.generation = 1;
+    c.user = nullptr;
+    c.nextFree = freeHead;
+    freeHead = id.index;
+    broad[id.index].flags = 0;
+    --count;
+  }
+
+  void SetEnabled(ProxyId id, bool enabled) {
+    if (!Valid(id)) return;
+    const bool was = broad[id.index].flags & kEnabled;
+    if (was == enabled) return;
+    SetFlag(id.index, kEnabled, enabled);
+    if (enabled) {
+      SetFlag(id.index, kFresh, true);
+      broad[id.index].prevCenter = broad[id.index].center;
+    } else {
+      ++cold[id.index].epoch;
+    }
+  }
+
+  // ---- Step phases ----
+
+  void Step() {
+    entries.clear();
+    stats = {};
+    CollectTriggers();
+    BuildGrid();
+    FindContacts();
+    std::sort(entries.begin(), entries.end(), [](const ContactPair& x, const ContactPair& y) {
+      return std::pair(x.trigger, x.other) < std::pair(y.trigger, y.other);
+    });
+    std::swap(pairs, nextPairs);
+    EndStep();
+  }
+
+  static void SweptBounds(const BroadRecord& b, float grow, Vec3& min, Vec3& max) {
+    const Vec3 prev = b.prevCenter;
+    min = glm::min(b.center, prev) - b.half - Vec3(grow);
+    max = glm::max(b.center, prev) + b.half + Vec3(grow);
+  }
+
+  void CollectTriggers() {
+    triggers.clear();
+    for (uint32_t slot = 0; slot < broad.size(); ++slot) {
+      const BroadRecord& b = broad[slot];
+      if ((b.flags & (kEnabled | kTrigger)) != (kEnabled | kTrigger)) continue;
+      TriggerEntry t;
+      SweptBounds(b, settings.touchTolerance, t.min, t.max);
+      t.slot = slot;
+      triggers.push_back(t);
+    }
+  }
+
+  float PickCellSize() {
+    if (settings.cellSize > 0.0f) return settings.cellSize;
+    if (triggers.empty()) return 1.0f;
+    sizeScratch.clear();
+    for (const TriggerEntry& t : triggers) sizeScratch.push_back(MaxAbs(t.max - t.min));
+    auto mid = sizeScratch.begin() + static_cast<std::ptrdiff_t>(sizeScratch.size() / 2);
+    std::nth_element(sizeScratch.begin(), mid, sizeScratch.end());
+    return std::max(kMinCellSize, *mid);
+  }
+
+  void BuildGrid() {
+    const float cell = PickCellSize();
+    invCell = 1.0f / cell;
+    stats.cellSize = cell;
+    oversize.clear();
+    cellScratch.clear();
+    for (uint32_t i = 0; i < triggers.size(); ++i) {
+      const CellRange r = CellsOf(triggers[i].min, triggers[i].max, invCell);
+      if (r.Count() > kMaxCellsPerTrigger) {
+        oversize.push_back(i);
+        continue;
+      }
+      for (int z = r.lo.z; z <= r.hi.z; ++z)
+        for (int y = r.lo.y; y <= r.hi.y; ++y)
+          for (int x = r.lo.x; x <= r.hi.x; ++x) cellScratch.emplace_back(CellHash(x, y, z), i);
+    }
+    stats.oversize = static_cast<int>(oversize.size());
+    uint32_t buckets = 16;
+    while (buckets < 2 * cellScratch.size()) buckets *= 2;
+    bucketMask = buckets - 1;
+    // Counting sort of the cell entries by bucket.
+    bucketStart.assign(buckets + 1, 0);
+    for (auto& entry : cellScratch) {
+      entry.first &= bucketMask;
+      ++bucketStart[entry.first + 1];
+    }
+    for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
+    cellEntries.resize(cellScratch.size());
+    fillScratch.assign(bucketStart.begin(), bucketStart.end() - 1);
+    for (const auto& [bucket, index] : cellScratch) cellEntries[fillScratch[bucket]++] = index;
+  }
+
+  bool PairAllowed(uint32_t q, const BroadRecord& qb, uint32_t t) const {
+    if (t == q) return false;
+    const BroadRecord& tb = broad[t];
+    if ((qb.flags & kTrigger) && t > q) return false;  // two triggers: the lower id is the trigger
+    if (!((qb.flags | tb.flags) & kBody)) return false;
+    return (layerMasks[qb.layer] >> tb.layer) & 1u;
+  }
+
+  void Consider(uint32_t q, const BroadRecord& qb, Vec3 qmin, Vec3 qmax, uint32_t index) {
+    TriggerEntry& t = triggers[index];
+    if (t.stamp == stamp) return;
+    t.stamp = stamp;
+    if (!PairAllowed(q, qb, t.slot) || !BoundsMeet(qmin, qmax, t.min, t.max)) return;
+    candidates.push_back(t.slot);
+  }
+
+  // Fills `candidates` with the trigger slots whose swept bounds meet those of proxy q.
+  void GatherCandidates(uint32_t q, const BroadRecord& qb) {
+    candidates.clear();
+    if (++stamp == 0) {
+      for (TriggerEntry& t : triggers) t.stamp = 0;
+      stamp = 1;
+    }
+    Vec3 qmin, qmax;
+    SweptBounds(qb, 0.0f, qmin, qmax);
+    const CellRange r = CellsOf(qmin, qmax, invCell);
+    if (r.Count() > kMaxCellsPerQuery) {
+      for (uint32_t i = 0; i < triggers.size(); ++i) Consider(q, qb, qmin, qmax, i);
+    } else {
+      for (const uint32_t i : oversize) Consider(q, qb, qmin, qmax, i);
+      for (int z = r.lo.z; z <= r.hi.z; ++z) {
+        for (int y = r.lo.y; y <= r.hi.y; ++y) {
+          for (int x = r.lo.x; x <= r.hi.x; ++x) {
+            const uint32_t bucket = CellHash(x, y, z) & bucketMask;
+            for (uint32_t e = bucketStart[bucket]; e < bucketStart[bucket + 1]; ++e)
+              Consider(q, qb, qmin, qmax, cellEntries[e]);
+          }
+        }
+      }
+    }
+    std::sort(candidates.begin(), candidates.end());
+  }
+
+  // Whether the pair touched at some moment of the step, the end excluded.
+  bool TouchedOnPath(uint32_t q, uint32_t t, Vec3 rel, float u0, float u1) {
+    const float tol = settings.touchTolerance;
+    const float spacing = std::max(
+        kMinSampleSpacing, kSampleFraction * std::min(Thickness(shapes[q]), Thickness(shapes[t])));
+    const float samples = 2.0f;
+    const int maxSamples = std::max(2, settings.maxSweepSamples);
+    const int n = samples >= static_cast<float>(maxSamples) ? maxSamples
+                                                              : static_cast<int>(samples);
+    WorldShape moved = shapes[q];
+    for (int i = 0; i < n; ++i) {
+      const float u = n == 1 ? u1 : u0 + (u1 - u0) * static_cast<float>(i) / static_cast<float>(n - 1);
+      if (u <= 0.0f) continue;  // the end pose was tested already
+      moved.center = shapes[q].center - rel * u;
+      ++stats.shapeTests;
+      if (ShapesOverlap(moved, shapes[t], tol)) return true;
+    }
+    return false;
+  }
+
+  void FindContacts() {
+    nextPairs.clear();
+    const float tol = settings.touchTolerance;
+    size_t cursor = 0;  // into pairs, which are sorted as this loop visits them
+    for (uint32_t q = 0; q < broad.size(); ++q) {
+      const BroadRecord& qb = broad[q];
+      if (!(qb.flags & kEnabled)) continue;
+      ++stats.queried;
+      GatherCandidates(q, qb);
+      for (const uint32_t t : candidates) {
+        const BroadRecord& tb = broad[t];
+        const Vec3 rel = (qb.center - qb.prevCenter) - (tb.center - tb.prevCenter);
+        float u0, u1;
+        if (!SweepWindow(qb, tb, rel, tol, u0, u1)) continue;
+        ++stats.candidates;
+
+        const uint64_t key = PairKey(q, t);
+        while (cursor < pairs.size() && PairKey(pairs[cursor].other, pairs[cursor].trigger) < key)
+          ++cursor;
+        const bool wasOverlapping = cursor < pairs.size() && pairs[cursor].other == q &&
+                                    pairs[cursor].trigger == t &&
+                                    pairs[cursor].otherEpoch == cold[q].epoch &&
+                                    pairs[cursor].triggerEpoch == cold[t].epoch;
+
+        bool atEnd = false;
+        if (u0 <= 0.0f) {
+          ++stats.shapeTests;
+          atEnd = ShapesOverlap(shapes[q], shapes[t], tol);
+        }
+        if (atEnd) nextPairs.push_back({q, t, cold[q].epoch, cold[t].epoch});
+        if (!wasOverlapping && (atEnd || TouchedOnPath(q, t, rel, u0, u1)))
+          entries.push_back({IdOf(t), IdOf(q), cold[t].user, cold[q].user});
+      }
+    }
+  }
+
+  void EndStep() {
+    for (BroadRecord& b : broad) {
+      b.prevCenter = b.center;
+      b.flags = static_cast<uint8_t>(b.flags & ~kFresh);
+    }
+  }
+};
+
+// ---- Public face ----
+
+PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& settings)
+    : impl_(std::make_unique<Impl>(settings)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
+PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
+
+ProxyId PhysicsWorld::Add(const ProxyDesc& desc) { return impl_->Add(desc); }
+void PhysicsWorld::Remove(ProxyId id) { impl_->Remove(id); }
+bool PhysicsWorld::IsValid(ProxyId id) const { return impl_->Valid(id); }
+int PhysicsWorld::Count() const { return impl_->count; }
+
+void PhysicsWorld::SetPose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale, bool teleport) {
+  if (!impl_->Valid(id)) return;
+  ColdRecord& c = impl_->cold[id.index];
+  c.position = position;
+  c.rotation = rotation;
+  c.scale = scale;
+  impl_->Place(id.index);
+  if (teleport) impl_->broad[id.index].prevCenter = impl_->broad[id.index].center;
+}
+
+void PhysicsWorld::SetEnabled(ProxyId id, bool enabled) { impl_->SetEnabled(id, enabled); }
+
+void PhysicsWorld::SetLayer(ProxyId id, int layer) {
+  assert(layer >= 0 && layer < 32);
+  if (!impl_->Valid(id)) return;
+  impl_->broad[id.index].layer = static_cast<uint8_t>(std::clamp(layer, 0, 31));
+}
+
+void PhysicsWorld::SetTrigger(ProxyId id, bool isTrigger) {
+  if (impl_->Valid(id)) impl_->SetFlag(id.index, kTrigger, isTrigger);
+}
+
+void PhysicsWorld::SetHasBody(ProxyId id, bool hasBody) {
+  if (impl_->Valid(id)) impl_->SetFlag(id.index, kBody, hasBody);
+}
+
+void PhysicsWorld::SetShape(ProxyId id, const ShapeDesc& shape) {
+  if (!impl_->Valid(id)) return;
+  impl_->cold[id.index].shape = shape;
+  impl_->Place(id.index);
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  assert(a >= 0 && a < 32 && b >= 0 && b < 32);
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+  auto set = [&](int row, int bit) {
+    if (collide)
+      impl_->layerMasks[row] |= 1u << bit;
+    else
+      impl_->layerMasks[row] &= ~(1u << bit);
+  };
+  set(a, b);
+  set(b, a);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+  return (impl_->layerMasks[a] >> b) & 1u;
+}
+
+void PhysicsWorld::Step() { impl_->Step(); }
+const std::vector<ContactPair>& PhysicsWorld::Entries() const { return impl_->entries; }
+const PhysicsStepStats& PhysicsWorld::LastStepStats() const { return impl_->stats; }
+
+bool PhysicsWorld::Overlaps(ProxyId a, ProxyId b) const {
+  if (!impl_->Valid(a) || !impl_->Valid(b)) return false;
+  return ShapesOverlap(impl_->shapes[a.index], impl_->shapes[b.index],
+                       impl_->settings.touchTolerance);
+}
+
+Box3 PhysicsWorld::WorldBounds(ProxyId id) const {
+  if (!impl_->Valid(id)) return {};
+  const BroadRecord& b = impl_->broad[id.index];
+  return Box3(b.center, b.half * 2.0f);
+}
+
+}  // namespace Engine

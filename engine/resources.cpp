@@ -1,0 +1,87 @@
+#include "engine/resources.h"
+
+#include "engine/loader.h"
+#include "engine/log.h"
+#include "engine/object_store.h"
+#include "engine/world.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(World& world, std::string root) : world_(world), root_(std::move(root)) {}
+
+Resources::~Resources() = default;
+
+std::optional<fs::path> Resources::Resolve(std::string_view path, std::string& error) const {
+  const fs::path p = fs::path(std::string(path)).lexically_normal();
+  bool leaves = p.is_absolute() || p.has_root_name() || path.find('\\') != std::string_view::npos ||
+                path.find('\0') != std::string_view::npos;
+  for (const auto& part : p)
+    if (part == "..") leaves = true;
+  if (!leaves) {
+    // Links inside the folder must not lead out of it either.
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(root_, ec);
+    const fs::path file = fs::weakly_canonical(root_ / (p.string() + ".json"), ec);
+    const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (rootEnd != root.end()) leaves = true;
+    if (!leaves) return file;
+  }
+  error = "resource path '" + std::string(path) + "' leaves the resource folder";
+  return std::nullopt;
+}
+
+Resources::Found Resources::LoadAny(std::string_view path, std::string& error) {
+  error.clear();
+  if (path.empty()) return {};
+  if (auto it = templateRoots_.find(path); it != templateRoots_.end()) return {it->second, nullptr};
+  if (auto it = assets_.find(path); it != assets_.end()) {
+    if (it->second) return {nullptr, it->second.Get()};
+    assets_.erase(it);
+  }
+  const auto file = Resolve(path, error);
+  if (!file) return {};
+  if (!fs::is_regular_file(*file)) return {};
+  const std::string key(path);
+  if (loading_.count(key)) {
+    error = "resource '" + key + "' refers to itself";
+    return {};
+  }
+  std::ifstream in(*file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  loading_.insert(key);
+  auto store = std::make_unique<ObjectStore>();
+  LoadedResource loaded;
+  const bool ok = LoadResourceText(world_, text.str(), file->string(), *store, loaded, error);
+  loading_.erase(key);
+  if (!ok) return {};
+  if (loaded.object) {
+    SceneObject* root = loaded.object;
+    templates_[key] = std::move(store);
+    templateRoots_[key] = root;
+    return {root, nullptr};
+  }
+  DataAsset& asset = world_.AdoptAsset(std::move(loaded.asset));
+  assets_[key] = &asset;
+  return {nullptr, &asset};
+}
+
+void Resources::ForgetDestroyed() {
+  std::erase_if(assets_, [](const auto& e) { return !e.second; });
+}
+
+Resources::Found Resources::LoadLogged(std::string_view path) {
+  std::string error;
+  const Found f = World::Current().GetResources().LoadAny(path, error);
+  if (!error.empty()) Log::Error("Resources->Load: {0}", error);
+  return f;
+}
+
+SceneObject* Resources::LoadObject(std::string_view path) { return LoadLogged(path).object; }
+
+}  // namespace Engine

@@ -1,0 +1,94 @@
+// Timed routines as C++20 coroutines, run by the engine between frames.
+//   1. Routine SpawnAsync(int n) { for (...) { Spawn(); co_await WaitSeconds{0.08f}; } }
+//   2. component.StartRoutine(SpawnAsync(10));     // runs at once up to the first wait
+//   3. co_await NextFrame{};  co_await WaitWhile{[&] { return busy; }};  co_await OtherAsync();
+// A routine ends with the component that started it.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace Engine {
+
+namespace detail {
+struct RoutineTask;
+}
+
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  struct FinalAwaiter {
+    bool await_ready() noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_resume() noexcept {}
+  };
+
+  struct promise_type {
+    detail::RoutineTask* task = nullptr;
+    std::coroutine_handle<> continuation;
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+
+  Routine() = default;
+  Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      h_ = std::exchange(o.h_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { Reset(); }
+
+  bool Valid() const { return static_cast<bool>(h_); }
+  Handle GetHandle() const { return h_; }
+
+  // Awaiting a routine runs it, in the awaiting routine's place, to its end.
+  bool await_ready() const noexcept { return !h_ || h_.done(); }
+  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  void await_resume() const noexcept {}
+
+ private:
+  explicit Routine(Handle h) : h_(h) {}
+  void Reset() {
+    if (h_) h_.destroy();
+    h_ = {};
+  }
+  Handle h_;
+};
+
+// Resumes on the first frame at which `seconds` of game time have passed, never in the frame
+// in which the wait began.
+struct WaitSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+// Resumes in the next frame.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+// Tests the condition at once, then once per frame; goes on when it is false.
+struct WaitWhile {
+  std::function<bool()> condition;
+  bool await_ready() const { return !condition(); }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+
+}  // namespace Engine

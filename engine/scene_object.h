@@ -1,0 +1,132 @@
+// A scene object: name, tag, layer, active flag, one Transform and the components it owns.
+//   1. SceneObject& go = CreateObject("target");
+//   2. go.AddComponent<ChaserEntity>();  go.GetComponent<IRoleEntity<IMaster>>();
+//   3. go.SetActive(false);  go.MarkSurviveLoads();
+#pragma once
+
+#include "engine/object.h"
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace Engine {
+
+class Component;
+class Transform;
+class ObjectStore;
+struct ComponentType;
+
+class SceneObject final : public Object {
+ public:
+  explicit SceneObject(std::string name = "Object");
+  ~SceneObject() override;
+
+  Transform& GetTransform() const { return *transform_; }
+
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int Layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  bool IsActiveSelf() const { return activeSelf_; }
+  bool IsActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  // In the running scene, as opposed to a template or a scene still being loaded.
+  bool IsLive() const;
+  void MarkSurviveLoads();
+  bool SurvivesLoads() const { return surviveLoads_; }
+
+  // The id the level data gave this object, for messages.
+  const std::string& DataId() const { return dataId_; }
+  void SetDataId(std::string id) { dataId_ = std::move(id); }
+
+  template <class T>
+  T* AddComponent();
+  Component* AddComponent(const ComponentType& type);
+
+  // First component of type T (exact class first, then anything derived or implementing T).
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  // This object, then its descendants depth first.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  // This object, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() const;
+
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class ObjectStore;
+  friend class Transform;
+  friend class Component;
+  using Matcher = void* (*)(Component*);
+  void* FindInChildren(bool includeInactive, Matcher match) const;
+  void* FindInParent(Matcher match) const;
+  Component* Attach(std::unique_ptr<Component> c, const ComponentType& type);
+  void RemoveComponentNow(Component& c);
+  template <class T>
+  static T* Cast(Component* c);
+
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::string tag_ = "Untagged";
+  std::string dataId_;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool surviveLoads_ = false;
+  bool dying_ = false;  // destruction under way at the end of this frame
+  ObjectStore* store_ = nullptr;
+  size_t storeIndex_ = 0;
+  size_t rootIndex_ = SIZE_MAX;
+};
+
+}  // namespace Engine
+
+#include "engine/component_type.h"
+#include "engine/transform.h"
+
+template <class T>
+T* Engine::SceneObject::Cast(Component* c) {
+  if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+  return dynamic_cast<T*>(c);
+}
+
+template <class T>
+T* Engine::SceneObject::AddComponent() {
+  return static_cast<T*>(Attach(std::make_unique<T>(), TypeOf<T>()));
+}
+
+template <class T>
+T* Engine::SceneObject::GetComponent() const {
+  for (const auto& c : components_)
+    if (T* t = Cast<T>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::SceneObject::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_)
+    if (T* t = Cast<T>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* Engine::SceneObject::GetComponentInChildren(bool includeInactive) const {
+  return static_cast<T*>(
+      FindInChildren(includeInactive, [](Component* c) -> void* { return Cast<T>(c); }));
+}
+
+template <class T>
+T* Engine::SceneObject::GetComponentInParent() const {
+  return static_cast<T*>(FindInParent([](Component* c) -> void* { return Cast<T>(c); }));
+}

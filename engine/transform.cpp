@@ -1,0 +1,148 @@
+#include "engine/transform.h"
+
+#include "engine/log.h"
+#include "engine/object_store.h"
+#include "engine/world.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace Engine {
+
+void Transform::MarkDirty() {
+  if (dirty_) return;  // everything below is dirty already
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Recompute() const {
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  if (parent_) {
+    world_ = parent_->LocalToWorld() * local;
+    worldRotation_ = parent_->Rotation() * localRotation_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+const Mat4& Transform::LocalToWorld() const {
+  if (dirty_) Recompute();
+  return world_;
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+
+void Transform::SetPosition(Vec3 p) {
+  if (!parent_) {
+    SetLocalPosition(p);
+    return;
+  }
+  SetLocalPosition(Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1.0f)));
+}
+
+Quat Transform::Rotation() const {
+  if (dirty_) Recompute();
+  return worldRotation_;
+}
+
+void Transform::SetRotation(Quat q) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+}
+
+Vec3 Transform::LossyScale() const {
+  if (!parent_) return localScale_;
+  return parent_->LossyScale() * localScale_;
+}
+
+Vec3 Transform::Right() const { return Rotation() * Vec3(1, 0, 0); }
+Vec3 Transform::Up() const { return Rotation() * Vec3(0, 1, 0); }
+Vec3 Transform::Forward() const { return Rotation() * Vec3(0, 0, 1); }
+
+Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
+}
+
+Vec3 Transform::TransformDirection(Vec3 local) const { return Rotation() * local; }
+
+void Transform::Translate(Vec3 delta, Space space) {
+  SetPosition(Position() + (space == Space::Self ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(Vec3 degrees, Space space) {
+  const Quat turn = QuatFromEuler(degrees);
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * turn);
+  else
+    SetRotation(turn * Rotation());
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+  if (parent == parent_) return;
+  SceneObject& self = GetSceneObject();
+  if (parent && parent->IsChildOf(*this)) {
+    Log::Error("Transform->SetParent: [{0}] can NOT become a child of its own descendant [{1}]",
+               self.Name(), parent->GetSceneObject().Name());
+    return;
+  }
+  if (parent && parent->GetSceneObject().store_ != self.store_) {
+    Log::Error("Transform->SetParent: [{0}] and [{1}] belong to different scenes",
+               self.Name(), parent->GetSceneObject().Name());
+    return;
+  }
+  const Vec3 worldPos = Position();
+  const Quat worldRot = Rotation();
+  const Vec3 worldScale = LossyScale();
+  const bool wasRoot = parent_ == nullptr;
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * worldRot) : worldRot;
+    const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1.0f);
+    localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
+                       ps.z != 0 ? worldScale.z / ps.z : 0.0f);
+    localPosition_ =
+        parent_ ? Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(worldPos, 1.0f)) : worldPos;
+  }
+  MarkDirty();
+  if (self.store_ && wasRoot != (parent_ == nullptr)) self.store_->OnRootChanged(self);
+  if (self.store_ && self.store_->GetWorld())
+    self.store_->GetWorld()->RefreshActive(self);
+  else
+    self.SetActive(self.IsActiveSelf());  // flags only
+}
+
+}  // namespace Engine

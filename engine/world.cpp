@@ -1,0 +1,613 @@
+#include "engine/world.h"
+
+#include "engine/camera_rig.h"
+#include "engine/copy.h"
+#include "engine/loader.h"
+#include "engine/log.h"
+#include "engine/navigation.h"
+#include "engine/physics.h"
+#include "engine/project_settings.h"
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/sdk.h"
+#include "engine/timeline.h"
+#include "engine/touch.h"
+#include "engine/tween.h"
+#include "engine/type_name.h"
+#include "engine/ui.h"
+
+#include <algorithm>
+#include <cassert>
+#include <map>
+#include <unordered_set>
+
+namespace Engine {
+
+// Game time is summed from float frame times; a wait due "now" must not slip a frame on the
+// rounding of that sum.
+constexpr double kTimeEpsilon = 1e-6;
+
+namespace detail {
+
+struct RoutineTask {
+  enum class Wait { None, Seconds, Frame, While };
+  Ref<Component> owner;
+  Routine root;
+  std::coroutine_handle<> resume;
+  Wait wait = Wait::None;
+  double due = 0.0;
+  int64_t since = 0;
+  std::function<bool()> condition;
+  bool done = false;
+  bool cancelled = false;
+};
+
+}  // namespace detail
+
+struct RoutineScheduler {
+  std::vector<std::unique_ptr<detail::RoutineTask>> tasks;
+};
+
+struct InvokeScheduler {
+  struct Pending {
+    Ref<Component> owner;
+    std::string method;
+    int64_t since;
+    bool cancelled = false;
+  };
+  // Ordered by due time, then by the order of the Invoke calls.
+  std::map<std::pair<double, uint64_t>, Pending> pending;
+  uint64_t nextSequence = 0;
+};
+
+namespace {
+World* g_current = nullptr;
+
+void SuspendOn(Routine::Handle h, detail::RoutineTask::Wait wait, double due,
+               std::function<bool()> condition) {
+  detail::RoutineTask* task = h.promise().task;
+  assert(task && "a routine waits only when started with StartRoutine");
+  World& w = World::Current();
+  task->resume = h;
+  task->wait = wait;
+  task->due = due;
+  task->since = w.FrameCount();
+  task->condition = std::move(condition);
+}
+}  // namespace
+
+// ---- routines: the coroutine side ----
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto& p = h.promise();
+  if (p.continuation) return p.continuation;
+  if (p.task) p.task->done = true;
+  return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  Log::Error("Routine: a routine ended with an exception; it is dropped");
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+  h_.promise().task = parent.promise().task;
+  h_.promise().continuation = parent;
+  return h_;
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const {
+  SuspendOn(h, detail::RoutineTask::Wait::Seconds, World::Current().Now() + seconds, {});
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const {
+  SuspendOn(h, detail::RoutineTask::Wait::Frame, 0.0, {});
+}
+
+void WaitWhile::await_suspend(Routine::Handle h) {
+  SuspendOn(h, detail::RoutineTask::Wait::While, 0.0, condition);
+}
+
+// ---- the world ----
+
+World::World(WorldSettings settings)
+    : settings_(std::move(settings)),
+      random_(settings_.seed),
+      routines_(std::make_unique<RoutineScheduler>()),
+      invokes_(std::make_unique<InvokeScheduler>()),
+      project_(std::make_unique<ProjectSettings>()) {
+  previous_ = g_current;
+  g_current = this;
+  if (settings_.frameTime <= 0.0f) settings_.frameTime = 1.0f / 60.0f;
+  if (settings_.loadProject) {
+    std::string error;
+    if (!project_->Load(settings_.assetRoot + "/project.json", error)) Log::Error("{0}", error);
+  }
+  resources_ = std::make_unique<Resources>(*this, settings_.assetRoot + "/resources");
+  physics_ = std::make_unique<PhysicsSystem>(*this);
+  navigation_ = std::make_unique<NavigationSystem>(*this);
+  tweens_ = std::make_unique<TweenSystem>(*this);
+  timelines_ = std::make_unique<TimelineSystem>(*this);
+  cameraRig_ = std::make_unique<CameraRigSystem>(*this);
+  touch_ = std::make_unique<TouchSystem>(*this);
+  ui_ = std::make_unique<UiSystem>(*this);
+  render_ = std::make_unique<RenderSystem>(*this);
+  sdk_ = std::make_unique<Sdk>(*this);
+}
+
+World::~World() {
+  if (!tornDown_) TearDown();
+  routines_->tasks.clear();
+  sdk_.reset();
+  render_.reset();
+  ui_.reset();
+  touch_.reset();
+  cameraRig_.reset();
+  timelines_.reset();
+  tweens_.reset();
+  navigation_.reset();
+  physics_.reset();
+  resources_.reset();
+  assets_.clear();
+  g_current = previous_;
+}
+
+World& World::Current() {
+  assert(g_current && "no engine world is running");
+  return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+float World::FixedDeltaTime() const { return project_->fixedStep; }
+
+void World::RunFrame() { RunFrame(settings_.frameTime); }
+
+void World::RunFrames(int count) {
+  for (int i = 0; i < count; ++i) RunFrame();
+}
+
+void World::RunSeconds(float seconds) {
+  const double end = now_ + seconds - kTimeEpsilon;
+  while (now_ < end && !tornDown_) RunFrame();
+}
+
+void World::RunFrame(float deltaTime) {
+  if (tornDown_) return;
+  BeginFrame(deltaTime);
+  StartPhase();
+  PhysicsPhase();
+  touch_->Update();
+  FramePhase();
+  RunRoutines();
+  RunInvokes();
+  navigation_->Update(deltaTime_);
+  tweens_->Update();
+  timelines_->Update();
+  cameraRig_->Update();
+  render_->Update();
+  EndFramePhase();
+}
+
+void World::BeginFrame(float deltaTime) {
+  deltaTime_ = std::clamp(deltaTime, 0.0f, project_->maxFrameTime);
+  ++frame_;
+  now_ += deltaTime_;
+}
+
+void World::StartPhase() {
+  // Components started here may add others; those start in this pass too.
+  for (size_t i = 0; i < startList_.size(); ++i) {
+    Component* c = startList_[i];
+    c->startQueued_ = false;
+    if (c->started_ || c->destroyed_ || !c->IsActiveAndEnabled()) continue;
+    c->started_ = true;
+    if (c->type_->usesFrame) frameList_.push_back(c);
+    if (c->type_->usesPhysicsStep) physicsStepList_.push_back(c);
+    c->OnStart();
+  }
+  startList_.clear();
+}
+
+void World::PhysicsPhase() {
+  const float step = project_->fixedStep;
+  physicsTime_ += deltaTime_;
+  while (physicsTime_ + kTimeEpsilon >= step) {
+    physicsTime_ -= step;
+    const size_t n = physicsStepList_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = physicsStepList_[i];
+      if (!c->destroyed_ && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+    }
+    physics_->Step(step);
+  }
+}
+
+void World::FramePhase() {
+  const size_t n = frameList_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = frameList_[i];
+    if (!c->destroyed_ && c->IsActiveAndEnabled()) c->OnFrame();
+  }
+}
+
+void World::RunRoutines() {
+  auto& tasks = routines_->tasks;
+  for (size_t i = 0; i < tasks.size(); ++i) {
+    detail::RoutineTask* t = tasks[i].get();
+    if (t->done || t->cancelled || !t->owner) continue;
+    if (frame_ <= t->since) continue;
+    bool ready = false;
+    switch (t->wait) {
+      case detail::RoutineTask::Wait::Seconds: ready = now_ + kTimeEpsilon >= t->due; break;
+      case detail::RoutineTask::Wait::Frame: ready = true; break;
+      case detail::RoutineTask::Wait::While: ready = !t->condition(); break;
+      case detail::RoutineTask::Wait::None: ready = false; break;
+    }
+    if (!ready) continue;
+    t->wait = detail::RoutineTask::Wait::None;
+    t->condition = nullptr;
+    t->resume.resume();
+  }
+  std::erase_if(tasks, [](const auto& t) { return t->done || t->cancelled || !t->owner; });
+}
+
+void World::StartRoutine(Component& owner, Routine routine) {
+  if (!routine.Valid() || tornDown_) return;
+  auto task = std::make_unique<detail::RoutineTask>();
+  task->owner = &owner;
+  routine.GetHandle().promise().task = task.get();
+  task->resume = routine.GetHandle();
+  task->since = frame_;
+  task->root = std::move(routine);
+  detail::RoutineTask* t = task.get();
+  routines_->tasks.push_back(std::move(task));
+  t->resume.resume();
+}
+
+void World::StopRoutines(const Component& owner) {
+  for (auto& t : routines_->tasks)
+    if (t->owner.Identity() == &owner) t->cancelled = true;
+}
+
+void World::Invoke(Component& owner, std::string_view method, float seconds) {
+  const auto& methods = owner.Type().methods;
+  if (methods.find(std::string(method)) == methods.end()) {
+    Log::Error("{0}->Invoke: method [{1}] is NOT registered for calls by name",
+               SimpleNameOf(owner), method);
+    return;
+  }
+  invokes_->pending.emplace(std::make_pair(now_ + seconds, invokes_->nextSequence++),
+                            InvokeScheduler::Pending{&owner, std::string(method), frame_});
+}
+
+void World::CancelInvoke(const Component& owner, std::string_view method) {
+  for (auto& [key, p] : invokes_->pending)
+    if (p.owner.Identity() == &owner && (method.empty() || p.method == method)) p.cancelled = true;
+}
+
+bool World::IsInvoking(const Component& owner, std::string_view method) const {
+  for (const auto& [key, p] : invokes_->pending)
+    if (!p.cancelled && p.owner && p.owner.Identity() == &owner &&
+        (method.empty() || p.method == method))
+      return true;
+  return false;
+}
+
+void World::RunInvokes() {
+  auto& pending = invokes_->pending;
+  auto it = pending.begin();
+  while (it != pending.end() && it->first.first <= now_ + kTimeEpsilon) {
+    InvokeScheduler::Pending& p = it->second;
+    if (p.cancelled || !p.owner) {
+      it = pending.erase(it);
+      continue;
+    }
+    if (p.since >= frame_) {  // asked for in this frame: never due before the next
+      ++it;
+      continue;
+    }
+    Component& owner = *p.owner;
+    const std::string method = p.method;
+    p.cancelled = true;
+    const auto m = owner.Type().methods.find(method);
+    if (m != owner.Type().methods.end()) m->second(owner);
+    it = pending.erase(it);  // calls made meanwhile sort after this one
+  }
+  std::erase_if(pending, [](const auto& e) { return e.second.cancelled || !e.second.owner; });
+}
+
+// ---- objects ----
+
+SceneObject& World::CreateObject(std::string name) {
+  SceneObject& o = objects_.Add(std::make_unique<SceneObject>(std::move(name)));
+  return o;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, bool keepWorld) {
+  ObjectStore staging;
+  SceneObject& copy = CopyHierarchy(original, staging);
+  objects_.TakeAll(staging);
+  Transform& t = copy.GetTransform();
+  if (parent) {
+    t.SetParent(parent, false);
+    if (keepWorld) {
+      t.SetPosition(original.GetTransform().Position());
+      t.SetRotation(original.GetTransform().Rotation());
+    }
+  } else if (keepWorld) {
+    t.SetPosition(original.GetTransform().Position());
+    t.SetRotation(original.GetTransform().Rotation());
+    t.SetLocalScale(original.GetTransform().LossyScale());
+  }
+  RefreshActive(copy);
+  std::vector<Component*> created;
+  std::vector<SceneObject*> subtree;
+  detail::CollectSubtree(copy, false, subtree);
+  for (SceneObject* o : subtree)
+    for (const auto& c : o->Components()) created.push_back(c.get());
+  CreatePass(created);
+  return copy;
+}
+
+void World::Destroy(Object& object) {
+  if (object.destroyRequested_) return;
+  if (dynamic_cast<Transform*>(&object)) {
+    Log::Error("Destroy: a Transform goes only with its scene object [{0}]",
+               static_cast<Transform&>(object).GetSceneObject().Name());
+    return;
+  }
+  object.destroyRequested_ = true;
+  destroyQueue_.emplace_back(&object);
+}
+
+DataAsset& World::AdoptAsset(std::unique_ptr<DataAsset> asset) {
+  assets_.push_back(std::move(asset));
+  return *assets_.back();
+}
+
+void World::RefreshActive(SceneObject& root) {
+  // Work out the new activity of the whole subtree first, then tell the components.
+  std::vector<Component*> activated, deactivated;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    const Transform* parent = o->GetTransform().Parent();
+    const bool now = o->activeSelf_ && (!parent || parent->GetSceneObject().activeInHierarchy_);
+    if (now == o->activeInHierarchy_ && o != &root) continue;
+    if (now != o->activeInHierarchy_) {
+      o->activeInHierarchy_ = now;
+      for (const auto& c : o->components_) (now ? activated : deactivated).push_back(c.get());
+    }
+    const auto& children = o->GetTransform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      stack.push_back(&(*it)->GetSceneObject());
+  }
+  if (!root.IsLive()) return;
+  for (Component* c : deactivated)
+    if (c->live_) Disable(*c);
+  std::vector<Component*> toCreate;
+  for (Component* c : activated)
+    if (!c->created_) toCreate.push_back(c);
+  CreatePass(toCreate);
+  for (Component* c : activated)
+    if (c->created_ && c->enabled_ && !c->live_ && c->GetSceneObject().activeInHierarchy_)
+      Enable(*c);
+}
+
+void World::CreatePass(const std::vector<Component*>& components) {
+  std::vector<Ref<Component>> order(components.begin(), components.end());
+  std::stable_sort(order.begin(), order.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+    return a->type_->executionOrder < b->type_->executionOrder;
+  });
+  for (Ref<Component>& r : order) {
+    Component* c = r.Get();
+    if (!c || c->created_ || c->destroyed_ || !c->GetSceneObject().IsLive() ||
+        !c->GetSceneObject().activeInHierarchy_)
+      continue;
+    c->created_ = true;
+    c->OnCreate();
+    if (c->enabled_ && !c->live_ && !c->destroyed_ && c->GetSceneObject().activeInHierarchy_)
+      Enable(*c);
+  }
+}
+
+void World::OnComponentAdded(Component& c) {
+  if (c.GetSceneObject().IsLive() && c.GetSceneObject().activeInHierarchy_) CreatePass({&c});
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+  if (!c.GetSceneObject().IsLive() || !c.created_ || c.destroyed_) return;
+  const bool shouldLive = c.enabled_ && c.GetSceneObject().activeInHierarchy_;
+  if (shouldLive && !c.live_) Enable(c);
+  if (!shouldLive && c.live_) Disable(c);
+}
+
+void World::Enable(Component& c) {
+  c.live_ = true;
+  c.OnEnabled();
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startList_.push_back(&c);
+  }
+}
+
+void World::Disable(Component& c) {
+  c.live_ = false;
+  c.OnDisabled();
+}
+
+// ---- end of frame ----
+
+void World::EndFramePhase() {
+  FlushDestroyed();
+  if (pendingScene_) {
+    std::string name = std::move(*pendingScene_);
+    pendingScene_.reset();
+    PerformSceneLoad(name);
+  }
+}
+
+void World::FlushDestroyed() {
+  std::vector<SceneObject*> doomedObjects;
+  std::vector<Component*> doomedComponents;
+  std::unordered_set<const Object*> doomedAssets;
+  // Callbacks may ask for more destruction; keep going until nothing is asked.
+  while (!destroyQueue_.empty()) {
+    std::vector<Ref<Object>> queue;
+    queue.swap(destroyQueue_);
+    for (Ref<Object>& r : queue) {
+      Object* o = r.Get();
+      if (!o) continue;
+      if (auto* so = dynamic_cast<SceneObject*>(o)) {
+        if (!so->dying_) BeginDestroy(*so, doomedObjects);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (!c->destroyed_ && !c->GetSceneObject().dying_) {
+          if (c->live_) Disable(*c);
+          if (c->created_) c->OnDestroyed();
+          c->destroyed_ = true;
+          doomedComponents.push_back(c);
+        }
+      } else {
+        doomedAssets.insert(o);
+      }
+    }
+  }
+  if (doomedObjects.empty() && doomedComponents.empty() && doomedAssets.empty()) return;
+  const auto dead = [](Component* c) { return c->destroyed_; };
+  std::erase_if(startList_, dead);
+  std::erase_if(frameList_, dead);
+  std::erase_if(physicsStepList_, dead);
+  for (Component* c : doomedComponents) c->GetSceneObject().RemoveComponentNow(*c);
+  // Children before parents, so no transform outlives the one it points to.
+  for (auto it = doomedObjects.rbegin(); it != doomedObjects.rend(); ++it) {
+    SceneObject* o = *it;
+    Transform& t = o->GetTransform();
+    if (t.parent_ && !t.parent_->GetSceneObject().dying_) t.SetParent(nullptr, true);
+    if (o->store_) o->store_->Take(*o);  // the returned owner deletes it here
+  }
+  std::erase_if(assets_, [&](const auto& a) { return doomedAssets.count(a.get()) > 0; });
+  if (resources_) resources_->ForgetDestroyed();
+}
+
+void World::BeginDestroy(SceneObject& root, std::vector<SceneObject*>& doomed) {
+  std::vector<SceneObject*> subtree;
+  detail::CollectSubtree(root, false, subtree);
+  for (SceneObject* o : subtree) o->dying_ = true;
+  for (SceneObject* o : subtree)
+    for (const auto& c : o->components_)
+      if (c->live_) Disable(*c);
+  for (SceneObject* o : subtree)
+    for (const auto& c : o->components_) {
+      if (c->created_ && !c->destroyed_) {
+        c->destroyed_ = true;
+        c->OnDestroyed();
+      }
+      c->destroyed_ = true;
+    }
+  doomed.insert(doomed.end(), subtree.begin(), subtree.end());
+}
+
+// ---- scenes ----
+
+void World::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+bool World::LoadSceneNow(const std::string& name) {
+  FlushDestroyed();
+  return PerformSceneLoad(name);
+}
+
+bool World::PerformSceneLoad(const std::string& name) {
+  ObjectStore staging;
+  std::vector<Component*> fileOrder;
+  std::string error;
+  if (!LoadSceneFile(*this, settings_.assetRoot, name, staging, fileOrder, error)) {
+    Log::Error("{0}", error);
+    return false;
+  }
+  // Everything not marked to survive goes before the new scene's objects arrive.
+  for (SceneObject* root : objects_.Roots())
+    if (root && !root->surviveLoads_) Destroy(*root);
+  FlushDestroyed();
+  objects_.TakeAll(staging);
+  sceneName_ = name;
+  CreatePass(fileOrder);
+  return true;
+}
+
+void World::Quit() {
+  if (quitting_) return;
+  quitting_ = true;
+  std::vector<SceneObject*> all;
+  detail::CollectInOrder(objects_, true, all);
+  std::vector<Ref<Component>> live;
+  for (SceneObject* o : all)
+    for (const auto& c : o->components_)
+      if (c->live_) live.emplace_back(c.get());
+  for (auto& r : live)
+    if (r) r->OnQuit();
+  TearDown();
+}
+
+void World::TearDown() {
+  quitting_ = true;
+  for (SceneObject* root : objects_.Roots())
+    if (root) Destroy(*root);
+  FlushDestroyed();
+  for (auto& t : routines_->tasks) t->cancelled = true;
+  routines_->tasks.clear();
+  invokes_->pending.clear();
+  tornDown_ = true;
+}
+
+// ---- shorthands ----
+
+SceneObject& CreateObject(std::string name) { return World::Current().CreateObject(std::move(name)); }
+
+SceneObject& Instantiate(const SceneObject& original, Transform* parent, bool keepWorld) {
+  return World::Current().Instantiate(original, parent, keepWorld);
+}
+
+void Destroy(Object& object) {
+  if (World* w = World::CurrentOrNull()) w->Destroy(object);
+}
+
+float Time::DeltaTime() { return World::Current().DeltaTime(); }
+double Time::Now() { return World::Current().Now(); }
+float Time::FixedDeltaTime() { return World::Current().FixedDeltaTime(); }
+int64_t Time::FrameCount() { return World::Current().FrameCount(); }
+
+int Screen::Width() { return World::Current().Project().screenWidth; }
+int Screen::Height() { return World::Current().Project().screenHeight; }
+
+float Random::Value() {
+  // 24 random bits give every float step of [0, 1] the same chance, on every platform.
+  const uint32_t bits = World::Current().Random()() >> 8;
+  return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1);
+}
+float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+void Random::Seed(uint32_t seed) { World::Current().Random().seed(seed); }
+
+namespace detail {
+
+void CollectSubtree(SceneObject& root, bool activeOnly, std::vector<SceneObject*>& out) {
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (activeOnly && !o->IsActiveInHierarchy()) continue;
+    out.push_back(o);
+    const auto& children = o->GetTransform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      stack.push_back(&(*it)->GetSceneObject());
+  }
+}
+
+void CollectInOrder(const ObjectStore& store, bool activeOnly, std::vector<SceneObject*>& out) {
+  for (SceneObject* root : store.Roots())
+    if (root) CollectSubtree(*root, activeOnly, out);
+}
+
+}  // namespace detail
+
+}  // namespace Engine

@@ -1,0 +1,185 @@
+#include "engine/field_visitor.h"
+#include "engine/world.h"
+#include "tests/engine/engine_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Engine;
+using EngineTest::EngineFixture;
+using ::testing::ElementsAre;
+
+std::vector<std::string> g_story;
+
+// Writes every moment it lives through into g_story.
+class Recorder : public Component {
+ public:
+  std::string label = "r";
+  void Fields(FieldVisitor& v) override { v.Field("label", label); }
+  void OnCreate() override { g_story.push_back(label + ".create"); }
+  void OnStart() override { g_story.push_back(label + ".start"); }
+  void OnFrame() override { g_story.push_back(label + ".frame"); }
+  void OnEnabled() override { g_story.push_back(label + ".enabled"); }
+  void OnDisabled() override { g_story.push_back(label + ".disabled"); }
+  void OnDestroyed() override { g_story.push_back(label + ".destroyed"); }
+  void Note() { g_story.push_back(label + ".note@" + std::to_string(Time::FrameCount())); }
+};
+
+class EarlyRecorder : public Recorder {};
+
+class WorldTest : public EngineFixture {
+ protected:
+  WorldTest() {
+    g_story.clear();
+    RegisterComponent<Recorder>("Recorder").Method("Note", &Recorder::Note);
+    RegisterComponent<EarlyRecorder>("EarlyRecorder").Order(-100);
+  }
+  Recorder& Add(SceneObject& o, std::string label) {
+    auto* r = o.AddComponent<Recorder>();
+    r->label = std::move(label);
+    g_story.clear();  // AddComponent already ran create/enabled under the default label
+    return *r;
+  }
+};
+
+TEST_F(WorldTest, SceneCreationRunsByExecutionOrderThenFileOrder) {
+  ASSERT_TRUE(world().LoadSceneNow("creation_order")) << log_.Entries().size();
+  // b and c are plain recorders in file order; "early" registered first runs before them although
+  // it comes last in the file; the inactive object's component waits until it is activated.
+  EXPECT_THAT(g_story, ElementsAre("early.create", "early.enabled", "b.create", "b.enabled",
+                                   "c.create", "c.enabled"));
+  g_story.clear();
+  world().RunFrame();
+  EXPECT_THAT(g_story, ElementsAre("early.start", "b.start", "c.start", "early.frame", "b.frame",
+                                   "c.frame"));
+}
+
+TEST_F(WorldTest, RunTimeAddCreatesInsideTheAddAndStartsBeforeTheFirstFrame) {
+  SceneObject& o = CreateObject("o");
+  auto* r = o.AddComponent<Recorder>();
+  EXPECT_THAT(g_story, ElementsAre("r.create", "r.enabled"));
+  g_story.clear();
+  world().RunFrame();
+  EXPECT_THAT(g_story, ElementsAre("r.start", "r.frame"));
+  (void)r;
+}
+
+TEST_F(WorldTest, ComponentOnInactiveObjectIsCreatedOnlyWhenActivated) {
+  SceneObject& parent = CreateObject("parent");
+  SceneObject& child = CreateObject("child");
+  child.GetTransform().SetParent(&parent.GetTransform());
+  parent.SetActive(false);
+  child.AddComponent<Recorder>();
+  world().RunFrames(2);
+  EXPECT_TRUE(g_story.empty());
+  parent.SetActive(true);
+  EXPECT_THAT(g_story, ElementsAre("r.create", "r.enabled"));
+  parent.SetActive(false);
+  parent.SetActive(true);
+  EXPECT_THAT(g_story, ElementsAre("r.create", "r.enabled", "r.disabled", "r.enabled"));
+}
+
+TEST_F(WorldTest, DestructionWaitsForTheEndOfTheFrame) {
+  SceneObject& o = CreateObject("o");
+  Recorder& r = Add(o, "r");
+  Ref<SceneObject> obj = &o;
+  Ref<Recorder> comp = &r;
+  world().RunFrame();
+  Destroy(o);
+  EXPECT_TRUE(obj) << "still there until the frame ends";
+  world().RunFrame();
+  EXPECT_FALSE(obj);
+  EXPECT_FALSE(comp);
+  EXPECT_TRUE(comp.IsSet()) << "the plain test still sees a reference that was set";
+  EXPECT_THAT(g_story, ElementsAre("r.start", "r.frame", "r.frame", "r.disabled", "r.destroyed"));
+}
+
+TEST_F(WorldTest, SceneLoadKeepsOnlyObjectsMarkedToSurvive) {
+  SceneObject& keep = CreateObject("keep");
+  SceneObject& child = CreateObject("child");
+  child.GetTransform().SetParent(&keep.GetTransform());
+  child.MarkSurviveLoads();  // marks the whole tree
+  SceneObject& lose = CreateObject("lose");
+  Ref<SceneObject> k = &keep, c = &child, l = &lose;
+  world().LoadScene("creation_order");
+  EXPECT_TRUE(l) << "the load happens at the end of the frame";
+  world().RunFrame();
+  EXPECT_TRUE(k);
+  EXPECT_TRUE(c);
+  EXPECT_FALSE(l);
+  EXPECT_EQ(world().SceneName(), "creation_order");
+}
+
+TEST_F(WorldTest, FailedSceneLoadLeavesTheRunningSceneWhole) {
+  SceneObject& o = CreateObject("o");
+  Ref<SceneObject> r = &o;
+  world().LoadScene("no_such_scene");
+  world().RunFrame();
+  EXPECT_TRUE(r);
+  EXPECT_TRUE(log_.Contains(LogLevel::Error, "scene 'no_such_scene' not found"));
+}
+
+TEST_F(WorldTest, DelayedCallFiresOnTheFirstFrameItIsDueAndIsDroppedWithItsComponent) {
+  // 0.15 s at 1/60 s per frame is 9 frames: due at frame 9 after being asked at frame 0.
+  SceneObject& a = CreateObject("a");
+  Recorder& ra = Add(a, "a");
+  SceneObject& b = CreateObject("b");
+  Recorder& rb = Add(b, "b");
+  ra.Invoke("Note", 0.15f);
+  rb.Invoke("Note", 0.15f);
+  EXPECT_TRUE(ra.IsInvoking("Note"));
+  world().RunFrames(5);
+  Destroy(b);  // gone at the end of frame 6
+  world().RunFrames(3);
+  g_story.clear();
+  world().RunFrames(2);
+  EXPECT_THAT(g_story, ElementsAre("a.frame", "a.note@9", "a.frame"));
+  EXPECT_FALSE(ra.IsInvoking("Note"));
+}
+
+TEST_F(WorldTest, UnknownDelayedCallIsAnError) {
+  Recorder& r = Add(CreateObject("o"), "r");
+  r.Invoke("NoSuchMethod", 0.1f);
+  EXPECT_TRUE(log_.Contains(LogLevel::Error, "[NoSuchMethod] is NOT registered"));
+}
+
+TEST_F(WorldTest, CancelInvokeDropsOnlyTheNamedCall) {
+  Recorder& r = Add(CreateObject("o"), "r");
+  r.Invoke("Note", 0.1f);
+  r.CancelInvoke("Other");
+  EXPECT_TRUE(r.IsInvoking("Note"));
+  r.CancelInvoke("Note");
+  world().RunSeconds(0.5f);
+  EXPECT_EQ(std::count(g_story.begin(), g_story.end(), "r.note@6"), 0);
+  EXPECT_FALSE(r.IsInvoking("Note"));
+}
+
+TEST_F(WorldTest, LongFramesAreClamped) {
+  world().RunFrame(5.0f);
+  EXPECT_FLOAT_EQ(Time::DeltaTime(), 1.0f / 3.0f);
+}
+
+TEST_F(WorldTest, InstantiateCopiesFieldsAndRemapsReferencesInsideTheCopy) {
+  ASSERT_TRUE(world().LoadSceneNow("creation_order"));
+  auto* linker = world().FindObjectOfType<Recorder>();
+  ASSERT_NE(linker, nullptr);
+  SceneObject& original = CreateObject("original");
+  SceneObject& inner = CreateObject("inner");
+  inner.GetTransform().SetParent(&original.GetTransform(), false);
+  inner.GetTransform().SetLocalPosition({1, 2, 3});
+  auto* r = original.AddComponent<Recorder>();
+  r->label = "copied";
+  g_story.clear();
+  SceneObject& copy = Instantiate(original);
+  EXPECT_EQ(copy.GetComponent<Recorder>()->label, "copied");
+  ASSERT_EQ(copy.GetTransform().ChildCount(), 1);
+  EXPECT_NE(copy.GetTransform().Child(0), &inner.GetTransform());
+  EXPECT_EQ(copy.GetTransform().Child(0)->LocalPosition(), Vec3(1, 2, 3));
+  EXPECT_THAT(g_story, ElementsAre("copied.create", "copied.enabled"));
+}
+
+}  // namespace
