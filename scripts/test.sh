@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the project with warnings as errors and AddressSanitizer/UndefinedBehaviorSanitizer,
+# then runs every test suite. Does all set-up on a fresh Debian machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_WERROR=ON -DORVO_SANITIZE=ON \
+  -DORVO_BUILD_BENCH=OFF
+cmake --build build/test -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/test --output-on-failure -j "$jobs"
