@@ -613,7 +613,7 @@ struct PhysicsWorld::Impl {
     const float tol = settings.touchTolerance;
     const float spacing = std::max(
         kMinSampleSpacing, kSampleFraction * std::min(Thickness(shapes[q]), Thickness(shapes[t])));
-    const float samples = 2.0f;
+    const float samples = std::ceil((u1 - u0) * Length(rel) / spacing) + 1.0f;
     const int maxSamples = std::max(2, settings.maxSweepSamples);
     const int n = samples >= static_cast<float>(maxSamples) ? maxSamples
                                                               : static_cast<int>(samples);

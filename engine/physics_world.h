@@ -98,8 +98,8 @@ class PhysicsWorld {
   void SetLayerCollision(int a, int b, bool collide);
   bool LayersCollide(int a, int b) const;
 
-  // Finds the pairs that began to overlap since the last step, sweeping each proxy from its pose
-  // at the last step to its current one.
+  // Finds the pairs that began to overlap since the last step. A proxy's path is swept from its
+  // position at the last step to its current one, with its current orientation and size.
   void Step();
   // The entries of the last step, sorted by trigger then other id. Unchanged until the next Step,
   // whatever is added, removed or changed meanwhile.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -450,6 +451,8 @@ struct NarrowRow {
   bool overlaps;
 };
 
+void PrintTo(const NarrowRow& row, std::ostream* os) { *os << row.why; }
+
 class PhysicsWorldNarrowTest : public testing::TestWithParam<NarrowRow> {};
 
 // Each pair of shape kinds at touching and 1 cm apart (a 0.1 mm tolerance counts as touching).
@@ -528,7 +531,7 @@ std::string RowName(const testing::TestParamInfo<NarrowRow>& row) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(ShapePairs, PhysicsWorldNarrowTest, testing::ValuesIn(kNarrowRows),
+INSTANTIATE_TEST_SUITE_P(PhysicsWorld, PhysicsWorldNarrowTest, testing::ValuesIn(kNarrowRows),
                          RowName);
 
 TEST_P(PhysicsWorldNarrowTest, OverlapsAtTouchingButNotJustApart) {
