@@ -1,20 +1,128 @@
-// Placeholder; replaced when the physics components land.
+// Rigid bodies, colliders and the physics step that finds trigger contacts.
+//   1. body object: RigidBody (isKinematic, useGravity) + CapsuleCollider; volume: BoxCollider
+//      with isTrigger.
+//   2. Each fixed step: OnPhysicsStep moments, body integration, then OnTriggerContact(other)
+//      on both sides of every pair that began to overlap.
+//   3. body.AddForce(impulse, ForceMode::Impulse);  collider.SetEnabled(false) ends its contacts.
+// Contacts are found by PhysicsWorld, which sweeps moving colliders so nothing tunnels.
 #pragma once
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/physics_world.h"
+
+#include <vector>
 
 namespace Engine {
 
 class World;
-class Component;
+class RigidBody;
 
-class Collider;
+enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
+
+class RigidBody final : public Component {
+ public:
+  bool isKinematic = false;  // moved by code only; integration skips it
+  bool useGravity = false;
+  float mass = 1.0f;         // kg, > 0
+  float drag = 0.0f;         // 1/s, >= 0; velocity lost per second
+  Vec3 velocity{0.0f};       // m/s
+
+  void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+
+  void Fields(FieldVisitor& v) override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  friend class PhysicsSystem;
+  Vec3 pendingForce_{0.0f};  // N, applied over the next step
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  Vec3 center{0.0f};  // m, in the object's local space
+
+  // The rigid body on this object or above it, or nullptr.
+  RigidBody* AttachedBody() const;
+
+  void Fields(FieldVisitor& v) override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ protected:
+  virtual ShapeDesc Shape() const = 0;
+
+ private:
+  friend class PhysicsSystem;
+  friend class NavigationSystem;
+  ProxyId proxy_;
+  ShapeDesc shape_;  // as last handed to the contact world
+  RigidBody* body_ = nullptr;
+};
+
+class BoxCollider final : public Collider {
+ public:
+  Vec3 size{1.0f};  // m
+  void Fields(FieldVisitor& v) override;
+
+ protected:
+  ShapeDesc Shape() const override;
+};
+
+class SphereCollider final : public Collider {
+ public:
+  float radius = 0.5f;  // m
+  void Fields(FieldVisitor& v) override;
+
+ protected:
+  ShapeDesc Shape() const override;
+};
+
+class CapsuleCollider final : public Collider {
+ public:
+  float radius = 0.5f;  // m
+  float height = 2.0f;  // m, caps included
+  int direction = 1;    // axis: 0 x, 1 y, 2 z
+  void Fields(FieldVisitor& v) override;
+
+ protected:
+  ShapeDesc Shape() const override;
+};
 
 class PhysicsSystem {
  public:
-  explicit PhysicsSystem(World& world) : world_(world) {}
-  void Step(float fixedDeltaTime) { (void)fixedDeltaTime; }
+  explicit PhysicsSystem(World& world);
+  ~PhysicsSystem();
+
+  // One fixed step: integrate bodies, find entries, deliver them.
+  void Step(float fixedDeltaTime);
+  Vec3 gravity{0.0f, -9.81f, 0.0f};  // m/s²
+
+  PhysicsWorld& Contacts() { return world_; }
+  const std::vector<Collider*>& Colliders() const { return colliders_; }
+  // Changes whenever a solid box comes or goes, so users of the level's ground know to look again.
+  int SolidBoxVersion() const { return solidBoxVersion_; }
 
  private:
-  [[maybe_unused]] World& world_;
+  friend class Collider;
+  friend class RigidBody;
+  void Add(Collider& c);
+  void Remove(Collider& c);
+  void Integrate(float dt);
+  void SyncColliders();
+  void Deliver();
+
+  World& engine_;
+  PhysicsWorld world_;
+  std::vector<Collider*> colliders_;
+  std::vector<RigidBody*> bodies_;
+  bool bodiesChanged_ = false;
+  int solidBoxVersion_ = 0;
+  bool layersLoaded_ = false;
 };
+
+void RegisterPhysicsComponents();
 
 }  // namespace Engine

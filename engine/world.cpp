@@ -2,6 +2,7 @@
 
 #include "engine/camera_rig.h"
 #include "engine/copy.h"
+#include "engine/engine_components.h"
 #include "engine/loader.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
@@ -117,6 +118,7 @@ World::World(WorldSettings settings)
       project_(std::make_unique<ProjectSettings>()) {
   previous_ = g_current;
   g_current = this;
+  RegisterEngineComponents();
   if (settings_.frameTime <= 0.0f) settings_.frameTime = 1.0f / 60.0f;
   if (settings_.loadProject) {
     std::string error;

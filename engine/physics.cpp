@@ -1,0 +1,225 @@
+#include "engine/physics.h"
+
+#include "engine/component_type.h"
+#include "engine/field_visitor.h"
+#include "engine/project_settings.h"
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Engine {
+namespace {
+
+bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
+  return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius &&
+         a.height == b.height && a.direction == b.direction;
+}
+
+PhysicsSystem& System() { return World::Current().Physics(); }
+
+}  // namespace
+
+// ---- RigidBody ----
+
+void RigidBody::AddForce(Vec3 force, ForceMode mode) {
+  const float m = mass > 0 ? mass : 1.0f;
+  switch (mode) {
+    case ForceMode::Force: pendingForce_ += force; break;
+    case ForceMode::Acceleration: pendingForce_ += force * m; break;
+    case ForceMode::Impulse: velocity += force / m; break;
+    case ForceMode::VelocityChange: velocity += force; break;
+  }
+}
+
+void RigidBody::Fields(FieldVisitor& v) {
+  v.Field("isKinematic", isKinematic);
+  v.Field("useGravity", useGravity);
+  v.Field("mass", mass);
+  v.Field("drag", drag);
+  v.Field("velocity", velocity);
+}
+
+void RigidBody::OnEnabled() {
+  auto& s = System();
+  s.bodies_.push_back(this);
+  s.bodiesChanged_ = true;
+}
+
+void RigidBody::OnDisabled() {
+  auto& s = System();
+  std::erase(s.bodies_, this);
+  s.bodiesChanged_ = true;
+}
+
+// ---- colliders ----
+
+RigidBody* Collider::AttachedBody() const { return GetSceneObject().GetComponentInParent<RigidBody>(); }
+
+void Collider::Fields(FieldVisitor& v) {
+  v.Field("isTrigger", isTrigger);
+  v.Field("center", center);
+}
+
+void Collider::OnEnabled() { System().Add(*this); }
+void Collider::OnDisabled() { System().Remove(*this); }
+
+void BoxCollider::Fields(FieldVisitor& v) {
+  Collider::Fields(v);
+  v.Field("size", size);
+}
+
+ShapeDesc BoxCollider::Shape() const {
+  ShapeDesc s;
+  s.kind = ShapeDesc::Kind::Box;
+  s.center = center;
+  s.size = size;
+  return s;
+}
+
+void SphereCollider::Fields(FieldVisitor& v) {
+  Collider::Fields(v);
+  v.Field("radius", radius);
+}
+
+ShapeDesc SphereCollider::Shape() const {
+  ShapeDesc s;
+  s.kind = ShapeDesc::Kind::Sphere;
+  s.center = center;
+  s.radius = radius;
+  return s;
+}
+
+void CapsuleCollider::Fields(FieldVisitor& v) {
+  Collider::Fields(v);
+  v.Field("radius", radius);
+  v.Field("height", height);
+  v.Field("direction", direction);
+}
+
+ShapeDesc CapsuleCollider::Shape() const {
+  ShapeDesc s;
+  s.kind = ShapeDesc::Kind::Capsule;
+  s.center = center;
+  s.radius = radius;
+  s.height = height;
+  s.direction = std::clamp(direction, 0, 2);
+  return s;
+}
+
+// ---- the system ----
+
+PhysicsSystem::PhysicsSystem(World& world) : engine_(world) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::Add(Collider& c) {
+  c.body_ = c.AttachedBody();
+  ProxyDesc d;
+  d.shape = c.shape_ = c.Shape();
+  d.layer = c.GetSceneObject().Layer();
+  d.isTrigger = c.isTrigger;
+  d.hasBody = c.body_ != nullptr;
+  d.user = &c;
+  c.proxy_ = world_.Add(d);
+  const Transform& t = c.GetTransform();
+  world_.SetPose(c.proxy_, t.Position(), t.Rotation(), t.LossyScale(), true);
+  colliders_.push_back(&c);
+  if (!c.isTrigger && dynamic_cast<BoxCollider*>(&c)) ++solidBoxVersion_;
+}
+
+void PhysicsSystem::Remove(Collider& c) {
+  world_.Remove(c.proxy_);
+  c.proxy_ = ProxyId();
+  std::erase(colliders_, &c);
+  if (!c.isTrigger && dynamic_cast<BoxCollider*>(&c)) ++solidBoxVersion_;
+}
+
+void PhysicsSystem::Step(float dt) {
+  if (!layersLoaded_) {
+    const ProjectSettings& p = engine_.Project();
+    for (int a = 0; a < 32; ++a)
+      for (int b = a; b < 32; ++b) world_.SetLayerCollision(a, b, p.LayersCollide(a, b));
+    layersLoaded_ = true;
+  }
+  Integrate(dt);
+  SyncColliders();
+  world_.Step();
+  Deliver();
+}
+
+void PhysicsSystem::Integrate(float dt) {
+  for (RigidBody* b : bodies_) {
+    if (b->isKinematic) {
+      b->pendingForce_ = Vec3(0.0f);
+      continue;
+    }
+    const float m = b->mass > 0 ? b->mass : 1.0f;
+    b->velocity += b->pendingForce_ / m * dt;
+    b->pendingForce_ = Vec3(0.0f);
+    if (b->useGravity) b->velocity += gravity * dt;
+    if (b->drag > 0) b->velocity *= std::max(0.0f, 1.0f - b->drag * dt);
+    if (b->velocity != Vec3(0.0f)) {
+      Transform& t = b->GetTransform();
+      t.SetPosition(t.Position() + b->velocity * dt);
+    }
+  }
+}
+
+void PhysicsSystem::SyncColliders() {
+  for (Collider* c : colliders_) {
+    if (bodiesChanged_) {
+      c->body_ = c->AttachedBody();
+      world_.SetHasBody(c->proxy_, c->body_ != nullptr);
+    }
+    world_.SetLayer(c->proxy_, c->GetSceneObject().Layer());
+    world_.SetTrigger(c->proxy_, c->isTrigger);
+    const Transform& t = c->GetTransform();
+    world_.SetPose(c->proxy_, t.Position(), t.Rotation(), t.LossyScale());
+  }
+  bodiesChanged_ = false;
+  // Shapes edited by code after the collider came live.
+  for (Collider* c : colliders_) {
+    const ShapeDesc s = c->Shape();
+    if (!SameShape(s, c->shape_)) {
+      c->shape_ = s;
+      world_.SetShape(c->proxy_, s);
+    }
+  }
+}
+
+void PhysicsSystem::Deliver() {
+  const std::vector<ContactPair>& entries = world_.Entries();
+  if (entries.empty()) return;
+  struct Pair {
+    Ref<Collider> a, b;
+  };
+  std::vector<Pair> pairs;
+  pairs.reserve(entries.size());
+  for (const ContactPair& e : entries)
+    pairs.push_back({static_cast<Collider*>(e.triggerUser), static_cast<Collider*>(e.otherUser)});
+  const auto tell = [](Collider& self, Collider& other) {
+    SceneObject& o = self.GetSceneObject();
+    std::vector<Ref<Component>> receivers;
+    for (const auto& comp : o.Components()) receivers.emplace_back(comp.get());
+    if (RigidBody* body = self.body_; body && &body->GetSceneObject() != &o)
+      for (const auto& comp : body->GetSceneObject().Components()) receivers.emplace_back(comp.get());
+    for (auto& r : receivers)
+      if (r && r->IsActiveAndEnabled()) r->OnTriggerContact(other);
+  };
+  for (Pair& p : pairs) {
+    // A collider switched off by an earlier contact of this step has left the scene's physics.
+    if (!p.a || !p.b || !p.a->IsActiveAndEnabled() || !p.b->IsActiveAndEnabled()) continue;
+    tell(*p.a, *p.b);
+    if (!p.a || !p.b || !p.a->IsActiveAndEnabled() || !p.b->IsActiveAndEnabled()) continue;
+    tell(*p.b, *p.a);
+  }
+}
+
+void RegisterPhysicsComponents() {
+  RegisterComponent<RigidBody>("RigidBody");
+  RegisterComponent<BoxCollider>("BoxCollider");
+  RegisterComponent<SphereCollider>("SphereCollider");
+  RegisterComponent<CapsuleCollider>("CapsuleCollider");
+}
+
+}  // namespace Engine
