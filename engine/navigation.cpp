@@ -68,9 +68,9 @@ std::optional<Box3> NavigationSystem::WalkableBounds() {
   const int groundLayer = world_.Project().LayerFromName("LevelGround");
   if (groundLayer < 0) return bounds_;
   for (Collider* c : world_.Physics().Colliders()) {
-    if (c->isTrigger || c->GetSceneObject().Layer() != groundLayer || !dynamic_cast<BoxCollider*>(c))
-      continue;
-    const Box3 b = world_.Physics().Contacts().WorldBounds(c->proxy_);
+    auto* box = dynamic_cast<BoxCollider*>(c);
+    if (!box || box->isTrigger || box->GetSceneObject().Layer() != groundLayer) continue;
+    const Box3 b = box->WorldBounds();
     if (!bounds_) {
       bounds_ = b;
     } else {

@@ -6,7 +6,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
-#include <cstring>
+#include <limits>
 
 namespace Engine {
 namespace {
@@ -67,6 +67,19 @@ void Collider::OnDisabled() { System().Remove(*this); }
 void BoxCollider::Fields(FieldVisitor& v) {
   Collider::Fields(v);
   v.Field("size", size);
+}
+
+Box3 BoxCollider::WorldBounds() const {
+  const Mat4& m = GetTransform().LocalToWorld();
+  const Vec3 h = size * 0.5f;
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner = center + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+    const Vec3 w = Vec3(m * Vec4(corner, 1.0f));
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
+  }
+  return Box3::FromMinMax(lo, hi);
 }
 
 ShapeDesc BoxCollider::Shape() const {

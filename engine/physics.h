@@ -56,7 +56,6 @@ class Collider : public Component {
 
  private:
   friend class PhysicsSystem;
-  friend class NavigationSystem;
   ProxyId proxy_;
   ShapeDesc shape_;  // as last handed to the contact world
   RigidBody* body_ = nullptr;
@@ -65,6 +64,8 @@ class Collider : public Component {
 class BoxCollider final : public Collider {
  public:
   Vec3 size{1.0f};  // m
+  // The axis-aligned box around it as it stands now.
+  Box3 WorldBounds() const;
   void Fields(FieldVisitor& v) override;
 
  protected:

@@ -150,7 +150,8 @@ World::~World() {
   physics_.reset();
   resources_.reset();
   assets_.clear();
-  g_current = previous_;
+  // Worlds nest only one inside another, never interleaved.
+  if (g_current == this) g_current = previous_;
 }
 
 World& World::Current() {

@@ -17,10 +17,17 @@ inline std::string FixtureDir() { return ORVO_FIXTURE_DIR; }
 class EngineFixture : public ::testing::Test {
  protected:
   explicit EngineFixture(std::string assetRoot = FixtureDir() + "/engine")
-      : world_(std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot})) {}
+      : assetRoot_(assetRoot),
+        world_(std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot})) {}
 
   Engine::World& world() { return *world_; }
+  // A fresh engine, for tests that walk through several set-ups.
+  void RestartWorld() {
+    world_.reset();
+    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_});
+  }
   Engine::LogCapture log_;
+  std::string assetRoot_;
   std::unique_ptr<Engine::World> world_;
 };
 

@@ -1,0 +1,116 @@
+#include "engine/world.h"
+#include "tests/engine/engine_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Engine;
+using EngineTest::EngineFixture;
+using ::testing::ElementsAre;
+
+class Host : public Component {};
+
+std::vector<std::string> g_trace;
+
+void Mark(const std::string& what) { g_trace.push_back(what + "@" + std::to_string(Time::FrameCount())); }
+
+Routine Waits(float seconds) {
+  Mark("begin");
+  co_await WaitSeconds{seconds};
+  Mark("end");
+}
+
+Routine Inner() {
+  Mark("inner.begin");
+  co_await NextFrame{};
+  Mark("inner.end");
+}
+
+Routine Outer() {
+  Mark("outer.begin");
+  co_await Inner();
+  Mark("outer.after");
+  co_await Inner();
+  Mark("outer.end");
+}
+
+class RoutineTest : public EngineFixture {
+ protected:
+  RoutineTest() { g_trace.clear(); }
+  Host& host() {
+    if (!host_) host_ = CreateObject("host").AddComponent<Host>();
+    return *host_;
+  }
+  Host* host_ = nullptr;
+};
+
+TEST_F(RoutineTest, WaitSecondsResumesOnTheFirstFrameAtWhichTheTimeHasPassed) {
+  // At 1/60 s per frame, 0.15 s is due at frame 9 and 0.16 s at frame 10.
+  struct Row {
+    float seconds;
+    const char* endsAt;
+  };
+  for (const Row row : {Row{0.15f, "end@9"}, Row{0.16f, "end@10"}, Row{0.0f, "end@1"}}) {
+    RestartWorld();
+    host_ = nullptr;
+    g_trace.clear();
+    host().StartRoutine(Waits(row.seconds));
+    EXPECT_THAT(g_trace, ElementsAre("begin@0")) << "runs at once up to the first wait";
+    world().RunFrames(12);
+    EXPECT_THAT(g_trace, ElementsAre("begin@0", row.endsAt)) << row.seconds;
+  }
+}
+
+TEST_F(RoutineTest, NestedRoutinesRunInTheirParentsPlace) {
+  host().StartRoutine(Outer());
+  world().RunFrames(3);
+  EXPECT_THAT(g_trace, ElementsAre("outer.begin@0", "inner.begin@0", "inner.end@1",
+                                   "outer.after@1", "inner.begin@1", "inner.end@2", "outer.end@2"));
+}
+
+TEST_F(RoutineTest, WaitWhileTestsAtOnceThenOncePerFrame) {
+  int tests = 0;
+  bool busy = false;
+  auto routine = [&]() -> Routine {
+    co_await WaitWhile{[&] {
+      ++tests;
+      return busy;
+    }};
+    Mark("passed");
+    busy = true;
+    co_await WaitWhile{[&] {
+      ++tests;
+      return busy;
+    }};
+    Mark("passed again");
+  };
+  host().StartRoutine(routine());
+  EXPECT_THAT(g_trace, ElementsAre("passed@0")) << "a false condition does not wait a frame";
+  EXPECT_EQ(tests, 2);
+  world().RunFrames(3);
+  EXPECT_EQ(tests, 5);
+  busy = false;
+  world().RunFrame();
+  EXPECT_THAT(g_trace, ElementsAre("passed@0", "passed again@4"));
+}
+
+TEST_F(RoutineTest, RoutinesEndWithTheirComponent) {
+  host().StartRoutine(Waits(0.5f));
+  world().RunFrame();
+  Destroy(host().GetSceneObject());
+  world().RunSeconds(1.0f);
+  EXPECT_THAT(g_trace, ElementsAre("begin@0"));
+}
+
+TEST_F(RoutineTest, StopAllRoutinesEndsThemWithoutResuming) {
+  host().StartRoutine(Waits(0.1f));
+  host().StopAllRoutines();
+  world().RunSeconds(0.5f);
+  EXPECT_THAT(g_trace, ElementsAre("begin@0"));
+}
+
+}  // namespace
