@@ -47,7 +47,12 @@ bool ProjectSettings::Load(const std::string& file, std::string& error) {
     return fail(std::string("malformed JSON: ") + e.what());
   }
   if (!j.is_object()) return fail("expected an object at the top");
-  for (const auto& [key, value] : j.items()) {
+  // Layers first: other fields name them.
+  std::vector<std::pair<std::string, nlohmann::json>> fields;
+  if (j.contains("layers")) fields.emplace_back("layers", j["layers"]);
+  for (const auto& [key, value] : j.items())
+    if (key != "layers") fields.emplace_back(key, value);
+  for (const auto& [key, value] : fields) {
     if (key == "layers") {
       if (!value.is_object()) return fail("field 'layers': expected an object of name: number");
       for (const auto& [name, number] : value.items()) {
