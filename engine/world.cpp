@@ -176,6 +176,7 @@ void World::RunSeconds(float seconds) {
 
 void World::RunFrame(float deltaTime) {
   if (tornDown_) return;
+  inFrame_ = true;
   BeginFrame(deltaTime);
   StartPhase();
   PhysicsPhase();
@@ -444,11 +445,13 @@ void World::Disable(Component& c) {
 
 void World::EndFramePhase() {
   FlushDestroyed();
-  if (pendingScene_) {
+  if (pendingScene_ && !quitRequested_) {
     std::string name = std::move(*pendingScene_);
     pendingScene_.reset();
     PerformSceneLoad(name);
   }
+  inFrame_ = false;
+  if (quitRequested_) Quit();
 }
 
 void World::FlushDestroyed() {
@@ -540,6 +543,11 @@ bool World::PerformSceneLoad(const std::string& name) {
 
 void World::Quit() {
   if (quitting_) return;
+  if (inFrame_) {
+    // Routines and callbacks of this frame are still on the stack; quit once it ends.
+    quitRequested_ = true;
+    return;
+  }
   quitting_ = true;
   std::vector<SceneObject*> all;
   detail::CollectInOrder(objects_, true, all);

@@ -88,9 +88,11 @@ class World {
   void LoadScene(const std::string& name);
   const std::string& SceneName() const { return sceneName_; }
 
-  // Application quit: every component hears OnQuit, then the scene is torn down.
+  // Application quit: every component hears OnQuit, then the scene is torn down. Asked for
+  // during a frame, it happens when the frame ends.
   void Quit();
-  bool IsQuitting() const { return quitting_; }
+  bool IsQuitting() const { return quitting_ || quitRequested_; }
+  bool HasQuit() const { return tornDown_; }
 
   Resources& GetResources() { return *resources_; }
   const ProjectSettings& Project() const { return *project_; }
@@ -148,6 +150,8 @@ class World {
   int64_t frame_ = 0;
   double physicsTime_ = 0.0;
   bool quitting_ = false;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
   bool tornDown_ = false;
   std::mt19937 random_;
   std::unique_ptr<RoutineScheduler> routines_;

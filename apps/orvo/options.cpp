@@ -1,0 +1,122 @@
+#include "apps/orvo/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace Orvo::App {
+namespace {
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end && out >= lo && out <= hi;
+}
+
+bool ParseSeconds(const std::string& s, float& out) {
+  try {
+    size_t used = 0;
+    const float v = std::stof(s, &used);
+    if (used != s.size() || !std::isfinite(v) || v <= 0 || v > 24 * 3600) return false;
+    out = v;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+const char* Usage() {
+  return "usage: orvo <command> [options]\n"
+         "commands:\n"
+         "  run     play headless and print what happened\n"
+         "  check   load every scene and resource and report bad level data\n"
+         "  play    open the game in a window\n"
+         "options:\n"
+         "  --assets DIR    level data folder (default: assets)\n"
+         "  --level N       start at level index N (0 is the first level)\n"
+         "  --scene NAME    run this scene instead of a level\n"
+         "  --seconds S     play at most S seconds of game time (default: 60)\n"
+         "  --input FILE    feed the touch input from this input script\n"
+         "  --autopilot     steer by itself\n"
+         "  --seed N        seed of the random generator (default: 1)\n"
+         "  --verbose       print the engine's informational messages too\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  if (args.empty()) {
+    error = "no command given";
+    return std::nullopt;
+  }
+  const std::string& cmd = args[0];
+  if (cmd == "run") o.command = Options::Command::Run;
+  else if (cmd == "check") o.command = Options::Command::Check;
+  else if (cmd == "play") o.command = Options::Command::Play;
+  else if (cmd == "help" || cmd == "--help" || cmd == "-h") o.command = Options::Command::Help;
+  else {
+    error = "unknown command '" + cmd + "'";
+    return std::nullopt;
+  }
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--autopilot") {
+      o.autopilot = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--assets" || a == "--scene" || a == "--input") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "option " + a + " needs a non-empty value";
+        return std::nullopt;
+      }
+      (a == "--assets" ? o.assets : a == "--scene" ? o.scene : o.input) = v;
+    } else if (a == "--level") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, 0, 1'000'000, n)) {
+        error = "--level needs a level index from 0, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.level = static_cast<int>(n);
+    } else if (a == "--seed") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, 0, 4294967295LL, n)) {
+        error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.seed = static_cast<unsigned>(n);
+    } else if (a == "--seconds") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseSeconds(v, o.seconds)) {
+        error = "--seconds needs a number of seconds above 0, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  if (o.command != Options::Command::Run &&
+      (o.level || !o.scene.empty() || !o.input.empty() || o.autopilot)) {
+    error = "--level, --scene, --input and --autopilot belong to 'run'";
+    return std::nullopt;
+  }
+  if (o.level && !o.scene.empty()) {
+    error = "give either --level or --scene, not both";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace Orvo::App

@@ -1,0 +1,28 @@
+// The command line of the orvo program: what to do and with which settings.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Orvo::App {
+
+struct Options {
+  enum class Command { Run, Check, Play, Help };
+  Command command = Command::Help;
+  std::string assets = "assets";   // folder with project.json, scenes/ and resources/
+  std::string scene;               // run this scene instead of the game's level
+  std::optional<int> level;        // level index to start from, >= 0
+  float seconds = 60.0f;           // game time to play at most, > 0
+  std::string input;               // input script file
+  bool autopilot = false;
+  unsigned seed = 1;
+  bool verbose = false;
+};
+
+// Parses argv; on a bad command line returns nothing and sets `error` to what was wrong.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+const char* Usage();
+
+}  // namespace Orvo::App
