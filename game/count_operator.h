@@ -1,0 +1,20 @@
+// The operation of a count door's side, applied to the number of chasers.
+#pragma once
+
+#include "engine/field_visitor.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace Orvo {
+
+enum class CountOperator : int32_t { Non = -1, Add = 0, Sub = 1, Mul = 2, Div = 3 };
+
+// The crowd's new size after a side with `op` and `value` acts on `count` living chasers, or
+// nothing for Non (and any unknown operator). Sums and products saturate at the 32-bit limits
+// instead of wrapping, so a huge door never turns a big crowd negative.
+std::optional<int32_t> CountAfter(CountOperator op, int32_t count, int32_t value);
+
+}  // namespace Orvo
+
+ENGINE_ENUM_NAMES(Orvo::CountOperator, {"Non", -1}, {"Add", 0}, {"Sub", 1}, {"Mul", 2}, {"Div", 3});
