@@ -1,0 +1,27 @@
+#include "core/singleton/singleton_statics.h"
+
+#include "core/singleton/instance_container.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Kest::Core::Singleton {
+
+namespace {
+std::vector<SingletonStatics::ResetFunction>& Resets() {
+  static std::vector<SingletonStatics::ResetFunction> resets;
+  return resets;
+}
+}  // namespace
+
+void SingletonStatics::Register(ResetFunction reset) {
+  auto& resets = Resets();
+  if (std::find(resets.begin(), resets.end(), reset) == resets.end()) resets.push_back(reset);
+}
+
+void SingletonStatics::ResetAll() {
+  for (ResetFunction reset : Resets()) reset();
+  InstanceContainer::Reset();
+}
+
+}  // namespace Kest::Core::Singleton
