@@ -1,0 +1,156 @@
+// Animators: float parameters, triggers and layer weights driving a small state machine per
+// layer, read from an AnimatorController data asset.
+//   1. level data: {"type": "Animator", "controller": {"resource": "anim/runner"}}
+//   2. const int32_t speed = Animator::StringToHash("speed");  // once, then by id
+//   3. animator.SetFloat(speed, 1.0f);  animator.SetTrigger(Animator::StringToHash("win"));
+//   4. animator.SetLayerWeight(1, 0.0f);  animator.CurrentStateName();  // "Run"
+// Each frame (OnFrame) every layer takes at most one transition: the first "any state"
+// transition whose conditions hold, else the first of the current state's. Taking a
+// transition consumes the triggers it tested. Headless, a state is a name and a clip length.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/data_asset.h"
+#include "engine/field_visitor.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+enum class AnimatorParameterType { Float, Trigger };
+enum class AnimatorConditionMode {
+  Greater,  // the float parameter is above the threshold
+  Less,     // the float parameter is below the threshold
+  Trigger,  // the trigger is set
+};
+
+}  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::AnimatorParameterType, {"Float", 0}, {"Trigger", 1});
+ENGINE_ENUM_NAMES(Engine::AnimatorConditionMode, {"Greater", 0}, {"Less", 1}, {"Trigger", 2});
+
+namespace Engine {
+
+struct AnimatorParameter {
+  std::string name;
+  AnimatorParameterType type = AnimatorParameterType::Float;
+  float value = 0.0f;  // a float's starting value; unused for triggers
+  void Fields(FieldVisitor& v);
+};
+
+struct AnimatorCondition {
+  std::string parameter;
+  AnimatorConditionMode mode = AnimatorConditionMode::Greater;
+  float threshold = 0.0f;  // for Greater and Less
+  void Fields(FieldVisitor& v);
+};
+
+struct AnimatorTransition {
+  std::string from;  // the source state; unused in a layer's anyState list
+  std::string to;
+  std::vector<AnimatorCondition> conditions;  // all must hold; none: only exitTime gates it
+  // Fraction of the source state's length that must have played first, >= 0; < 0: none.
+  float exitTime = -1.0f;
+  bool canTransitionToSelf = false;  // an any-state transition may re-enter its own target
+  void Fields(FieldVisitor& v);
+};
+
+struct AnimatorState {
+  std::string name;
+  float length = 0.0f;  // seconds of its clip, >= 0; what exitTime is measured against
+  void Fields(FieldVisitor& v);
+};
+
+struct AnimatorLayer {
+  std::string name;
+  float weight = 1.0f;       // starting weight, 0..1
+  std::string defaultState;  // empty: the first state
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;
+  std::vector<AnimatorTransition> anyState;  // tested before the current state's own
+  void Fields(FieldVisitor& v);
+};
+
+namespace detail {
+struct AnimatorGraph;
+}
+
+// The data asset. Layer 0 is the base layer.
+class AnimatorController final : public DataAsset {
+ public:
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorLayer> layers;
+
+  void Fields(FieldVisitor& v) override;
+  // The states and transitions resolved to indices and parameter ids, built on first use and
+  // shared by every animator; names that lead nowhere are logged then and left out. Edits to
+  // the fields after the first use are not seen.
+  const detail::AnimatorGraph& Graph() const;
+
+ private:
+  mutable std::shared_ptr<const detail::AnimatorGraph> graph_;
+};
+
+class Animator final : public Component {
+ public:
+  Ref<AnimatorController> controller;
+
+  // A stable 32-bit id of a parameter name (FNV-1a), the same on every run and platform.
+  static int32_t StringToHash(std::string_view name);
+
+  // Parameters by id or by name. An id the controller does not declare is warned about once
+  // per animator and ignored; a float that was never set reads its starting value.
+  void SetFloat(int32_t id, float value);
+  void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+  float GetFloat(int32_t id) const;
+  float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+  // A trigger stays set until a transition that tests it is taken, or until reset.
+  void SetTrigger(int32_t id);
+  void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+  void ResetTrigger(int32_t id);
+  void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+  bool IsTriggerSet(int32_t id) const;
+
+  // weight: 0..1 (clamped). A layer the controller does not have is warned about and ignored.
+  void SetLayerWeight(int layer, float weight);
+  float GetLayerWeight(int layer) const;  // 0 for a layer that does not exist
+  int LayerCount() const;
+
+  // The state a layer is in: empty without a controller or states.
+  const std::string& CurrentStateName(int layer = 0) const;
+  // Seconds spent in that state.
+  float StateTime(int layer = 0) const;
+  // Jumps a layer to a state by name at once (state time 0); an unknown name is an error.
+  void Play(std::string_view state, int layer = 0);
+
+  void Fields(FieldVisitor& v) override;
+  void OnFrame() override;
+
+ private:
+  struct LayerRun {
+    int state = -1;  // index into the graph's layer states; -1 for none
+    float time = 0.0f;
+    float weight = 1.0f;
+  };
+  // Builds the run-time state when the controller is new or was replaced.
+  void Bind() const;
+  int FindParameter(int32_t id, const char* operation) const;
+
+  // Run-time state, built lazily from the controller, so even reads of a fresh animator see
+  // the controller's starting values.
+  mutable const AnimatorController* bound_ = nullptr;
+  mutable Ref<AnimatorController> boundRef_;
+  mutable std::vector<float> floats_;
+  mutable std::vector<bool> triggers_;
+  mutable std::vector<LayerRun> layers_;
+  mutable std::vector<int32_t> warned_;  // ids already warned about
+  mutable bool warnedNoController_ = false;
+};
+
+void RegisterAnimatorComponents();
+
+}  // namespace Engine
