@@ -3,6 +3,7 @@
 #include "apps/orvo/story.h"
 #include "engine/field_visitor.h"
 #include "engine/physics.h"
+#include "engine/tween.h"
 #include "engine/world.h"
 
 namespace Orvo::App {
@@ -32,15 +33,12 @@ class DemoGate : public Component {
     if (passed_) return;
     passed_ = true;
     Tell("{0} opens for {1}", GetSceneObject().Name(), other.GetSceneObject().Name());
-    StartRoutine(Sink());
+    Tween::MoveY(GetTransform(), GetTransform().Position().y - 3.0f, sinkTime,
+                 {.ease = Ease::QuadIn,
+                  .onComplete = [name = GetSceneObject().Name()] { Tell("{0} has sunk", name); }});
   }
 
  private:
-  Routine Sink() {
-    co_await WaitSeconds{sinkTime};
-    GetTransform().Translate({0, -3, 0}, Space::World);
-    Tell("{0} has sunk", GetSceneObject().Name());
-  }
   bool passed_ = false;
 };
 

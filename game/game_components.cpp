@@ -1,0 +1,32 @@
+#include "game/game_components.h"
+
+#include "core/core_components.h"
+#include "core/singleton/singleton_statics.h"
+#include "engine/component_type.h"
+#include "engine/data_asset.h"
+#include "game/game_manager.h"
+#include "game/global/game_info.h"
+#include "game/global/level_settings.h"
+#include "game/level/stage/end_stairs_stage.h"
+#include "game/level/stage/play_stage.h"
+#include "game/level/stage/six_pyramid_constructor.h"
+#include "game/ui/ui_controller.h"
+
+namespace Orvo {
+
+void RegisterGameComponents() {
+  Kest::Core::RegisterCoreComponents();
+  Engine::RegisterAsset<Global::LevelSettings>("LevelSettings");
+  Engine::RegisterComponent<GameManager>("GameManager");
+  Engine::RegisterComponent<Level::Stage::PlayStage>("PlayStage").Order(Level::Stage::Stage::kExecutionOrder);
+  Engine::RegisterComponent<EndStairsStage>("EndStairsStage").Order(Level::Stage::Stage::kExecutionOrder);
+  Engine::RegisterComponent<SixPyramidConstructor>("SixPyramidConstructor");
+}
+
+void ResetProcessState() {
+  Kest::Core::Singleton::SingletonStatics::ResetAll();
+  Global::GameInfo::ResetProgress();
+  UI_Controller::ResetInstance();
+}
+
+}  // namespace Orvo

@@ -1,0 +1,58 @@
+// One member of the crowd: death with a floor splat and a delayed hide, revival at its slot,
+// its own walk onto the finale stairs, the push of a hammer blow, death off the ground.
+#pragma once
+
+#include "game/level/role/role_entity.h"
+
+class EndStairsStage;
+
+namespace Engine {
+class NavAgent;
+}
+
+namespace Orvo::Level::Role {
+
+class ChaserEntity : public RoleEntity<IChaserGroup>, public virtual IChaserEntity {
+ public:
+  Engine::Ref<Engine::SceneObject> m_particle;
+  Engine::Ref<Engine::SceneObject> m_particleFloor;
+  Engine::Ref<Engine::SceneObject> m_target;
+  Engine::Ref<Engine::SceneObject> m_center;
+  Engine::Ref<Engine::NavAgent> m_navMeshAgent;
+  bool m_moveToEndStairs = false;
+  Engine::Ref<::EndStairsStage> m_enstairStage;
+  Engine::Vec3 m_stairTargetPos{0.0f};
+  bool m_stairMoveEnd = false;
+  bool m_dieUnBloom = false;
+  Engine::Vec3 m_force{0.0f};
+
+  Engine::SceneObject* GetTarget() const { return m_target.Get(); }
+
+  void Init(IChaserGroup* owner) override;
+  void GoDie() override;
+  void GoDieUnBloom() override;
+  void Rebirth() override;
+
+  void SetTarget(Engine::SceneObject* target, Engine::SceneObject* center);
+  // World position of the formation slot.
+  Engine::Vec3 Target() const;
+  void ChangeTargetPosition(Engine::Vec3 position);
+  void PlayAttackAnim();
+  void MoveToEndStairs(Engine::Vec3 stairTargetPos);
+  void HideNavMeshAgent(bool disablePhysics);
+  void ShowDeadParticle();
+  // Called by name 0.5 seconds after a death.
+  void HideEntity();
+  void AddForce(Engine::Vec3 force);
+  void AddForceStrength(Engine::Vec3 force);
+
+  void Fields(Engine::FieldVisitor& v) override;
+  void OnFrame() override;
+  void OnPhysicsStep() override;
+  void OnTriggerContact(Engine::Collider& other) override;
+
+ private:
+  int32_t _attackHash = Engine::Animator::StringToHash("attack");
+};
+
+}  // namespace Orvo::Level::Role

@@ -1,0 +1,81 @@
+// The crowd's controller: builds it from the leader and a template at hexagon points, counts the
+// living members and shows the count, applies the doors' arithmetic, kills batches at end
+// triggers, and keeps a follow target level with the master for the follower to chase.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "game/level/role/role_contracts.h"
+#include "game/role/hexagon_constructor.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+class SceneObject;
+class Transform;
+class Text;
+}  // namespace Engine
+
+namespace Orvo {
+class ObjectFollower;
+}
+
+namespace Orvo::Level::Role {
+
+class ChaserEntity;
+
+class ChaserGroup : public Engine::Component, public IChaserGroup {
+ public:
+  static constexpr int kExecutionOrder = -50;
+
+  Engine::Ref<ChaserEntity> bossEntity;
+  Engine::Ref<ChaserEntity> soldierEntityPrefab;
+  Engine::Ref<Engine::SceneObject> countPanel;
+  Engine::Ref<Engine::Text> countText;
+
+  void OnEntityDead() override;
+  void OnEntityAlive() override;
+  void Count(CountOperator countOperator, int32_t countValue) override;
+  void FollowStart(Engine::Transform& masterTrans) override;
+  void FollowEnd() override;
+
+  void SpawnSoldiers(float spawnInterval, std::function<void()> endAction);
+  void OnTriggerBounds();
+  void Idle();
+  void Run(bool forward);
+  // The scene objects of the living members, in member order.
+  std::vector<Engine::SceneObject*> GetAllAliveEntities() const;
+  void ShowCountUI();
+  void HideCountUI();
+  void RecalculatePosition();
+
+  int32_t AliveCount() const { return _aliveEntityCount; }
+  const std::vector<Engine::Ref<ChaserEntity>>& Entities() const { return _entities; }
+  Engine::Transform* FollowTarget() const;
+  bool IsFollowing() const { return _isFollowing; }
+  const Engine::Box3& EntityBounds() const { return _entityBounds; }
+
+  void Fields(Engine::FieldVisitor& v) override;
+  void OnCreate() override;
+  void OnFrame() override;
+
+ private:
+  // (declarations of the internal steps and the remaining fields are the implementer's)
+  std::vector<Engine::Ref<ChaserEntity>> _entities;
+  int32_t _aliveEntityCount = 0;
+  bool _isEntityCountChanged = false;
+  Engine::Box3 _entityBounds;
+  int32_t m_triggerBoundsCount = 0;
+  std::unique_ptr<Orvo::Role::IFormationConstructor> _formation =
+      std::make_unique<Orvo::Role::HexagonConstructor>();
+  Engine::Ref<ObjectFollower> _follower;
+  Engine::Ref<Engine::Transform> _followTarget;
+  Engine::Ref<Engine::Transform> _masterTrans;
+  bool _isFollowing = false;
+  bool _hideUI = false;
+};
+
+}  // namespace Orvo::Level::Role

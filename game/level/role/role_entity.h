@@ -1,0 +1,50 @@
+// Base of a role's body: physics and animation switches, and the two deaths in their fixed
+// orders. T is the owner's contract (IMaster or IChaserGroup).
+//   1. entity.Init(owner);  entity.EnablePhysics();  entity.PlayRunAnim();
+//   2. entity.GoDie();        // physics off, owner told, then the body's object deactivated
+//   3. entity.GoDieUnBloom(); // physics off, model hidden, then the owner told
+#pragma once
+
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/scene_object.h"
+#include "game/level/role/role_contracts.h"
+
+namespace Orvo::Level::Role {
+
+template <class T>
+class RoleEntity : public Engine::Component, public virtual IRoleEntity<T> {
+ public:
+  void Init(T* owner) override { Owner = owner; }
+  // The body's own active flag; its parents do not count.
+  bool IsAlive() const final { return GetSceneObject().IsActiveSelf(); }
+  void GoDie() override;
+  void GoDieUnBloom() override;
+  void EnablePhysics() final;
+  void DisablePhysics() final;
+  void PlayIdleAnim() final;
+  void PlayRunAnim() final;
+  // Hides the character's model; the body's object stays active.
+  void HideAnimator();
+
+  // Cached lookups, looked up again once the cached component has been destroyed.
+  Engine::RigidBody* Rigidbody();
+  Engine::Collider* Collider();
+  // On the body's object first, then its descendants.
+  Engine::Animator* Animator();
+
+ protected:
+  Engine::Ref<T> Owner;
+
+ private:
+  Engine::Ref<Engine::RigidBody> _rigidbody;
+  Engine::Ref<Engine::Collider> m_collider;
+  int32_t _speedHash = Engine::Animator::StringToHash("speed");
+  Engine::Ref<Engine::Animator> _animator;
+};
+
+}  // namespace Orvo::Level::Role
+
+#include "game/level/role/role_entity_impl.h"

@@ -1,0 +1,37 @@
+// A running engine with the game's types registered and every piece of process-wide state reset,
+// so game tests never depend on their order. Level data for tests lives in tests/fixtures/game.
+#pragma once
+
+#include "engine/log.h"
+#include "engine/world.h"
+#include "game/game_components.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace GameTest {
+
+inline std::string FixtureDir() { return std::string(ORVO_FIXTURE_DIR) + "/game"; }
+
+class GameFixture : public ::testing::Test {
+ protected:
+  explicit GameFixture(std::string assetRoot = FixtureDir()) : assetRoot_(std::move(assetRoot)) {
+    Orvo::ResetProcessState();
+    Orvo::RegisterGameComponents();
+    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_});
+  }
+  ~GameFixture() override {
+    world_.reset();
+    Orvo::ResetProcessState();
+  }
+
+  Engine::World& world() { return *world_; }
+
+  Engine::LogCapture log_;
+  std::string assetRoot_;
+  std::unique_ptr<Engine::World> world_;
+};
+
+}  // namespace GameTest
