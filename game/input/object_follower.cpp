@@ -1,0 +1,59 @@
+#include "game/input/object_follower.h"
+
+#include "engine/field_visitor.h"
+#include "engine/navigation.h"
+#include "engine/scene_object.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+#include "game/level/role/chaser_entity.h"
+#include "game/level/role/chaser_group.h"
+
+namespace Orvo {
+
+void ObjectFollower::Fields(Engine::FieldVisitor& v) { v.Field("followDumping", followDumping); }
+
+void ObjectFollower::StartFollow(Engine::Transform& target) {
+  _followTarget = &target;
+  _trans = &GetTransform();
+  _followOffset = target.Position() - _trans->Position();
+  _isFollowing = true;
+  m_chaserGroup = GetComponent<Level::Role::ChaserGroup>();
+}
+
+void ObjectFollower::StopFollow() {
+  _followTarget = nullptr;
+  _isFollowing = false;
+}
+
+void ObjectFollower::OnFrame() { Follow(); }
+
+void ObjectFollower::Follow() {
+  if (!_isFollowing) return;
+  // Destinations are the slots as they stand before this frame's move.
+  SetFollowTarget();
+
+  // A target destroyed under us leaves nothing to follow; stay put rather than touch it.
+  Engine::Transform* target = _followTarget.Get();
+  Engine::Transform* own = _trans.Get();
+  if (!target || !own) return;
+
+  const Engine::Vec3 targetPos = target->Position();
+  const Engine::Vec3 current = targetPos - own->Position();
+  const float t = Engine::Clamp01(followDumping * Engine::Time::DeltaTime());
+  const Engine::Vec3 damped = current + (_followOffset - current) * t;
+  own->SetPosition(targetPos - damped);
+}
+
+void ObjectFollower::SetFollowTarget() {
+  // Without a chaser group on this object there is no crowd to steer.
+  Level::Role::ChaserGroup* group = m_chaserGroup.Get();
+  if (!group) return;
+  for (Engine::SceneObject* member : group->GetAllAliveEntities()) {
+    auto* chaser = member->GetComponent<Level::Role::ChaserEntity>();
+    if (!chaser) continue;
+    Engine::NavAgent* agent = chaser->m_navMeshAgent.Get();
+    if (agent && agent->IsEnabled()) agent->SetDestination(chaser->Target());
+  }
+}
+
+}  // namespace Orvo
