@@ -18,7 +18,7 @@ class DebugSettings : public SettingsGroup<DebugSettings, DebugSettingsSingleton
  public:
   static constexpr const char* RESOURCE_PATH = "debug/debug_settings";
 
-  bool isEnabled = false;     // level data
+  bool isEnabled = false;      // level data
   ModuleList editorOnlyDatas;  // level data
 
   bool IsEnabled() const { return isEnabled; }
@@ -28,7 +28,8 @@ class DebugSettings : public SettingsGroup<DebugSettings, DebugSettingsSingleton
   // As GetModule, in the editor-only modules.
   template <class T>
   T* GetEditorData() {
-    return dynamic_cast<T*>(DictionaryUtil::GetValue(EditorDataDic(), Engine::SimpleName<T>()).Get());
+    return dynamic_cast<T*>(
+        DictionaryUtil::GetValue(EditorDataDic(), Engine::SimpleName<T>()).Get());
   }
   const ModuleIndex* EditorDataDic() { return IndexModules(_editorDataDic, editorOnlyDatas); }
 

@@ -10,7 +10,8 @@ const ISettingsGroup::ModuleIndex* ISettingsGroup::IndexModules(std::optional<Mo
     for (const auto& module : list)
       if (module) present.push_back(module);
     index = DictionaryUtil::Create<std::string>(
-        &present, [](const Engine::Ref<SettingsModule<>>& module) { return Engine::SimpleNameOf(*module); });
+        &present,
+        [](const Engine::Ref<SettingsModule<>>& module) { return Engine::SimpleNameOf(*module); });
   }
   return index ? &*index : nullptr;
 }

@@ -1,6 +1,6 @@
 // Settings modules: data assets that each carry one settings record, found in their group by the
 // simple name of the module's class.
-//   1. struct CheatSettings : SettingsModule<>::SettingsBase { bool godMode = false; void Fields(...); };
+//   1. struct CheatSettings : SettingsModule<>::SettingsBase { bool godMode; void Fields(...); };
 //   2. class CheatModule : public ModuleDebugData<CheatModule, CheatSettings> {};
 //      RegisterAsset<CheatModule>("CheatModule");
 //   3. CheatModule::SettingsInstance()->godMode;   // nullptr while the group has no CheatModule

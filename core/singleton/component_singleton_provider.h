@@ -12,7 +12,8 @@ template <class TSingleton>
 class ComponentSingletonProvider : public ISingletonProvider<TSingleton> {
  public:
   TSingleton* ProvideSingleton() override {
-    Engine::SceneObject& object = Engine::CreateObject("_Singleton_" + Engine::SimpleName<TSingleton>());
+    Engine::SceneObject& object =
+        Engine::CreateObject("_Singleton_" + Engine::SimpleName<TSingleton>());
     return object.AddComponent<TSingleton>();
   }
 };

@@ -26,7 +26,8 @@ std::unordered_map<Object*, InstanceEntry> instanceTypeMaps;
 void Drop(std::unordered_map<Object*, InstanceEntry>::iterator it) {
   for (const std::type_index& t : it->second.types) {
     auto bound = typeInstanceMaps.find(t);
-    if (bound != typeInstanceMaps.end() && bound->second == it->first) typeInstanceMaps.erase(bound);
+    if (bound != typeInstanceMaps.end() && bound->second == it->first)
+      typeInstanceMaps.erase(bound);
   }
   instanceTypeMaps.erase(it);
 }
@@ -60,7 +61,8 @@ void InstanceContainer::Bind(Object* instance) {
 void InstanceContainer::Bind(Object* instance, bool force, const TypeList& types) {
   auto entry = FindEntry(instance);
   if (entry == instanceTypeMaps.end())
-    entry = instanceTypeMaps.emplace(instance, InstanceEntry{Engine::Ref<Object>(instance), {}}).first;
+    entry =
+        instanceTypeMaps.emplace(instance, InstanceEntry{Engine::Ref<Object>(instance), {}}).first;
   for (const std::type_info& info : types) {
     const std::type_index type(info);
     if (entry->second.types.count(type)) continue;

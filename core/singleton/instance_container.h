@@ -2,8 +2,8 @@
 //   1. InstanceContainer::Bind(&manager);                // under its own run-time class
 //   2. InstanceContainer::Get<GameManager>();            // exact class only, never a base
 //   3. InstanceContainer::UnbindAll(&manager);
-// Lookups never hand out an object the engine has destroyed: such an object counts as absent
-// and its bindings are dropped on the spot.
+// Lookups never hand out an object the engine has destroyed (the caller would get freed
+// memory): such an object counts as absent and its bindings are dropped on the spot.
 #pragma once
 
 #include "engine/object.h"

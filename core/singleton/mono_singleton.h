@@ -93,9 +93,9 @@ void MonoSingleton<TSingleton, TProvider>::OnCreate() {
 
 template <class TSingleton, class TProvider>
 void MonoSingleton<TSingleton, TProvider>::DestroyDuplicate() {
-  Engine::Log::Warning("{0}->DestroyDuplicate: destroy self [{1}] because instance [{2}] ALREADY exists.",
-                       Engine::SimpleNameOf(*this), GetSceneObject().Name(),
-                       instance->GetSceneObject().Name());
+  Engine::Log::Warning(
+      "{0}->DestroyDuplicate: destroy self [{1}] because instance [{2}] ALREADY exists.",
+      Engine::SimpleNameOf(*this), GetSceneObject().Name(), instance->GetSceneObject().Name());
   if (DestroyGameObjectIfDuplicate())
     Engine::Destroy(GetSceneObject());
   else

@@ -21,8 +21,9 @@ class ScriptableResourceSingletonProvider : public ScriptableSingletonProvider<T
   TSingleton* ProvideSingleton() override {
     const std::string path = SingletonResourcePath();
     if (TSingleton* loaded = Engine::Resources::Load<TSingleton>(path)) return loaded;
-    Engine::Log::Warning("{0}->ProvideSingleton: can NOT load from resource path {1}, provide default.",
-                         Engine::SimpleNameOf(*this), path);
+    Engine::Log::Warning(
+        "{0}->ProvideSingleton: can NOT load from resource path {1}, provide default.",
+        Engine::SimpleNameOf(*this), path);
     return ScriptableSingletonProvider<TSingleton>::ProvideSingleton();
   }
 

@@ -8,11 +8,13 @@
 namespace Kest::Core::Singleton {
 
 void SingletonUtil::CallOnCreateIfPossible(Engine::Object* singleton) {
-  if (auto* handler = dynamic_cast<ISingletonCreateHandler*>(singleton)) handler->OnSingletonCreated();
+  if (auto* handler = dynamic_cast<ISingletonCreateHandler*>(singleton))
+    handler->OnSingletonCreated();
 }
 
 void SingletonUtil::CallOnAwakeIfPossible(Engine::Object* singleton) {
-  if (auto* handler = dynamic_cast<IMonoSingletonAwakeHandler*>(singleton)) handler->OnSingletonAwake();
+  if (auto* handler = dynamic_cast<IMonoSingletonAwakeHandler*>(singleton))
+    handler->OnSingletonAwake();
 }
 
 void SingletonUtil::CallOnDestroyIfPossible(Engine::Object* singleton) {
@@ -21,7 +23,8 @@ void SingletonUtil::CallOnDestroyIfPossible(Engine::Object* singleton) {
 }
 
 void SingletonUtil::CallOnQuitIfPossible(Engine::Object* singleton) {
-  if (auto* handler = dynamic_cast<IMonoSingletonQuitHandler*>(singleton)) handler->OnSingletonQuit();
+  if (auto* handler = dynamic_cast<IMonoSingletonQuitHandler*>(singleton))
+    handler->OnSingletonQuit();
 }
 
 }  // namespace Kest::Core::Singleton

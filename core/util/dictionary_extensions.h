@@ -14,7 +14,8 @@ class DictionaryExtensions {
   DictionaryExtensions() = delete;
 
   template <class TKey, class TValue>
-  static TValue GetValue(const std::unordered_map<TKey, TValue>& dict, const std::type_identity_t<TKey>& key) {
+  static TValue GetValue(const std::unordered_map<TKey, TValue>& dict,
+                         const std::type_identity_t<TKey>& key) {
     return DictionaryUtil::GetValue(&dict, key);
   }
 };

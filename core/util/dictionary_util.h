@@ -19,7 +19,7 @@ class DictionaryUtil {
   // already present keeping its first value.
   template <class TKey, class TValue, class KeyFunc>
   static std::optional<std::unordered_map<TKey, TValue>> Create(const std::vector<TValue>* values,
-                                                               KeyFunc&& keyFunc) {
+                                                                KeyFunc&& keyFunc) {
     if (!values) return std::nullopt;
     std::unordered_map<TKey, TValue> map;
     map.reserve(values->size());
@@ -29,7 +29,8 @@ class DictionaryUtil {
 
   // The value under `key`, or TValue{} when `dict` is nullptr or lacks the key.
   template <class TKey, class TValue>
-  static TValue GetValue(const std::unordered_map<TKey, TValue>* dict, const std::type_identity_t<TKey>& key) {
+  static TValue GetValue(const std::unordered_map<TKey, TValue>* dict,
+                         const std::type_identity_t<TKey>& key) {
     if (!dict) return TValue{};
     auto it = dict->find(key);
     return it != dict->end() ? it->second : TValue{};

@@ -22,7 +22,8 @@ class CoreFixture : public ::testing::Test {
     // The previous test's world left its singletons destroyed or quitting.
     Kest::Core::Singleton::SingletonStatics::ResetAll();
     Kest::Core::RegisterCoreComponents();
-    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = std::move(assetRoot)});
+    world_ =
+        std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = std::move(assetRoot)});
   }
 
   Engine::World& world() { return *world_; }

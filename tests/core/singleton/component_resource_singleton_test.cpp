@@ -37,8 +37,8 @@ class UntemplatedSingleton : public MonoResourceDefaultSingleton<UntemplatedSing
 
 namespace {
 
-using ::testing::ElementsAre;
 using Engine::LogLevel;
+using ::testing::ElementsAre;
 
 class ComponentResourceSingletonTest : public CoreFixture {
  protected:
@@ -74,12 +74,10 @@ struct MissingCase {
 
 TEST_F(ComponentResourceSingletonTest, NoUsableTemplateMeansNoInstanceAndNoCopy) {
   const std::vector<MissingCase> cases = {
-      {"the template lacks the component",
-       [] { return ComponentlessSingleton::Instance(); },
+      {"the template lacks the component", [] { return ComponentlessSingleton::Instance(); },
        "SingletonUtil->Create: can NOT create singleton [ComponentlessSingleton] by provider "
        "[ComponentResourceSingletonProvider<CoreTest::ComponentlessSingleton>]"},
-      {"there is no template",
-       [] { return UntemplatedSingleton::Instance(); },
+      {"there is no template", [] { return UntemplatedSingleton::Instance(); },
        "SingletonUtil->Create: can NOT create singleton [UntemplatedSingleton] by provider "
        "[ComponentResourceSingletonProvider<CoreTest::UntemplatedSingleton>]"},
   };

@@ -58,25 +58,33 @@ TEST_F(InstanceContainerTest, BindUnbindAndClashes) {
          InstanceContainer::Bind(&o.a1);
          InstanceContainer::Bind(&o.a1);
        },
-       Who::A1, Who::None, {}},
+       Who::A1,
+       Who::None,
+       {}},
       {"a second object of the class is refused and the first binding stays",
        [](const Bound& o) {
          InstanceContainer::Bind(&o.a1);
          InstanceContainer::Bind(&o.a2);
        },
-       Who::A1, Who::None, {kAlphaClash}},
+       Who::A1,
+       Who::None,
+       {kAlphaClash}},
       {"a clash skips only that type; the next one in the list is still bound",
        [](const Bound& o) {
          InstanceContainer::Bind(&o.a1);
          InstanceContainerTestAccess::Bind(&o.a2, false, {typeid(BoundAlpha), typeid(BoundBeta)});
        },
-       Who::A1, Who::A2, {kAlphaClash}},
+       Who::A1,
+       Who::A2,
+       {kAlphaClash}},
       {"a forced bind moves the type silently",
        [](const Bound& o) {
          InstanceContainer::Bind(&o.a1);
          InstanceContainerTestAccess::Bind(&o.a2, true, {typeid(BoundAlpha)});
        },
-       Who::A2, Who::None, {}},
+       Who::A2,
+       Who::None,
+       {}},
       {"after a forced move the old holder no longer owns the type: removing it leaves the new "
        "binding alone",
        [](const Bound& o) {
@@ -84,19 +92,25 @@ TEST_F(InstanceContainerTest, BindUnbindAndClashes) {
          InstanceContainerTestAccess::Bind(&o.a2, true, {typeid(BoundAlpha)});
          InstanceContainer::UnbindAll(&o.a1);
        },
-       Who::A2, Who::None, {}},
+       Who::A2,
+       Who::None,
+       {}},
       {"unbinding a type the object is not bound under changes nothing",
        [](const Bound& o) {
          InstanceContainer::Bind(&o.a1);
          InstanceContainer::Unbind(&o.a1, {typeid(BoundBeta)});
        },
-       Who::A1, Who::None, {}},
+       Who::A1,
+       Who::None,
+       {}},
       {"unbinding one of two types keeps the other",
        [](const Bound& o) {
          InstanceContainerTestAccess::Bind(&o.a1, false, {typeid(BoundAlpha), typeid(BoundBeta)});
          InstanceContainer::Unbind(&o.a1, {typeid(BoundAlpha)});
        },
-       Who::None, Who::A1, {}},
+       Who::None,
+       Who::A1,
+       {}},
       {"a refused object can bind once the holder is gone",
        [](const Bound& o) {
          InstanceContainer::Bind(&o.a1);
@@ -104,10 +118,14 @@ TEST_F(InstanceContainerTest, BindUnbindAndClashes) {
          InstanceContainer::UnbindAll(&o.a1);
          InstanceContainer::Bind(&o.a2);
        },
-       Who::A2, Who::None, {kAlphaClash}},
+       Who::A2,
+       Who::None,
+       {kAlphaClash}},
       {"an object bound under its derived class is not found under the base",
        [](const Bound& o) { InstanceContainer::Bind(&o.b); },
-       Who::None, Who::B, {}},
+       Who::None,
+       Who::B,
+       {}},
   };
   for (const BindCase& c : cases) {
     SCOPED_TRACE(c.why);
@@ -116,10 +134,14 @@ TEST_F(InstanceContainerTest, BindUnbindAndClashes) {
     c.steps(o_);
     const auto object = [&](Who w) -> Engine::Object* {
       switch (w) {
-        case Who::A1: return &o_.a1;
-        case Who::A2: return &o_.a2;
-        case Who::B: return &o_.b;
-        default: return nullptr;
+        case Who::A1:
+          return &o_.a1;
+        case Who::A2:
+          return &o_.a2;
+        case Who::B:
+          return &o_.b;
+        default:
+          return nullptr;
       }
     };
     EXPECT_EQ(InstanceContainer::Get<BoundAlpha>(), object(c.underAlpha));

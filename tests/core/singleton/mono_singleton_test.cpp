@@ -49,14 +49,15 @@ class SceneBoundSingleton : public MonoDefaultSingleton<SceneBoundSingleton> {
 class QuitProbe : public Engine::Component {
  public:
   void OnQuit() override {
-    g_singletonStory.push_back(StorySingleton::Instance() ? "probe sees instance" : "probe sees nothing");
+    g_singletonStory.push_back(StorySingleton::Instance() ? "probe sees instance"
+                                                          : "probe sees nothing");
   }
 };
 
-using ::testing::ElementsAre;
 using Engine::LogLevel;
 using Engine::Ref;
 using Engine::SceneObject;
+using ::testing::ElementsAre;
 
 class MonoSingletonTest : public CoreFixture {
  protected:
@@ -84,10 +85,14 @@ TEST_F(MonoSingletonTest, CallbackOrderDependsOnHowTheInstanceCameToBe) {
   const std::vector<CreationCase> cases = {
       {"through Instance: the component's own creation runs inside the provider's add, before "
        "Create registers it",
-       [](Engine::World&) { StorySingleton::Instance(); }, "_Singleton_StorySingleton", true,
+       [](Engine::World&) { StorySingleton::Instance(); },
+       "_Singleton_StorySingleton",
+       true,
        {"awake", "created"}},
       {"placed in a scene: the creation step registers it itself, then wakes it",
-       [](Engine::World& w) { w.LoadSceneNow("story_singleton"); }, "First", false,
+       [](Engine::World& w) { w.LoadSceneNow("story_singleton"); },
+       "First",
+       false,
        {"created", "awake"}},
   };
   for (const CreationCase& c : cases) {

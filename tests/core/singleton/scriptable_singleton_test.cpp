@@ -15,7 +15,8 @@ namespace CoreTest {
 using namespace Kest::Core::Singleton;
 
 // Counts its creation callbacks.
-class CountedAsset : public ScriptableDefaultSingleton<CountedAsset>, public ISingletonCreateHandler {
+class CountedAsset : public ScriptableDefaultSingleton<CountedAsset>,
+                     public ISingletonCreateHandler {
  public:
   static inline int created = 0;
   void OnSingletonCreated() override { ++created; }

@@ -16,8 +16,8 @@ using Kest::Core::DictionaryUtil;
 const auto kFirstLetter = [](const std::string& s) { return s.substr(0, 1); };
 
 TEST(DictionaryUtilTest, CreateFromAMissingListGivesNothingAndFromAnEmptyOneAnEmptyMap) {
-  EXPECT_FALSE(DictionaryUtil::Create<std::string>(static_cast<const std::vector<std::string>*>(nullptr),
-                                                   kFirstLetter));
+  EXPECT_FALSE(DictionaryUtil::Create<std::string>(
+      static_cast<const std::vector<std::string>*>(nullptr), kFirstLetter));
   const std::vector<std::string> empty;
   const auto map = DictionaryUtil::Create<std::string>(&empty, kFirstLetter);
   ASSERT_TRUE(map);

@@ -43,14 +43,20 @@ TEST_F(ObjectUtilTest, EmptyOrUnsuitableTemplatesCopyNothing) {
       {"a destroyed scene object",
        [&] { return ObjectUtil::Instantiate(destroyed, nullptr, StayOption::Local); }},
       {"a destroyed scene object, for a component",
-       [&] { return ObjectUtil::Instantiate<PlacementMarker>(destroyed, nullptr, StayOption::Local); }},
+       [&] {
+         return ObjectUtil::Instantiate<PlacementMarker>(destroyed, nullptr, StayOption::Local);
+       }},
       {"a component reference never set",
        [] { return ObjectUtil::Instantiate(Ref<PlacementMarker>(), nullptr, StayOption::Local); }},
       {"a template without the component",
        [&] { return ObjectUtil::Instantiate<PlacementMarker>(plain, nullptr, StayOption::Local); }},
-      {"the empty path", [] { return ObjectUtil::Instantiate<PlacementMarker>("", nullptr, StayOption::Local); }},
+      {"the empty path",
+       [] { return ObjectUtil::Instantiate<PlacementMarker>("", nullptr, StayOption::Local); }},
       {"a path with nothing there",
-       [] { return ObjectUtil::Instantiate<PlacementMarker>("util/nothing_here", nullptr, StayOption::Local); }},
+       [] {
+         return ObjectUtil::Instantiate<PlacementMarker>("util/nothing_here", nullptr,
+                                                         StayOption::Local);
+       }},
   };
   for (const auto& [why, call] : calls) {
     SCOPED_TRACE(why);
@@ -64,7 +70,8 @@ TEST_F(ObjectUtilTest, ComponentTemplateCopiesItsWholeObjectAndGivesTheCopysComp
   SceneObject* source = Template("util/offset_template");
   ASSERT_NE(source, nullptr);
   auto* original = source->GetComponent<PlacementMarker>();
-  PlacementMarker* copy = ObjectUtil::Instantiate<PlacementMarker>(original, nullptr, StayOption::Local);
+  PlacementMarker* copy =
+      ObjectUtil::Instantiate<PlacementMarker>(original, nullptr, StayOption::Local);
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, original);
   EXPECT_TRUE(copy->created) << "the copy's creation step ran inside the copy";
@@ -84,7 +91,8 @@ TEST_F(ObjectUtilTest, InstantiateOrCreateWithoutTemplateMakesAnEmptyObjectPlace
   parent.SetEulerAngles(Vec3(0, 90, 0));
   parent.SetLocalScale(Vec3(2, 2, 2));
 
-  SceneObject& kept = ObjectUtil::InstantiateOrCreate(Ref<SceneObject>(), &parent, StayOption::World);
+  SceneObject& kept =
+      ObjectUtil::InstantiateOrCreate(Ref<SceneObject>(), &parent, StayOption::World);
   EXPECT_EQ(kept.GetTransform().Parent(), &parent);
   EXPECT_TRUE(Near(kept.GetTransform().Position(), Vec3(0.0f)));
   EXPECT_TRUE(SameRotation(kept.GetTransform().Rotation(), Engine::Quat(1, 0, 0, 0)));
@@ -102,8 +110,8 @@ TEST_F(ObjectUtilTest, InstantiateOrCreateWithoutTemplateMakesAnEmptyObjectPlace
 }
 
 TEST_F(ObjectUtilTest, InstantiateOrCreateAddsTheComponentToACopyThatLacksIt) {
-  auto* marker =
-      ObjectUtil::InstantiateOrCreate<PlacementMarker>("util/plain_template", nullptr, StayOption::Local);
+  auto* marker = ObjectUtil::InstantiateOrCreate<PlacementMarker>("util/plain_template", nullptr,
+                                                                  StayOption::Local);
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(marker->GetSceneObject().Name(), "Plain");
   EXPECT_TRUE(Near(marker->GetTransform().Position(), Vec3(4, 0, 0)));

@@ -20,8 +20,8 @@ inline ::testing::AssertionResult Near(Engine::Vec3 actual, Engine::Vec3 expecte
 // q and -q are the same rotation.
 inline ::testing::AssertionResult SameRotation(Engine::Quat actual, Engine::Quat expected) {
   if (std::abs(glm::dot(actual, expected)) > 1.0f - 1e-6f) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "rotation " << glm::to_string(actual) << " is not "
-                                       << glm::to_string(expected);
+  return ::testing::AssertionFailure()
+         << "rotation " << glm::to_string(actual) << " is not " << glm::to_string(expected);
 }
 
 }  // namespace CoreTest
