@@ -6,6 +6,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/routine.h"
 #include "game/level/role/role_contracts.h"
 #include "game/role/hexagon_constructor.h"
 
@@ -30,6 +31,8 @@ class ChaserEntity;
 class ChaserGroup : public Engine::Component, public IChaserGroup {
  public:
   static constexpr int kExecutionOrder = -50;
+  // Living members a door may grow the crowd to; a saturated door must not spawn billions.
+  static constexpr int32_t MAX_CHASER_COUNT = 100000;
 
   Engine::Ref<ChaserEntity> bossEntity;
   Engine::Ref<ChaserEntity> soldierEntityPrefab;
@@ -63,7 +66,20 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   void OnFrame() override;
 
  private:
-  // (declarations of the internal steps and the remaining fields are the implementer's)
+  void BuildLeader();
+  Engine::Routine SpawnAsync(int32_t startIndex, int32_t count, float spawnInterval,
+                             std::function<void()> endAction);
+  // False when there is no template to copy.
+  bool SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent);
+  void OnEntityChanged(int32_t change);
+  void AddChasers(int32_t count);
+  void SubChasers(int32_t count);
+  void RefreshEntityBounds();
+  void PlaceFollowTarget();
+  void ShowCount(int32_t count);
+
+  // The leader's slot, the formation's centre marker every member is given.
+  Engine::Ref<Engine::SceneObject> _centerTarget;
   std::vector<Engine::Ref<ChaserEntity>> _entities;
   int32_t _aliveEntityCount = 0;
   bool _isEntityCountChanged = false;

@@ -20,6 +20,8 @@ class RoleEntity : public Engine::Component, public virtual IRoleEntity<T> {
   void Init(T* owner) override { Owner = owner; }
   // The body's own active flag; its parents do not count.
   bool IsAlive() const final { return GetSceneObject().IsActiveSelf(); }
+  // The owner has heard of this body's death (a GoDieUnBloom leaves it alive until its hide).
+  bool IsDeathReported() const { return _deathReported; }
   void GoDie() override;
   void GoDieUnBloom() override;
   void EnablePhysics() final;
@@ -37,6 +39,9 @@ class RoleEntity : public Engine::Component, public virtual IRoleEntity<T> {
 
  protected:
   Engine::Ref<T> Owner;
+  // Set when a death is reported, cleared by a revival: a body dying by GoDieUnBloom still
+  // counts as alive until its hide, and must not be reported dead a second time meanwhile.
+  bool _deathReported = false;
 
  private:
   Engine::Ref<Engine::RigidBody> _rigidbody;

@@ -1,0 +1,141 @@
+#include "game/level/role/chaser_entity.h"
+
+#include "engine/field_visitor.h"
+#include "engine/navigation.h"
+#include "engine/project_settings.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+#include "game/level/stage/end_stairs_stage.h"
+
+namespace Orvo::Level::Role {
+namespace {
+
+// Below this length a stairs direction means the chaser stands at its place.
+constexpr float kArrivedLength = 0.1f;
+// Seconds from a death to the body's hide.
+constexpr float kHideDelay = 0.5f;
+
+}  // namespace
+
+void ChaserEntity::Fields(Engine::FieldVisitor& v) {
+  v.Field("m_particle", m_particle);
+  v.Field("m_particleFloor", m_particleFloor);
+}
+
+void ChaserEntity::Init(IChaserGroup* owner) {
+  RoleEntity<IChaserGroup>::Init(owner);
+  if (m_particle) m_particle->SetActive(false);
+  if (m_particleFloor) m_particleFloor->SetActive(false);
+  m_navMeshAgent = GetComponent<Engine::NavAgent>();
+}
+
+void ChaserEntity::SetTarget(Engine::SceneObject* target, Engine::SceneObject* center) {
+  m_target = target;
+  m_center = center;
+}
+
+Engine::Vec3 ChaserEntity::Target() const {
+  const Engine::SceneObject* target = m_target.Get();
+  // Without a slot the chaser's own place keeps it where it stands.
+  return target ? target->GetTransform().Position() : GetTransform().Position();
+}
+
+void ChaserEntity::ChangeTargetPosition(Engine::Vec3 position) {
+  if (m_target) m_target->GetTransform().SetLocalPosition(position);
+}
+
+void ChaserEntity::PlayAttackAnim() {
+  if (Engine::Animator* animator = Animator()) animator->SetTrigger(_attackHash);
+}
+
+void ChaserEntity::MoveToEndStairs(Engine::Vec3 stairTargetPos) {
+  m_stairTargetPos = stairTargetPos;
+  m_moveToEndStairs = true;
+  m_enstairStage = Engine::Scene::FindObjectOfType<::EndStairsStage>();
+  m_stairMoveEnd = false;
+  PlayRunAnim();
+}
+
+void ChaserEntity::HideNavMeshAgent(bool disablePhysics) {
+  if (m_navMeshAgent) m_navMeshAgent->SetEnabled(false);
+  if (disablePhysics) DisablePhysics();
+}
+
+void ChaserEntity::ShowDeadParticle() {
+  if (m_particle) m_particle->SetActive(true);
+  if (!m_particleFloor) return;
+  // The splat is left in the scene as a root of its own; the template copy stays inactive.
+  Engine::SceneObject& splat = Engine::Instantiate(*m_particleFloor, nullptr, false);
+  splat.GetTransform().SetPosition(m_particleFloor->GetTransform().Position());
+  splat.SetActive(true);
+}
+
+void ChaserEntity::GoDie() {
+  RoleEntity<IChaserGroup>::GoDie();
+  // Even for a body already dead: another splat and another hide.
+  ShowDeadParticle();
+  Invoke("HideEntity", kHideDelay);
+}
+
+void ChaserEntity::GoDieUnBloom() {
+  RoleEntity<IChaserGroup>::GoDieUnBloom();
+  Invoke("HideEntity", kHideDelay);
+}
+
+void ChaserEntity::HideEntity() { GetSceneObject().SetActive(false); }
+
+void ChaserEntity::Rebirth() {
+  if (IsAlive()) return;
+  if (m_particle) m_particle->SetActive(false);
+  if (m_particleFloor) m_particleFloor->SetActive(false);
+  // The hide of the death being undone would otherwise take the revived chaser away again.
+  CancelInvoke("HideEntity");
+  _deathReported = false;
+  GetSceneObject().SetActive(true);
+  GetTransform().SetPosition(Target());
+  if (Engine::Animator* animator = Animator()) animator->GetSceneObject().SetActive(true);
+  if (m_navMeshAgent) m_navMeshAgent->SetEnabled(true);
+  EnablePhysics();
+  if (IChaserGroup* owner = Owner.Get()) owner->OnEntityAlive();
+}
+
+void ChaserEntity::AddForce(Engine::Vec3 force) {
+  if (Engine::RigidBody* body = Rigidbody()) body->AddForce(force, Engine::ForceMode::Impulse);
+}
+
+void ChaserEntity::AddForceStrength(Engine::Vec3 force) {
+  m_force = force;
+  m_dieUnBloom = true;
+}
+
+void ChaserEntity::OnPhysicsStep() {
+  if (!m_dieUnBloom) return;
+  if (Engine::RigidBody* body = Rigidbody()) body->AddForce(m_force, Engine::ForceMode::VelocityChange);
+}
+
+void ChaserEntity::OnFrame() {
+  if (!m_moveToEndStairs) {
+    // A chaser never sent up the stairs counts as having finished.
+    m_stairMoveEnd = true;
+    return;
+  }
+  if (!m_enstairStage) return;
+  const Engine::Vec3 d = m_enstairStage->GetCurrentMoveDirection(GetSceneObject(), m_stairTargetPos);
+  if (Engine::Length(d) <= kArrivedLength) {
+    PlayAttackAnim();
+    m_stairMoveEnd = true;
+    return;
+  }
+  // The agent is off during the walk; only its speed is borrowed.
+  const float speed = m_navMeshAgent ? m_navMeshAgent->speed : 0.0f;
+  GetTransform().Translate(d * Engine::Time::DeltaTime() * speed, Engine::Space::World);
+}
+
+void ChaserEntity::OnTriggerContact(Engine::Collider& other) {
+  if (other.GetSceneObject().Layer() != Engine::World::Current().Project().LayerFromName("OutGround"))
+    return;
+  if (m_navMeshAgent) m_navMeshAgent->SetEnabled(false);
+  GoDie();
+}
+
+}  // namespace Orvo::Level::Role

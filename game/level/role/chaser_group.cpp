@@ -1,0 +1,309 @@
+#include "game/level/role/chaser_group.h"
+
+#include "core/util/object_util.h"
+#include "engine/field_visitor.h"
+#include "engine/log.h"
+#include "engine/scene_object.h"
+#include "engine/transform.h"
+#include "engine/ui_widgets.h"
+#include "engine/world.h"
+#include "game/game_manager.h"
+#include "game/input/object_follower.h"
+#include "game/level/role/chaser_entity.h"
+#include "game/level/role/master.h"
+#include "game/level/level_scene.h"
+#include "game/ui/ui_controller.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace Orvo::Level::Role {
+namespace {
+
+using Kest::Core::ObjectUtil;
+
+LevelScene* CurrLevelScene() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->CurrLevelScene() : nullptr;
+}
+
+const Global::LevelInfo* CurrLevelInfo() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->CurrLevelInfo() : nullptr;
+}
+
+// An empty object named "target" under `parent` at `localPosition`: a member's formation slot.
+Engine::SceneObject& CreateSlot(Engine::Transform* parent, Engine::Vec3 localPosition) {
+  Engine::SceneObject& slot = Engine::CreateObject("target");
+  slot.GetTransform().SetParent(parent, false);
+  slot.GetTransform().SetLocalPosition(localPosition);
+  return slot;
+}
+
+}  // namespace
+
+void ChaserGroup::Fields(Engine::FieldVisitor& v) {
+  v.Field("bossEntity", bossEntity);
+  v.Field("soldierEntityPrefab", soldierEntityPrefab);
+  v.Field("countPanel", countPanel);
+  v.Field("countText", countText);
+}
+
+void ChaserGroup::OnCreate() {
+  if (LevelScene* scene = CurrLevelScene()) scene->RegisterChaserGroup(this);
+  BuildLeader();
+}
+
+void ChaserGroup::BuildLeader() {
+  ChaserEntity* boss = bossEntity.Get();
+  if (!boss) {
+    Engine::Log::Warning("ChaserGroup->OnCreate: bossEntity is NOT set, the crowd starts empty");
+    HideCountUI();
+    return;
+  }
+  if (const Global::LevelInfo* info = CurrLevelInfo())
+    _entities.reserve(static_cast<size_t>(std::max(info->chaserCount, 0)));
+  Engine::Transform& t = boss->GetTransform();
+  t.SetLocalPosition(Engine::Vec3(0.0f));
+  Engine::SceneObject& slot = CreateSlot(t.Parent(), t.LocalPosition());
+  t.SetParent(nullptr, true);
+  boss->Init(this);
+  boss->m_target = &slot;
+  boss->m_center = &slot;
+  _centerTarget = &slot;
+  _entities.emplace_back(boss);
+  HideCountUI();
+  OnEntityChanged(1);
+}
+
+void ChaserGroup::OnFrame() {
+  RefreshEntityBounds();
+  if (_isFollowing) PlaceFollowTarget();
+}
+
+void ChaserGroup::SpawnSoldiers(float spawnInterval, std::function<void()> endAction) {
+  auto end = [this, endAction = std::move(endAction)] {
+    RefreshEntityBounds();
+    if (endAction) endAction();
+  };
+  const Global::LevelInfo* info = CurrLevelInfo();
+  if (!info) {
+    // Nothing to spawn, but the opening still goes on.
+    Engine::Log::Warning("ChaserGroup->SpawnSoldiers: NO current level, nothing is spawned");
+    end();
+    return;
+  }
+  _formation->Init(info->chaserSpacing);
+  StartRoutine(SpawnAsync(1, std::max(info->chaserCount - 1, 0), spawnInterval, std::move(end)));
+}
+
+Engine::Routine ChaserGroup::SpawnAsync(int32_t startIndex, int32_t count, float spawnInterval,
+                                        std::function<void()> endAction) {
+  for (int32_t i = 0; i < startIndex + count; ++i) {
+    const Engine::Vec3 pos = _formation->NextPointPosition();
+    // Point 0, the formation's centre, is where the leader stands.
+    if (i < startIndex) continue;
+    if (!SpawnSoldier(pos, GetTransform())) break;
+    co_await Engine::WaitSeconds{spawnInterval};
+  }
+  if (endAction) endAction();
+}
+
+bool ChaserGroup::SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent) {
+  ChaserEntity* body =
+      ObjectUtil::Instantiate<ChaserEntity>(soldierEntityPrefab, &parent, ObjectUtil::StayOption::Local);
+  if (!body) {
+    Engine::Log::Warning("ChaserGroup->SpawnSoldier: soldierEntityPrefab is NOT set, NO chaser is spawned");
+    return false;
+  }
+  Engine::SceneObject& slot = CreateSlot(&parent, pos);
+  Engine::Transform& t = body->GetTransform();
+  t.SetLocalPosition(pos);
+  t.SetParent(nullptr, true);
+  body->Init(this);
+  body->m_target = &slot;
+  body->m_center = _centerTarget;
+  _entities.emplace_back(body);
+  OnEntityChanged(1);
+  return true;
+}
+
+void ChaserGroup::OnEntityChanged(int32_t change) {
+  _aliveEntityCount += change;
+  ShowCount(_aliveEntityCount);
+  _isEntityCountChanged = true;
+  if (_aliveEntityCount <= 0)
+    if (LevelScene* scene = CurrLevelScene()) scene->OnChaserGroupDead();
+}
+
+void ChaserGroup::OnEntityDead() { OnEntityChanged(-1); }
+
+void ChaserGroup::OnEntityAlive() { OnEntityChanged(1); }
+
+void ChaserGroup::Count(CountOperator countOperator, int32_t countValue) {
+  const int32_t c = _aliveEntityCount;
+  const std::optional<int32_t> after = CountAfter(countOperator, c, countValue);
+  if (!after) return;
+  int32_t n = *after;
+  if (n > MAX_CHASER_COUNT) {
+    Engine::Log::Warning("ChaserGroup->Count: [{0}] chasers asked for, the crowd is CAPPED at [{1}]", n,
+                         MAX_CHASER_COUNT);
+    n = std::max(c, MAX_CHASER_COUNT);
+  }
+  if (n > c) {
+    AddChasers(n - c);
+    Run(false);
+  } else if (n < c) {
+    SubChasers(c - n);
+    const int32_t removed = c - _aliveEntityCount;
+    if (removed > 0)
+      if (UI_Controller* hud = UI_Controller::Instance()) hud->ShowDisCountEffect(static_cast<float>(removed));
+  }
+}
+
+void ChaserGroup::AddChasers(int32_t count) {
+  if (count <= 0) return;
+  // The dead come back first, leader first, each at its own slot.
+  for (size_t i = 0; i < _entities.size(); ++i) {
+    ChaserEntity* member = _entities[i].Get();
+    if (!member || member->IsAlive()) continue;
+    member->Rebirth();
+    if (--count == 0) return;
+  }
+  for (; count > 0; --count)
+    if (!SpawnSoldier(_formation->NextPointPosition(), GetTransform())) return;
+}
+
+void ChaserGroup::SubChasers(int32_t count) {
+  // Newest first, the leader last.
+  for (size_t i = _entities.size(); i-- > 0 && count > 0;) {
+    ChaserEntity* member = _entities[i].Get();
+    if (!member || !member->IsAlive() || member->IsDeathReported()) continue;
+    member->GoDie();
+    --count;
+  }
+}
+
+void ChaserGroup::OnTriggerBounds() {
+  if (m_triggerBoundsCount == 0) {
+    // One tenth of the crowd plus one, worked out in single precision as the level was tuned.
+    const auto t = static_cast<int32_t>(static_cast<float>(_aliveEntityCount) / 10.0f + 1.0f);
+    m_triggerBoundsCount = std::max(10, t);
+  }
+  SubChasers(m_triggerBoundsCount);
+}
+
+void ChaserGroup::Idle() {
+  for (const Engine::Ref<ChaserEntity>& ref : _entities) {
+    ChaserEntity* member = ref.Get();
+    if (!member || !member->IsAlive()) continue;
+    member->PlayIdleAnim();
+    member->DisablePhysics();
+  }
+}
+
+void ChaserGroup::Run(bool forward) {
+  for (const Engine::Ref<ChaserEntity>& ref : _entities) {
+    ChaserEntity* member = ref.Get();
+    if (!member || !member->IsAlive()) continue;
+    member->PlayRunAnim();
+    if (forward) member->EnablePhysics();
+  }
+}
+
+std::vector<Engine::SceneObject*> ChaserGroup::GetAllAliveEntities() const {
+  std::vector<Engine::SceneObject*> alive;
+  alive.reserve(static_cast<size_t>(std::max(_aliveEntityCount, 0)));
+  for (const Engine::Ref<ChaserEntity>& ref : _entities) {
+    ChaserEntity* member = ref.Get();
+    if (member && member->IsAlive()) alive.push_back(&member->GetSceneObject());
+  }
+  return alive;
+}
+
+void ChaserGroup::FollowStart(Engine::Transform& masterTrans) {
+  _masterTrans = &masterTrans;
+  if (!_followTarget) {
+    auto* target = ObjectUtil::InstantiateOrCreate<Engine::Transform>("", nullptr, ObjectUtil::StayOption::Local);
+    _followTarget = target;
+    if (target) target->GetSceneObject().SetName("ChaserFollowTarget");
+  }
+  // A run started again after FollowEnd brings the crowd back.
+  if (_followTarget) _followTarget->GetSceneObject().SetActive(true);
+  PlaceFollowTarget();
+  _follower = ObjectUtil::GetOrAddComponent<ObjectFollower>(GetSceneObject());
+  if (_follower && _followTarget) {
+    _follower->SetEnabled(true);
+    _follower->StartFollow(*_followTarget);
+  }
+  _isFollowing = true;
+}
+
+void ChaserGroup::FollowEnd() {
+  if (!_isFollowing) return;
+  _isFollowing = false;
+  if (_followTarget) _followTarget->GetSceneObject().SetActive(false);
+  if (_follower) _follower->SetEnabled(false);
+}
+
+Engine::Transform* ChaserGroup::FollowTarget() const { return _followTarget.Get(); }
+
+void ChaserGroup::PlaceFollowTarget() {
+  const Global::LevelInfo* info = CurrLevelInfo();
+  Engine::Transform* target = _followTarget.Get();
+  Engine::Transform* master = _masterTrans.Get();
+  if (!info || !target || !master) return;
+  const float w = info->groundWidth;
+  const Engine::Vec3 m = master->Position();
+  const float lo = -0.5f * w - _entityBounds.Min().x;
+  const float hi = 0.5f * w - _entityBounds.Max().x;
+  // A crowd wider than the lane leaves no x that keeps it inside: centre it rather than jump
+  // between the two ends.
+  const float x = lo <= hi ? Engine::Clamp(m.x, lo, hi) : 0.5f * (lo + hi);
+  target->SetPosition(Engine::Vec3(x, target->Position().y, m.z));
+}
+
+void ChaserGroup::RefreshEntityBounds() {
+  if (!_isEntityCountChanged) return;
+  Engine::Box3 box(Engine::Vec3(0.0f), Engine::Vec3(0.0f));
+  for (const Engine::Ref<ChaserEntity>& ref : _entities) {
+    ChaserEntity* member = ref.Get();
+    if (!member || !member->IsAlive()) {
+      // Stays flagged: the whole refresh runs again next frame.
+      _entityBounds = box;
+      return;
+    }
+    box.Encapsulate(member->GetTransform().LocalPosition());
+  }
+  _entityBounds = box;
+  _isEntityCountChanged = false;
+}
+
+void ChaserGroup::ShowCount(int32_t count) {
+  if (count <= 0) {
+    if (countPanel) countPanel->SetActive(false);
+    return;
+  }
+  if (countText) countText->text = std::to_string(count);
+  if (countPanel && !countPanel->IsActiveSelf() && !_hideUI) countPanel->SetActive(true);
+}
+
+void ChaserGroup::ShowCountUI() {
+  _hideUI = false;
+  ShowCount(_aliveEntityCount);
+}
+
+void ChaserGroup::HideCountUI() {
+  _hideUI = true;
+  if (countPanel) countPanel->SetActive(false);
+}
+
+void ChaserGroup::RecalculatePosition() {
+  for (size_t i = _entities.size(); i-- > 0;) {
+    ChaserEntity* member = _entities[i].Get();
+    if (member && member->IsAlive()) member->ChangeTargetPosition(_formation->NextPointPosition());
+  }
+}
+
+}  // namespace Orvo::Level::Role
