@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct SpeedCase {
   const char* why;
   std::vector<float> speeds;  // one per frame, set before the frame runs
   const char* state;
+  friend void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.why; }
 };
 
 class AnimatorSpeed : public AnimatorTest, public ::testing::WithParamInterface<SpeedCase> {};
@@ -83,6 +85,7 @@ struct TriggerCase {
   float speed;
   std::vector<int32_t> triggers;  // set before one frame
   const char* state;
+  friend void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.why; }
 };
 
 class AnimatorTrigger : public AnimatorTest, public ::testing::WithParamInterface<TriggerCase> {};

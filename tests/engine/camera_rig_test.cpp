@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -46,6 +47,7 @@ struct PriorityCase {
   const char* why;
   std::vector<CameraSpec> cameras;  // created and enabled in this order
   int live;                         // index of the expected live camera, -1 for none
+  friend void PrintTo(const PriorityCase& c, std::ostream* os) { *os << c.why; }
 };
 
 class CameraPriority : public CameraRigTest, public ::testing::WithParamInterface<PriorityCase> {};
@@ -185,6 +187,7 @@ struct DollyCase {
   float set;       // handed to SetPosition
   float position;  // read back
   Vec3 place;      // the cart's world position after a rig update
+  friend void PrintTo(const DollyCase& c, std::ostream* os) { *os << c.why; }
 };
 
 class DollyPosition : public CameraRigTest, public ::testing::WithParamInterface<DollyCase> {};

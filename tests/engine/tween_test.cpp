@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct EaseCase {
   Ease ease;
   float t;
   float expected;
+  friend void PrintTo(const EaseCase& c, std::ostream* os) { *os << c.why; }
 };
 
 class EaseCurve : public TweenTest, public ::testing::WithParamInterface<EaseCase> {};
@@ -90,6 +92,7 @@ struct PingPongCase {
   const char* why;
   float elapsed;  // seconds since the start, a multiple of 1/8
   float y;        // expected local y
+  friend void PrintTo(const PingPongCase& c, std::ostream* os) { *os << c.why; }
 };
 
 class PingPong : public TweenTest, public ::testing::WithParamInterface<PingPongCase> {};
@@ -121,6 +124,7 @@ struct LoopEndCase {
   int loops;
   LoopMode mode;
   float endX;
+  friend void PrintTo(const LoopEndCase& c, std::ostream* os) { *os << c.why; }
 };
 
 class LoopEnd : public TweenTest, public ::testing::WithParamInterface<LoopEndCase> {};
@@ -230,6 +234,7 @@ struct RotateCase {
   float targetZ;
   Ease ease;
   float halfWayZ;  // expected at 0.5 s of 1 s, modulo 360
+  friend void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.why; }
 };
 
 class RotateZ : public TweenTest, public ::testing::WithParamInterface<RotateCase> {};
@@ -265,6 +270,7 @@ struct DelayCase {
   const char* why;
   std::vector<float> frames;  // frame times run after the call was made
   bool fired;
+  friend void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.why; }
 };
 
 class DelayedCall : public TweenTest, public ::testing::WithParamInterface<DelayCase> {};
@@ -327,10 +333,9 @@ TEST_F(TweenTest, ADelayedCallIsDroppedWhenItsOwnerDiesFirst) {
 
 TEST_F(TweenTest, StartingOnAnAlreadyDeadTargetDoesNothing) {
   SceneObject& o = CreateObject("o");
-  AlphaProbe* probe = o.AddComponent<AlphaProbe>();
+  const Ref<AlphaProbe> dead = o.AddComponent<AlphaProbe>();
   Destroy(o);
   world().RunFrame();
-  const Ref<AlphaProbe> dead = probe;
   EXPECT_FALSE(Tween::To(dead, [] { return 0.0f; }, [](float) { FAIL(); }, 1, 1).IsActive());
 }
 
