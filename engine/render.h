@@ -1,17 +1,235 @@
-// Placeholder of the RenderSystem; its developer replaces this file.
+// Rendering, headless until the window arrives: shaders, materials with named parameters,
+// render textures that record what was drawn into them, cameras, mesh renderers' materials,
+// full-screen passes after a camera renders, and the device's support flags.
+//   1. RegisterRenderComponents();   // Camera, MeshRenderer; the Shader and Material assets
+//   2. Material* m = Material::Create(shader);  m->SetFloat("_FogDensity", 1.0f);
+//   3. void OnCameraRendered(RenderTexture& src, RenderTexture& dst) override {
+//        Graphics::Blit(src, dst, m); }       // a full-screen pass on the camera's object
+//   4. world.Render().ScreenTexture().Content();   // "Fog(Gradient(camera:Main))"
+// Each render phase clears the screen texture, then every camera that is enabled on an active
+// object, by renderOrder and then in the order they were enabled, renders its image (and its
+// depth textures when asked for); then the components of the camera's object that override
+// OnCameraRendered and are enabled run in component order as a chain of full-screen passes:
+// the first reads the camera's image, each writes a texture the next one reads, and the last
+// writes the screen. Without passes the image is copied to the screen.
+// Headless, a texture's content is a description of its picture: a camera draws
+// "camera:<object name>", a blit through a material draws "<shader name>(<source content>)",
+// a blit without one copies the source's content.
 #pragma once
+
+#include "engine/component.h"
+#include "engine/data_asset.h"
+#include "engine/field_visitor.h"
+#include "engine/math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace Engine {
 
 class World;
 
-class RenderSystem {
+// What a camera renders besides its image; a bit set.
+enum class DepthTextureMode : uint32_t {
+  None = 0,
+  Depth = 1,         // linear depth per pixel
+  DepthNormals = 2,  // depth and view-space normals
+};
+constexpr DepthTextureMode operator|(DepthTextureMode a, DepthTextureMode b) {
+  return static_cast<DepthTextureMode>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+}
+constexpr DepthTextureMode operator&(DepthTextureMode a, DepthTextureMode b) {
+  return static_cast<DepthTextureMode>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
+}
+constexpr DepthTextureMode& operator|=(DepthTextureMode& a, DepthTextureMode b) { return a = a | b; }
+constexpr bool HasFlag(DepthTextureMode set, DepthTextureMode flag) {
+  return (set & flag) == flag && flag != DepthTextureMode::None;
+}
+
+}  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::DepthTextureMode, {"None", 0}, {"Depth", 1}, {"DepthNormals", 2},
+                  {"DepthAndDepthNormals", 3});
+
+namespace Engine {
+
+// A shader program of the level data ({"type": "Shader", "name": ..., "isSupported": ...}).
+class Shader final : public DataAsset {
  public:
-  explicit RenderSystem(World& world) : world_(world) {}
-  void Update() {}
+  std::string name;          // the program's own name; Object::Name() is the asset type's
+  bool isSupported = true;   // whether this device can run it
+  void Fields(FieldVisitor& v) override;
+};
+
+// A shader with values for its named parameters. Floats, colours and matrices are separate
+// sets: a name may hold one of each. Materials are owned by the world until destroyed.
+class Material final : public DataAsset {
+ public:
+  Ref<Shader> shader;
+
+  // A new material using `shader`, or nullptr (with an error) when there is none.
+  static Material* Create(Shader* shader);
+  // A new material with the shader and parameters of `source`.
+  static Material* Create(const Material& source);
+
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;  // 0 when never set
+  bool HasFloat(std::string_view name) const;
+  void SetColor(std::string_view name, Rgba value);
+  Rgba GetColor(std::string_view name) const;   // transparent black when never set
+  bool HasColor(std::string_view name) const;
+  void SetMatrix(std::string_view name, const Mat4& value);
+  Mat4 GetMatrix(std::string_view name) const;  // identity when never set
+  bool HasMatrix(std::string_view name) const;
+  // The main colour, "_Color".
+  Rgba Color() const { return GetColor("_Color"); }
+  void SetColor(Rgba value) { SetColor("_Color", value); }
+
+  // A run-time object: never saved with a scene and never unloaded on its own.
+  void MarkNeverSaved() { neverSaved_ = true; }
+  bool IsNeverSaved() const { return neverSaved_; }
+
+  // Level data: "shader", "floats": [{"name", "value"}], "colors": [{"name", "value"}].
+  void Fields(FieldVisitor& v) override;
+
+  template <class T>
+  struct Param {
+    std::string name;
+    T value{};
+    void Fields(FieldVisitor& v) {
+      v.Field("name", name);
+      v.Field("value", value);
+    }
+  };
 
  private:
-  [[maybe_unused]] World& world_;
+  std::vector<Param<float>> floats_;
+  std::vector<Param<Rgba>> colors_;
+  std::vector<Param<Mat4>> matrices_;  // set by code only
+  bool neverSaved_ = false;
 };
+
+// One drawing into a render texture.
+struct DrawRecord {
+  enum class Kind { Camera, Depth, DepthNormals, Blit };
+  Kind kind = Kind::Blit;
+  std::string source;    // the camera's object name, or the source texture's content
+  std::string material;  // the shader name a blit went through; empty without material
+  int64_t frame = 0;
+};
+
+class RenderTexture final : public Object {
+ public:
+  RenderTexture(int width, int height, std::string name = "RenderTexture");
+
+  int Width() const { return width_; }    // px
+  int Height() const { return height_; }  // px
+  void Resize(int width, int height);
+  // What the picture shows (see the header comment); empty when nothing was drawn.
+  const std::string& Content() const { return content_; }
+  // Drawings since the last Clear, in order.
+  const std::vector<DrawRecord>& Draws() const { return draws_; }
+  void Clear();
+
+ private:
+  friend class Graphics;
+  friend class RenderSystem;
+  void Draw(DrawRecord record, std::string content);
+
+  int width_;
+  int height_;
+  std::string content_;
+  std::vector<DrawRecord> draws_;
+};
+
+class Camera final : public Component {
+ public:
+  Camera();
+  ~Camera() override;
+
+  float fieldOfView = 60.0f;  // vertical, degrees, (0, 180)
+  float nearClip = 0.3f;      // m, > 0
+  float farClip = 1000.0f;    // m, > nearClip
+  float aspect = 0.0f;        // width / height; 0 follows the screen's shape
+  DepthTextureMode depthTextureMode = DepthTextureMode::None;
+  int32_t renderOrder = 0;    // lower renders first
+
+  // aspect, or the screen's width / height when it is 0.
+  float Aspect() const;
+  // The image of its last render.
+  const RenderTexture& Image() const { return *image_; }
+  // Its last render's depth textures, or nullptr when that render did not ask for them.
+  const RenderTexture* DepthTexture() const;
+  const RenderTexture* DepthNormalsTexture() const;
+
+  void Fields(FieldVisitor& v) override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  friend class RenderSystem;
+  std::unique_ptr<RenderTexture> image_;
+  std::unique_ptr<RenderTexture> depth_;
+  std::unique_ptr<RenderTexture> depthNormals_;
+};
+
+// Draws a mesh with a material; headless it only holds the material.
+class MeshRenderer final : public Component {
+ public:
+  Ref<Material> material;  // shared with every renderer given the same one
+
+  // This renderer's own material: made on first use as a copy of `material` (or blank), so
+  // changing it changes no other renderer; it goes when the renderer goes.
+  Material& OwnMaterial();
+
+  void Fields(FieldVisitor& v) override;
+  void OnDestroyed() override;
+
+ private:
+  Ref<Material> own_;
+};
+
+// What the device can do; everything by default, settable for tests.
+struct DeviceSupport {
+  bool imageEffects = true;    // full-screen passes
+  bool renderTextures = true;  // drawing into textures
+};
+
+class Graphics {
+ public:
+  static bool SupportsImageEffects();
+  static bool SupportsRenderTextures();
+  // Copies `source` onto `destination` through `material` (nullptr copies it unchanged).
+  static void Blit(RenderTexture& source, RenderTexture& destination, Material* material = nullptr);
+};
+
+class RenderSystem {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem();
+  // The render phase (see the header comment).
+  void Update();
+
+  // What the screen shows after the last render phase.
+  const RenderTexture& ScreenTexture() const { return *screen_; }
+  const DeviceSupport& Device() const { return device_; }
+  // The flags only inform code that checks them; the headless renderer can do everything.
+  void SetDeviceSupport(DeviceSupport support) { device_ = support; }
+
+ private:
+  friend class Camera;
+  void RenderCamera(Camera& camera);
+
+  World& world_;
+  DeviceSupport device_;
+  std::vector<Camera*> cameras_;  // enabled on active objects, in the order they were enabled
+  std::unique_ptr<RenderTexture> screen_;
+  std::unique_ptr<RenderTexture> between_[2];  // the textures between two passes
+};
+
+void RegisterRenderComponents();
 
 }  // namespace Engine

@@ -1,0 +1,259 @@
+#include "engine/render.h"
+
+#include "engine/component_type.h"
+#include "engine/log.h"
+#include "engine/project_settings.h"
+#include "engine/scene_object.h"
+#include "engine/world.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+template <class T>
+const Material::Param<T>* FindParam(const std::vector<Material::Param<T>>& params,
+                                    std::string_view name) {
+  for (const auto& p : params)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+template <class T>
+void SetParam(std::vector<Material::Param<T>>& params, std::string_view name, const T& value) {
+  for (auto& p : params)
+    if (p.name == name) {
+      p.value = value;
+      return;
+    }
+  params.push_back({std::string(name), value});
+}
+
+// How a blit through `material` names its picture.
+std::string MaterialLabel(const Material& material) {
+  const Shader* s = material.shader.Get();
+  return s && !s->name.empty() ? s->name : material.Name();
+}
+
+RenderSystem& CurrentRender() { return World::Current().Render(); }
+
+}  // namespace
+
+// ---- shader and material ----
+
+void Shader::Fields(FieldVisitor& v) {
+  v.Field("name", name);
+  v.Field("isSupported", isSupported);
+}
+
+Material* Material::Create(Shader* shader) {
+  if (!shader) {
+    Log::Error("Material->Create: can NOT create a material without a shader");
+    return nullptr;
+  }
+  Material& m = World::Current().CreateAsset<Material>();
+  m.shader = shader;
+  m.SetName(shader->name.empty() ? "Material" : shader->name);
+  return &m;
+}
+
+Material* Material::Create(const Material& source) {
+  Material& m = World::Current().CreateAsset<Material>();
+  m.shader = source.shader;
+  m.floats_ = source.floats_;
+  m.colors_ = source.colors_;
+  m.matrices_ = source.matrices_;
+  m.SetName(source.Name());
+  return &m;
+}
+
+void Material::SetFloat(std::string_view name, float value) { SetParam(floats_, name, value); }
+float Material::GetFloat(std::string_view name) const {
+  const auto* p = FindParam(floats_, name);
+  return p ? p->value : 0.0f;
+}
+bool Material::HasFloat(std::string_view name) const { return FindParam(floats_, name); }
+
+void Material::SetColor(std::string_view name, Rgba value) { SetParam(colors_, name, value); }
+Rgba Material::GetColor(std::string_view name) const {
+  const auto* p = FindParam(colors_, name);
+  return p ? p->value : Rgba{0, 0, 0, 0};
+}
+bool Material::HasColor(std::string_view name) const { return FindParam(colors_, name); }
+
+void Material::SetMatrix(std::string_view name, const Mat4& value) {
+  SetParam(matrices_, name, value);
+}
+Mat4 Material::GetMatrix(std::string_view name) const {
+  const auto* p = FindParam(matrices_, name);
+  return p ? p->value : Mat4(1.0f);
+}
+bool Material::HasMatrix(std::string_view name) const { return FindParam(matrices_, name); }
+
+void Material::Fields(FieldVisitor& v) {
+  v.Field("shader", shader);
+  v.Field("floats", floats_);
+  v.Field("colors", colors_);
+}
+
+// ---- render texture ----
+
+RenderTexture::RenderTexture(int width, int height, std::string name)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+  SetName(std::move(name));
+}
+
+void RenderTexture::Resize(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+}
+
+void RenderTexture::Clear() {
+  content_.clear();
+  draws_.clear();
+}
+
+void RenderTexture::Draw(DrawRecord record, std::string content) {
+  record.frame = World::Current().FrameCount();
+  draws_.push_back(std::move(record));
+  content_ = std::move(content);
+}
+
+// ---- camera ----
+
+Camera::Camera() : image_(std::make_unique<RenderTexture>(0, 0, "CameraImage")) {}
+
+Camera::~Camera() = default;
+
+float Camera::Aspect() const {
+  if (aspect > 0.0f) return aspect;
+  const int h = Screen::Height();
+  return h > 0 ? static_cast<float>(Screen::Width()) / static_cast<float>(h) : 1.0f;
+}
+
+const RenderTexture* Camera::DepthTexture() const {
+  return depth_ && !depth_->Draws().empty() ? depth_.get() : nullptr;
+}
+
+const RenderTexture* Camera::DepthNormalsTexture() const {
+  return depthNormals_ && !depthNormals_->Draws().empty() ? depthNormals_.get() : nullptr;
+}
+
+void Camera::Fields(FieldVisitor& v) {
+  v.Field("fieldOfView", fieldOfView);
+  v.Field("nearClip", nearClip);
+  v.Field("farClip", farClip);
+  v.Field("aspect", aspect);
+  v.Field("depthTextureMode", depthTextureMode);
+  v.Field("renderOrder", renderOrder);
+}
+
+void Camera::OnEnabled() {
+  if (World* w = World::CurrentOrNull()) w->Render().cameras_.push_back(this);
+}
+
+void Camera::OnDisabled() {
+  if (World* w = World::CurrentOrNull()) std::erase(w->Render().cameras_, this);
+}
+
+// ---- mesh renderer ----
+
+Material& MeshRenderer::OwnMaterial() {
+  if (!own_) {
+    Material* shared = material.Get();
+    own_ = shared ? Material::Create(*shared) : &World::Current().CreateAsset<Material>();
+  }
+  return *own_;
+}
+
+void MeshRenderer::Fields(FieldVisitor& v) { v.Field("material", material); }
+
+void MeshRenderer::OnDestroyed() {
+  if (own_) Destroy(*own_);
+}
+
+// ---- graphics ----
+
+bool Graphics::SupportsImageEffects() { return CurrentRender().Device().imageEffects; }
+
+bool Graphics::SupportsRenderTextures() { return CurrentRender().Device().renderTextures; }
+
+void Graphics::Blit(RenderTexture& source, RenderTexture& destination, Material* material) {
+  DrawRecord r;
+  r.kind = DrawRecord::Kind::Blit;
+  r.source = source.Content();
+  if (material) r.material = MaterialLabel(*material);
+  std::string content = material ? r.material + "(" + source.Content() + ")" : source.Content();
+  destination.Draw(std::move(r), std::move(content));
+}
+
+// ---- the render phase ----
+
+RenderSystem::RenderSystem(World& world)
+    : world_(world),
+      screen_(std::make_unique<RenderTexture>(0, 0, "Screen")),
+      between_{std::make_unique<RenderTexture>(0, 0, "PassA"),
+               std::make_unique<RenderTexture>(0, 0, "PassB")} {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::Update() {
+  const int w = world_.Project().screenWidth;
+  const int h = world_.Project().screenHeight;
+  screen_->Resize(w, h);
+  screen_->Clear();
+  for (auto& t : between_) t->Resize(w, h);
+  // Ordered copies: a camera or pass may enable or disable cameras meanwhile.
+  std::vector<Ref<Camera>> order(cameras_.begin(), cameras_.end());
+  std::stable_sort(order.begin(), order.end(), [](const Ref<Camera>& a, const Ref<Camera>& b) {
+    return a->renderOrder < b->renderOrder;
+  });
+  for (const Ref<Camera>& c : order)
+    if (c && c->IsActiveAndEnabled()) RenderCamera(*c);
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  const std::string& name = camera.GetSceneObject().Name();
+  RenderTexture& image = *camera.image_;
+  image.Resize(screen_->Width(), screen_->Height());
+  image.Clear();
+  image.Draw({DrawRecord::Kind::Camera, name, {}, 0}, "camera:" + name);
+  const auto depthPass = [&](std::unique_ptr<RenderTexture>& t, DepthTextureMode flag,
+                             DrawRecord::Kind kind, const char* prefix) {
+    if (t) t->Clear();
+    if (!HasFlag(camera.depthTextureMode, flag)) return;
+    if (!t) t = std::make_unique<RenderTexture>(0, 0, prefix);
+    t->Resize(image.Width(), image.Height());
+    t->Draw({kind, name, {}, 0}, std::string(prefix) + ":" + name);
+  };
+  depthPass(camera.depth_, DepthTextureMode::Depth, DrawRecord::Kind::Depth, "depth");
+  depthPass(camera.depthNormals_, DepthTextureMode::DepthNormals, DrawRecord::Kind::DepthNormals,
+            "depthnormals");
+
+  std::vector<Ref<Component>> passes;
+  for (const auto& c : camera.GetSceneObject().Components())
+    if (c->Type().usesCameraRendered && c->IsActiveAndEnabled()) passes.emplace_back(c.get());
+  // A pass may switch a later one off; the last one still running writes the screen.
+  const auto runs = [](const Ref<Component>& p) { return p && p->IsActiveAndEnabled(); };
+  RenderTexture* source = &image;
+  for (size_t i = 0; i < passes.size(); ++i) {
+    if (!runs(passes[i])) continue;
+    const bool last = std::none_of(passes.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                   passes.end(), runs);
+    RenderTexture* destination =
+        last ? screen_.get() : (source == between_[0].get() ? between_[1].get() : between_[0].get());
+    if (!last) destination->Clear();
+    passes[i]->OnCameraRendered(*source, *destination);
+    source = destination;
+  }
+  if (source != screen_.get()) Graphics::Blit(*source, *screen_, nullptr);
+}
+
+void RegisterRenderComponents() {
+  RegisterComponent<Camera>("Camera");
+  RegisterComponent<MeshRenderer>("MeshRenderer");
+  RegisterAsset<Shader>("Shader");
+  RegisterAsset<Material>("Material");
+}
+
+}  // namespace Engine
