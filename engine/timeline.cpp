@@ -20,8 +20,9 @@ constexpr double kTimeEpsilon = 1e-6;
 // The track's pose at `time`: linear between the keys around it, held beyond the ends.
 void Sample(const std::vector<TimelineTransformKey>& keys, float time, Vec3& position,
             Vec3& rotation) {
-  const auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                      [](float t, const TimelineTransformKey& k) { return t < k.time; });
+  const auto after =
+      std::upper_bound(keys.begin(), keys.end(), time,
+                       [](float t, const TimelineTransformKey& k) { return t < k.time; });
   if (after == keys.begin() || after == keys.end()) {
     const TimelineTransformKey& k = after == keys.begin() ? keys.front() : keys.back();
     position = k.position;

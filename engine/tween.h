@@ -43,7 +43,7 @@ struct TweenOptions {
   Ease ease = Ease::Linear;
   int loops = 1;  // plays of the duration, >= 1; -1 loops without end (no completion then)
   LoopMode loopMode = LoopMode::Restart;
-  std::function<void()> onComplete;  // once, after the end value is set; not when killed
+  std::function<void()> onComplete;  // once, after the end value is set; not on a plain kill
 };
 
 // Names one running tween; stays valid (and inactive) after the tween has ended.
