@@ -1,0 +1,91 @@
+#include "game/ui/ui_controller.h"
+
+#include "engine/field_visitor.h"
+#include "engine/log.h"
+#include "engine/scene_object.h"
+#include "engine/transform.h"
+#include "engine/ui_widgets.h"
+#include "engine/world.h"
+#include "game/game_manager.h"
+#include "game/ui/ui_show_dis_count_effect.h"
+
+#include <string>
+
+namespace {
+
+// The level's number counted from 1, put into one of the title texts.
+std::string WithLevelNumber(const char* format) {
+  Orvo::GameManager* manager = Orvo::GameManager::Instance();
+  const int32_t index = manager ? manager->GetCurrSceneLevelIndex() : 0;
+  return Engine::Log::Format(format, index + 1);
+}
+
+}  // namespace
+
+void UI_Controller::Fields(Engine::FieldVisitor& v) {
+  v.Field("m_parent", m_parent);
+  v.Field("m_center", m_center);
+  v.Field("m_range", m_range);
+  v.Field("m_discountEffect", m_discountEffect);
+  v.Field("nextLevelButton", nextLevelButton);
+  v.Field("nextLevelTitleText", nextLevelTitleText);
+  v.Field("currenLevelButton", currenLevelButton);
+  v.Field("currentLevelTitleText", currentLevelTitleText);
+  v.Field("levelNumber", levelNumber);
+  v.Field("startTops", startTops);
+}
+
+void UI_Controller::OnCreate() {
+  m_instance = this;
+
+  // The buttons may outlive this HUD (they need not sit below it), so the listeners hold a
+  // handle rather than `this`.
+  Engine::Ref<UI_Controller> self = this;
+  nextLevelButton->onClick.AddListener([self] {
+    if (self) self->OnNextLevelButtonClick();
+  });
+  currenLevelButton->onClick.AddListener([self] {
+    if (self) self->OnReplayButtonClick();
+  });
+
+  startTops->SetActive(false);
+  currenLevelButton->GetSceneObject().SetActive(false);
+  nextLevelButton->GetSceneObject().SetActive(false);
+}
+
+void UI_Controller::OnStart() { levelNumber->text = WithLevelNumber(LevelNumber); }
+
+void UI_Controller::ShowStartTips() { startTops->SetActive(true); }
+
+void UI_Controller::HideStartTips() { startTops->SetActive(false); }
+
+void UI_Controller::ShowNextLevelButton() {
+  nextLevelButton->GetSceneObject().SetActive(true);
+  nextLevelTitleText->text = WithLevelNumber(NextLevelTitle);
+}
+
+void UI_Controller::ShowReplayButton() {
+  currenLevelButton->GetSceneObject().SetActive(true);
+  currentLevelTitleText->text = WithLevelNumber(CurrentLevelTitle);
+}
+
+void UI_Controller::OnNextLevelButtonClick() {
+  if (Orvo::GameManager* manager = Orvo::GameManager::Instance()) manager->PlayNextLevel();
+}
+
+void UI_Controller::OnReplayButtonClick() {
+  if (Orvo::GameManager* manager = Orvo::GameManager::Instance()) manager->ReplayCurrLevel();
+}
+
+void UI_Controller::ShowDisCountEffect(float count) {
+  // Placed under m_parent by its local values; the template itself may stay inactive.
+  UI_ShowDisCountEffect* effect = Engine::Instantiate(*m_discountEffect, m_parent.Get(), false);
+  Engine::Transform& trans = effect->GetTransform();
+  // Drawn in this order (x, then y) so a seed always gives the same spot.
+  const float rx = Engine::Random::Range(m_range.x, m_range.y);
+  const float ry = Engine::Random::Range(m_range.z, m_range.w);
+  trans.SetLocalPosition({m_center.x + rx, m_center.y + ry, m_center.z});
+  trans.SetLocalScale({1.0f, 1.0f, 1.0f});
+  effect->SetText(count);
+  effect->GetSceneObject().SetActive(true);
+}
