@@ -332,16 +332,15 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, 
   SceneObject& copy = CopyHierarchy(original, staging);
   objects_.TakeAll(staging);
   Transform& t = copy.GetTransform();
-  if (parent) {
+  const Transform& from = original.GetTransform();
+  if (keepWorld) {
+    // Place it as a root at the original's world pose; re-parenting then keeps that pose.
+    t.SetPosition(from.Position());
+    t.SetRotation(from.Rotation());
+    t.SetLocalScale(from.LossyScale());
+    if (parent) t.SetParent(parent, true);
+  } else if (parent) {
     t.SetParent(parent, false);
-    if (keepWorld) {
-      t.SetPosition(original.GetTransform().Position());
-      t.SetRotation(original.GetTransform().Rotation());
-    }
-  } else if (keepWorld) {
-    t.SetPosition(original.GetTransform().Position());
-    t.SetRotation(original.GetTransform().Rotation());
-    t.SetLocalScale(original.GetTransform().LossyScale());
   }
   RefreshActive(copy);
   std::vector<Component*> created;
