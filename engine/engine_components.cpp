@@ -4,7 +4,10 @@
 #include "engine/camera_rig.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/timeline.h"
 #include "engine/tween.h"
+#include "engine/ui.h"
 
 namespace Engine {
 
@@ -13,7 +16,10 @@ void RegisterEngineComponents() {
   RegisterNavigationComponents();
   RegisterAnimatorComponents();
   RegisterCameraRigComponents();
+  RegisterTimelineComponents();
   RegisterTweenComponents();
+  RegisterUiComponents();
+  RegisterRenderComponents();
 }
 
 }  // namespace Engine

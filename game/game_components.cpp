@@ -7,9 +7,12 @@
 #include "game/game_manager.h"
 #include "game/global/game_info.h"
 #include "game/global/level_settings.h"
+#include "game/level/level_scene.h"
+#include "game/level/role/role_components.h"
 #include "game/level/stage/end_stairs_stage.h"
 #include "game/level/stage/play_stage.h"
 #include "game/level/stage/six_pyramid_constructor.h"
+#include "game/ui/ui_components.h"
 #include "game/ui/ui_controller.h"
 
 namespace Orvo {
@@ -18,6 +21,9 @@ void RegisterGameComponents() {
   Kest::Core::RegisterCoreComponents();
   Engine::RegisterAsset<Global::LevelSettings>("LevelSettings");
   Engine::RegisterComponent<GameManager>("GameManager");
+  Engine::RegisterComponent<Level::LevelScene>("LevelScene").Order(Level::LevelScene::kExecutionOrder);
+  Level::Role::RegisterRoleComponents();
+  RegisterUiAndInputComponents();
   Engine::RegisterComponent<Level::Stage::PlayStage>("PlayStage").Order(Level::Stage::Stage::kExecutionOrder);
   Engine::RegisterComponent<EndStairsStage>("EndStairsStage").Order(Level::Stage::Stage::kExecutionOrder);
   Engine::RegisterComponent<SixPyramidConstructor>("SixPyramidConstructor");
