@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "game/game_components.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,7 @@ int CheckLevelData(const std::string& assets) {
     ++faults;
     std::fprintf(stderr, "%s\n", e.text.c_str());
   });
+  Orvo::RegisterGameComponents();
   RegisterDemoComponents();
   std::vector<std::string> scenes, resources;
   if (fs::is_directory(assets + "/scenes"))

@@ -5,6 +5,8 @@
 #include "apps/orvo/story.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "game/game_components.h"
+#include "game/game_manager.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,11 +20,24 @@ using namespace Orvo::App;
 constexpr int kUsageError = 2;
 
 int Run(const Options& o) {
-  Engine::World world({.assetRoot = o.assets, .seed = o.seed});
+  Orvo::RegisterGameComponents();
   RegisterDemoComponents();
-  const std::string scene = o.scene.empty() ? "demo" : o.scene;
-  if (!world.LoadSceneNow(scene)) return 1;
-  Tell("scene {0} loaded", scene);
+  Engine::World world({.assetRoot = o.assets, .seed = o.seed});
+  if (o.level) {
+    // The manager only knows "first" and "next": start at 0 and step up to the asked index.
+    Orvo::GameManager* gm = Orvo::GameManager::Instance();
+    if (!gm) return 1;
+    gm->StartGame();
+    for (int i = 0; i < *o.level; ++i) gm->PlayNextLevel();
+    if (!gm->CurrLevelInfo()) return 1;
+    world.RunFrame();
+    if (world.SceneName().empty()) return 1;
+    Tell("level {0}: scene {1} loaded", *o.level + 1, world.SceneName());
+  } else {
+    const std::string scene = o.scene.empty() ? "demo" : o.scene;
+    if (!world.LoadSceneNow(scene)) return 1;
+    Tell("scene {0} loaded", scene);
+  }
   while (!world.HasQuit() && world.Now() < o.seconds) world.RunFrame();
   if (!world.HasQuit()) Tell("stopped after {0} seconds of game time", o.seconds);
   return 0;
