@@ -1,0 +1,186 @@
+#include "game/level/role/master.h"
+
+#include "game/level/role/master_entity.h"
+#include "tests/game/level/role/roles_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace RoleTest {
+namespace {
+
+using Engine::Vec3;
+
+void ExpectNear(Vec3 a, Vec3 b, const char* why = "") {
+  EXPECT_NEAR(a.x, b.x, 1e-5f) << why;
+  EXPECT_NEAR(a.y, b.y, 1e-5f) << why;
+  EXPECT_NEAR(a.z, b.z, 1e-5f) << why;
+}
+
+class MasterTest : public RolesFixture {
+ protected:
+  // A lane 6 wide; the master runs at 8 per second.
+  MasterTest() {
+    UseLevel(Level(1, 6, 8));
+    MakeLevelScene();
+    master_ = &MakeMaster();
+    body_ = master_->entity.Get();
+  }
+
+  Master* master_ = nullptr;
+  MasterEntity* body_ = nullptr;
+};
+
+TEST_F(MasterTest, OnCreationItRegistersHidesTheBloodAndOwnsItsBody) {
+  EXPECT_EQ(scene_->Master(), master_);
+  EXPECT_FALSE(master_->m_bloodParticle->IsActiveSelf());
+  EXPECT_EQ(master_->EntityTrans(), &body_->GetTransform());
+  // The body reports to this master: its death reaches the level scene.
+  world().RunFrame();
+  body_->GoDie();
+  EXPECT_EQ(play_->stops, 1) << "the run stops";
+  EXPECT_EQ(end_->starts, 0) << "and no finale follows a dead master";
+}
+
+struct MoveRow {
+  float startX;
+  float delta;
+  float expectedX;
+  const char* why;
+};
+
+TEST_F(MasterTest, MoveShiftsTheBodyByTheLaneWidthTimesDeltaWithinTheLane) {
+  const MoveRow rows[] = {
+      {2.5f, 0.25f, 3.0f, "stops at the right edge, not 4"},
+      {2.5f, -1.0f, -3.0f, "a full lane width to the left ends at the left edge"},
+      {2.5f, 0.0f, 2.5f, "no delta, no move"},
+      {-1.0f, 0.25f, 0.5f, "inside the lane"},
+  };
+  for (const MoveRow& r : rows) {
+    body_->GetTransform().SetPosition(Vec3(r.startX, 0.4f, 7));
+    master_->Move(r.delta);
+    ExpectNear(body_->GetTransform().Position(), Vec3(r.expectedX, 0.4f, 7), r.why);
+  }
+}
+
+TEST_F(MasterTest, RunningInPlaceAfterIdleAnimatesButNeitherMovesNorSwitchesPhysicsOn) {
+  master_->Idle();
+  master_->Run(false);
+  world().RunFrames(10);
+  EXPECT_EQ(body_->Animator()->GetFloat("speed"), 1.0f);
+  EXPECT_FALSE(body_->Collider()->IsEnabled());
+  ExpectNear(master_->GetTransform().Position(), Vec3(0, 0, 0));
+
+  master_->Run(true);
+  EXPECT_TRUE(body_->Collider()->IsEnabled());
+  world().RunFrames(30);  // half a second at 8 per second
+  ExpectNear(master_->GetTransform().Position(), Vec3(0, 0, 4));
+
+  master_->Idle();
+  world().RunFrames(10);
+  ExpectNear(master_->GetTransform().Position(), Vec3(0, 0, 4));
+  EXPECT_EQ(body_->Animator()->GetFloat("speed"), 0.0f);
+  EXPECT_FALSE(body_->Collider()->IsEnabled());
+}
+
+TEST_F(MasterTest, TheEndLineIsReachedOnce) {
+  auto* probe = world().CreateObject("ProbeMaster").AddComponent<ProbeMaster>();
+  body_->Init(probe);
+  body_->EnablePhysics();
+  body_->ReachEndLine();
+  body_->ReachEndLine();
+  EXPECT_EQ(probe->reachedEndLine, 1);
+  EXPECT_FALSE(body_->Collider()->IsEnabled());
+}
+
+TEST_F(MasterTest, ReachingTheEndLineWithTheRealMasterStartsTheFinale) {
+  world().RunFrame();
+  body_->ReachEndLine();
+  EXPECT_EQ(play_->stops, 1);
+  EXPECT_EQ(end_->starts, 1);
+}
+
+TEST_F(MasterTest, FailHidesTheCrownAndTheModelAndShowsTheBlood) {
+  master_->Fail();
+  EXPECT_TRUE(master_->m_bloodParticle->IsActiveSelf());
+  EXPECT_FALSE(master_->m_crown->IsActiveSelf());
+  EXPECT_FALSE(body_->Animator()->GetSceneObject().IsActiveSelf());
+  EXPECT_TRUE(body_->Animator()->IsTriggerSet(Engine::Animator::StringToHash("fail")));
+  EXPECT_TRUE(body_->GetSceneObject().IsActiveSelf()) << "the body itself stays";
+  EXPECT_TRUE(body_->IsAlive());
+  EXPECT_TRUE(master_->IsInvoking("TryAgain"));
+  // Without a HUD the replay call finds nothing to show, and that is all.
+  world().RunSeconds(3.1f);
+  EXPECT_FALSE(master_->IsInvoking("TryAgain"));
+}
+
+TEST_F(MasterTest, WinShowsTheEffectAndAsksForTheNextLevelButtonThreeSecondsLater) {
+  master_->Win();
+  EXPECT_TRUE(master_->m_particle->IsActiveSelf());
+  EXPECT_TRUE(body_->Animator()->IsTriggerSet(Engine::Animator::StringToHash("win")));
+  world().RunSeconds(2.9f);
+  EXPECT_TRUE(master_->IsInvoking("SwitchNextLevel"));
+  world().RunSeconds(0.2f);
+  EXPECT_FALSE(master_->IsInvoking("SwitchNextLevel"));
+  EXPECT_FALSE(log_.Contains(Engine::LogLevel::Error, "SwitchNextLevel")) << "the method is registered";
+}
+
+TEST_F(MasterTest, PuttingDownTheChestDropsTheCarryPoseAndSetsItOnTheBody) {
+  master_->PutDownChest();
+  EXPECT_EQ(body_->Animator()->GetLayerWeight(1), 0.0f);
+  Engine::Transform& chest = body_->chest->GetTransform();
+  EXPECT_EQ(chest.Parent(), &body_->GetTransform());
+  ExpectNear(chest.LocalPosition(), Vec3(0, 0, 0.43f));
+  const Vec3 forward = chest.Rotation() * Vec3(0, 0, 1);
+  ExpectNear(forward, Vec3(0, 1, 0), "turned -90 degrees about x: its front faces up");
+}
+
+// ---- the body's three end-of-lane volumes, through real trigger contacts ----
+
+class MasterBodyVolumes : public MasterTest {
+ protected:
+  MasterBodyVolumes() {
+    group_ = &MakeGroup("roles/bare_chaser", Vec3(0, 0, -3));
+    group_->Count(CountOperator::Add, 29);
+    world().RunFrame();
+    body_->EnablePhysics();
+  }
+  // Puts the body into a volume at z = 10 and lets the physics see it.
+  void Enter() {
+    master_->GetTransform().SetPosition(Vec3(0, 0, 10));
+    world().RunFrames(3);
+  }
+  ChaserGroup* group_ = nullptr;
+};
+
+TEST_F(MasterBodyVolumes, AnEndTriggerKillsABatchOfChasers) {
+  MakeVolume("EndTrigger", Vec3(0, 0, 10));
+  Enter();
+  EXPECT_EQ(group_->AliveCount(), 20);
+  EXPECT_EQ(play_->stops, 0);
+  EXPECT_EQ(end_->starts, 0);
+}
+
+TEST_F(MasterBodyVolumes, AFinishVolumeStandsTheRolesStill) {
+  MakeVolume("LevelElement", Vec3(0, 0, 10), "Finish");
+  Enter();
+  EXPECT_EQ(play_->stops, 1);
+  EXPECT_EQ(end_->starts, 0);
+  EXPECT_EQ(group_->AliveCount(), 30);
+}
+
+TEST_F(MasterBodyVolumes, AnEndStageVolumeStartsTheFinale) {
+  MakeVolume("EndStage", Vec3(0, 0, 10));
+  Enter();
+  EXPECT_EQ(end_->starts, 1);
+  EXPECT_EQ(group_->AliveCount(), 30);
+}
+
+TEST_F(MasterBodyVolumes, AVolumeWithTheTagAndALayerRunsBothTests) {
+  MakeVolume("EndStage", Vec3(0, 0, 10), "Finish");
+  Enter();
+  EXPECT_EQ(play_->stops, 1);
+  EXPECT_EQ(end_->starts, 1);
+}
+
+}  // namespace
+}  // namespace RoleTest
