@@ -66,6 +66,7 @@ Resources::Found Resources::LoadAny(std::string_view path, std::string& error) {
     templateRoots_[key] = root;
     return {root, nullptr};
   }
+  loaded.asset->SetName(key);  // assets are known by where they came from
   DataAsset& asset = world_.AdoptAsset(std::move(loaded.asset));
   assets_[key] = &asset;
   return {nullptr, &asset};

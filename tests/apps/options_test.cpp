@@ -1,0 +1,85 @@
+#include "apps/orvo/options.h"
+#include "apps/orvo/run.h"
+#include "core/singleton/singleton_statics.h"
+#include "game/game_components.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using Orvo::App::Options;
+using Orvo::App::ParseOptions;
+
+struct BadLine {
+  std::vector<std::string> args;
+  const char* mustSay;
+};
+
+TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
+  const BadLine rows[] = {
+      {{}, "no command given"},
+      {{"fly"}, "unknown command 'fly'"},
+      {{"run", "--speed", "3"}, "unknown option '--speed'"},
+      {{"run", "--level"}, "--level needs a value"},
+      {{"run", "--level", "-1"}, "--level needs a level index"},
+      {{"run", "--level", "2x"}, "--level needs a level index"},
+      {{"run", "--seconds", "0"}, "--seconds needs a number of seconds above 0"},
+      {{"run", "--seconds", "nan"}, "--seconds needs a number"},
+      {{"run", "--seed", "99999999999"}, "--seed needs a whole number"},
+      {{"run", "--scene", ""}, "needs a non-empty value"},
+      {{"run", "--level", "1", "--scene", "demo"}, "either --level or --scene"},
+      {{"check", "--autopilot"}, "belong to 'run'"},
+  };
+  for (const BadLine& row : rows) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(row.args, error)) << row.mustSay;
+    EXPECT_NE(error.find(row.mustSay), std::string::npos) << error;
+  }
+}
+
+TEST(Options, AGoodRunLineKeepsEveryValue) {
+  std::string error;
+  const auto o = ParseOptions({"run", "--level", "3", "--seconds", "12.5", "--input", "in.json",
+                               "--autopilot", "--seed", "42", "--assets", "data"},
+                              error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->command, Options::Command::Run);
+  EXPECT_EQ(o->level, 3);
+  EXPECT_FLOAT_EQ(o->seconds, 12.5f);
+  EXPECT_EQ(o->input, "in.json");
+  EXPECT_TRUE(o->autopilot);
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->assets, "data");
+}
+
+TEST(RunHeadless, ABadInputScriptIsAUsageError) {
+  const auto file = std::filesystem::temp_directory_path() / "orvo_bad_input.json";
+  std::ofstream(file) << R"({"events": [{"time": 1, "action": "tap"}]})";
+  Options o;
+  o.command = Options::Command::Run;
+  o.assets = ORVO_ASSET_DIR;
+  o.input = file.string();
+  EXPECT_EQ(Orvo::App::RunHeadless(o), Orvo::App::kUsageError);
+  o.input = (std::filesystem::temp_directory_path() / "orvo_no_such_input.json").string();
+  EXPECT_EQ(Orvo::App::RunHeadless(o), Orvo::App::kUsageError);
+  std::filesystem::remove(file);
+}
+
+TEST(RunHeadless, PlaysTheDemoSceneToItsEnd) {
+  Options o;
+  o.command = Options::Command::Run;
+  o.assets = ORVO_ASSET_DIR;
+  o.seconds = 10;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Orvo::App::RunHeadless(o), 0);
+  const std::string story = testing::internal::GetCapturedStdout();
+  EXPECT_NE(story.find("Gate 1 opens for Runner"), std::string::npos) << story;
+  EXPECT_NE(story.find("Gate 2 has sunk"), std::string::npos) << story;
+  EXPECT_NE(story.find("clock done; the demo ends"), std::string::npos) << story;
+  Orvo::ResetProcessState();
+}
+
+}  // namespace
