@@ -154,5 +154,38 @@ TEST_F(ChaserEntityTest, APushIsAddedToTheVelocityEveryPhysicsStep) {
   EXPECT_NEAR(chaser_->Rigidbody()->velocity.z, 10.0f, 1e-4f);
 }
 
+struct StairsRow {
+  float offset;  // from the chaser to its place, along x
+  bool walks;
+  const char* why;
+};
+
+TEST_F(ChaserEntityTest, OnTheStairsItWalksAtItsAgentsSpeedUntilWithinOneTenth) {
+  SixPyramidConstructor& pyramid = MakeStairs(Vec3(0, 1, 20));
+  Vec3 unused(0.0f);
+  ASSERT_TRUE(pyramid.AddCount(chaser_->GetSceneObject(), unused));
+  const float speed = chaser_->m_navMeshAgent->speed;
+  const StairsRow rows[] = {
+      {0.1f, false, "exactly 0.1 is arrival"},
+      {0.3f, true, "further away it walks"},
+  };
+  for (const StairsRow& r : rows) {
+    chaser_->GetTransform().SetPosition(Vec3(0.0f));
+    chaser_->HideNavMeshAgent(true);
+    chaser_->MoveToEndStairs(Vec3(r.offset, 0, 0));
+    EXPECT_FALSE(chaser_->m_stairMoveEnd) << r.why;
+    EXPECT_EQ(Speed(*chaser_), 1.0f) << r.why;
+    world().RunFrame(0.05f);
+    const float travelled = r.walks ? r.offset * 0.05f * speed : 0.0f;
+    ExpectNear(chaser_->GetTransform().Position(), Vec3(travelled, 0, 0));
+    EXPECT_EQ(chaser_->m_stairMoveEnd, !r.walks) << r.why;
+    if (!r.walks) {
+      // Set this frame; the animator may already have taken it.
+      Engine::Animator& a = *chaser_->Animator();
+      EXPECT_TRUE(a.IsTriggerSet(Engine::Animator::StringToHash("attack")) || a.CurrentStateName() == "Attack");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace RoleTest

@@ -175,6 +175,28 @@ TEST_F(RolesFixture, ShrinkingKillsTheNewestLivingMembersAndTheLeaderLast) {
   EXPECT_FALSE(m[9]->Collider()->IsEnabled());
 }
 
+TEST_F(RolesFixture, ADoorThatShrinksTheCrowdPopsUpThePraiseForTheNumberRemoved) {
+  UseLevel(Level(30));
+  MakeLevelScene();
+  MakeHud();
+  ChaserGroup& group = MakeGroup("roles/bare_chaser");
+  group.Count(CountOperator::Add, 29);
+  EXPECT_TRUE(PraiseTexts().empty()) << "growing earns nothing";
+
+  group.Count(CountOperator::Sub, 3);
+  EXPECT_EQ(PraiseTexts(), std::vector<std::string>{"Excellent"}) << "3 removed";
+  world().RunSeconds(1.5f);
+  ASSERT_TRUE(PraiseTexts().empty());
+
+  group.Count(CountOperator::Div, 9);  // 27 / 9 = 3: 24 removed
+  EXPECT_EQ(PraiseTexts(), std::vector<std::string>{"Perfect"}) << "24 removed";
+  world().RunSeconds(1.5f);
+
+  group.OnTriggerBounds();
+  group.Entities()[0]->GoDie();
+  EXPECT_TRUE(PraiseTexts().empty()) << "only doors pop it up";
+}
+
 TEST_F(RolesFixture, TheCrowdsDeathIsReportedOnceWhenTheLastMemberDies) {
   UseLevel(Level(10));
   MakeLevelScene();

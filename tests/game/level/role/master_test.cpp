@@ -113,6 +113,34 @@ TEST_F(MasterTest, FailHidesTheCrownAndTheModelAndShowsTheBlood) {
   EXPECT_FALSE(master_->IsInvoking("TryAgain"));
 }
 
+struct OfferRow {
+  bool win;
+  const char* shown;   // the button offered 3 seconds later
+  const char* hidden;  // the other one
+};
+
+TEST_F(MasterTest, ThreeSecondsAfterTheOutcomeTheHudOffersTheNextLevelOrAReplay) {
+  for (const OfferRow r : {OfferRow{true, "NextButton", "ReplayButton"}, OfferRow{false, "ReplayButton", "NextButton"}}) {
+    RestartWorld();
+    UseLevel(Level(1, 6, 8));
+    MakeLevelScene();
+    Master& master = MakeMaster();
+    UI_Controller& hud = MakeHud();
+    world().RunFrame();
+    const auto button = [&hud](const char* name) {
+      return hud.nextLevelButton->GetSceneObject().Name() == name ? &hud.nextLevelButton->GetSceneObject()
+                                                                  : &hud.currenLevelButton->GetSceneObject();
+    };
+    const double at = world().Now();
+    r.win ? master.Win() : master.Fail();
+    while (world().Now() < at + 2.95) world().RunFrame();
+    EXPECT_FALSE(button(r.shown)->IsActiveSelf()) << r.shown << " at 2.95 s";
+    while (world().Now() < at + 3.05) world().RunFrame();
+    EXPECT_TRUE(button(r.shown)->IsActiveSelf()) << r.shown << " at 3.05 s";
+    EXPECT_FALSE(button(r.hidden)->IsActiveSelf()) << r.hidden;
+  }
+}
+
 TEST_F(MasterTest, WinShowsTheEffectAndAsksForTheNextLevelButtonThreeSecondsLater) {
   master_->Win();
   EXPECT_TRUE(master_->m_particle->IsActiveSelf());
@@ -132,6 +160,33 @@ TEST_F(MasterTest, PuttingDownTheChestDropsTheCarryPoseAndSetsItOnTheBody) {
   ExpectNear(chest.LocalPosition(), Vec3(0, 0, 0.43f));
   const Vec3 forward = chest.Rotation() * Vec3(0, 0, 1);
   ExpectNear(forward, Vec3(0, 1, 0), "turned -90 degrees about x: its front faces up");
+}
+
+struct StairsRow {
+  float offset;  // from the master to its place, along x
+  bool walks;
+  const char* why;
+};
+
+TEST_F(MasterTest, OnTheStairsADirectionOfOneTenthOrLessCountsAsArrived) {
+  SixPyramidConstructor& pyramid = MakeStairs(Vec3(0, 1, 20));
+  Vec3 unused(0.0f);
+  ASSERT_TRUE(pyramid.AddCount(master_->GetSceneObject(), unused));  // its own pyramid: head for the place
+  const StairsRow rows[] = {
+      {0.1f, false, "exactly 0.1 is arrival"},
+      {0.05f, false, "inside"},
+      {0.2f, true, "further away it walks"},
+  };
+  for (const StairsRow& r : rows) {
+    master_->GetTransform().SetPosition(Vec3(0.0f));
+    body_->EnablePhysics();
+    master_->MoveToEndStairs(Vec3(r.offset, 0, 0));
+    EXPECT_FALSE(body_->Collider()->IsEnabled()) << r.why;
+    world().RunFrame(0.05f);
+    const float travelled = r.walks ? r.offset * 0.05f * 8.0f : 0.0f;
+    ExpectNear(master_->GetTransform().Position(), Vec3(travelled, 0, 0), r.why);
+    EXPECT_EQ(body_->Animator()->GetFloat("speed"), r.walks ? 1.0f : 0.0f) << r.why;
+  }
 }
 
 // ---- the body's three end-of-lane volumes, through real trigger contacts ----

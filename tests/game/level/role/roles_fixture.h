@@ -18,8 +18,12 @@
 #include "game/level/role/master.h"
 #include "game/level/role/master_entity.h"
 #include "game/level/level_scene.h"
+#include "game/level/stage/end_stairs_stage.h"
 #include "game/level/stage/play_stage.h"
+#include "game/level/stage/six_pyramid_constructor.h"
 #include "game/level/stage/stage.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/ui_show_dis_count_effect.h"
 #include "tests/game/game_fixture.h"
 
 #include <functional>
@@ -180,6 +184,26 @@ class RolesFixture : public GameTest::GameFixture {
     chaser->Init(owner);
     owner->watched = chaser;
     return *chaser;
+  }
+
+  // The stairs finale with one pyramid; roles find it by type when their walk begins.
+  SixPyramidConstructor& MakeStairs(Engine::Vec3 pyramidAt) {
+    Engine::SceneObject& o = world().CreateObject("Stairs");
+    auto* stairs = o.AddComponent<EndStairsStage>();
+    Engine::SceneObject& p = world().CreateObject("Pyramid");
+    p.GetTransform().SetPosition(pyramidAt);
+    auto* pyramid = p.AddComponent<SixPyramidConstructor>();
+    stairs->m_sixPyramidConstrucors.emplace_back(pyramid);
+    return *pyramid;
+  }
+
+  // The heads-up display, which becomes UI_Controller::Instance().
+  UI_Controller& MakeHud() { return *Engine::Instantiate(*Engine::Resources::Load<UI_Controller>("roles/hud")); }
+  // Texts of the praise pop-ups on screen now.
+  std::vector<std::string> PraiseTexts() {
+    std::vector<std::string> out;
+    for (UI_ShowDisCountEffect* fx : world().FindObjectsOfType<UI_ShowDisCountEffect>()) out.push_back(fx->m_text->text);
+    return out;
   }
 
   Master& MakeMaster() { return *Engine::Instantiate(*Engine::Resources::Load<Master>("roles/master")); }
