@@ -194,7 +194,7 @@ TEST_F(MasterTest, OnTheStairsADirectionOfOneTenthOrLessCountsAsArrived) {
 class MasterBodyVolumes : public MasterTest {
  protected:
   MasterBodyVolumes() {
-    group_ = &MakeGroup("roles/bare_chaser", Vec3(0, 0, -3));
+    group_ = &MakeGroup("roles/bare_chaser");
     group_->Count(CountOperator::Add, 29);
     world().RunFrame();
     body_->EnablePhysics();

@@ -140,15 +140,13 @@ class RolesFixture : public GameTest::GameFixture {
   }
 
   // The crowd's object with its leader (a copy of the template placed under it, as in a level).
-  ChaserGroup& MakeGroup(const char* prefab = "roles/chaser", Engine::Vec3 leaderAt = Engine::Vec3(0.0f)) {
+  ChaserGroup& MakeGroup(const char* prefab = "roles/chaser") {
     Engine::SceneObject& o = world().CreateObject("ChaserGroup");
     o.SetActive(false);
     auto* group = o.AddComponent<ChaserGroup>();
     ChaserEntity* prototype = Engine::Resources::Load<ChaserEntity>(prefab);
     group->soldierEntityPrefab = prototype;
-    ChaserEntity* leader = Engine::Instantiate(*prototype, &o.GetTransform(), false);
-    leader->GetTransform().SetLocalPosition(leaderAt);
-    group->bossEntity = leader;
+    group->bossEntity = Engine::Instantiate(*prototype, &o.GetTransform(), false);
     o.SetActive(true);
     return *group;
   }

@@ -1,0 +1,139 @@
+// The crowd at run time: one frame of a crowd of N chasers following a master (the follower's
+// steering, N agents, the follow target, the chasers' own frame and physics), the same frame
+// after a door has changed the count (so the extent refresh walks every member), and a door
+// that multiplies 100 chasers to 10,000. Frames report a per-chaser time at 1,000 and 10,000.
+#include "core/singleton/instance_container.h"
+#include "engine/physics.h"
+#include "engine/project_settings.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "game/game_components.h"
+#include "game/global/level_settings.h"
+#include "game/level/role/chaser_entity.h"
+#include "game/level/role/chaser_group.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using Engine::Vec3;
+using Orvo::CountOperator;
+using Orvo::Level::Role::ChaserEntity;
+using Orvo::Level::Role::ChaserGroup;
+
+constexpr float kLaneWidth = 12.0f;  // m
+constexpr float kMasterSpeed = 10.0f;  // m/s
+
+// A lane, the shipped chaser template, a crowd of `size` and a master that runs ahead.
+class CrowdScene {
+ public:
+  explicit CrowdScene(int size) {
+    Orvo::ResetProcessState();
+    Orvo::RegisterGameComponents();
+    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR, .seed = 7});
+    // The catalogue, made here: the shipped assets need not hold one.
+    auto& settings = world_->CreateAsset<Orvo::Global::LevelSettings>();
+    Orvo::Global::LevelInfo info;
+    info.groundWidth = kLaneWidth;
+    info.chaserCount = 2;  // the spawn routine adds one member; a door adds the rest at once
+    info.chaserSpacing = 1.0f;
+    settings.levelInfos = {info};
+    Kest::Core::InstanceContainer::Bind(&settings);
+
+    Engine::SceneObject& ground = world_->CreateObject("ground");
+    ground.SetLayer(world_->Project().LayerFromName("LevelGround"));
+    ground.AddComponent<Engine::BoxCollider>()->size = {kLaneWidth, 1, 100000};
+
+    Engine::SceneObject& crowd = world_->CreateObject("ChaserGroup");
+    crowd.SetActive(false);
+    group_ = crowd.AddComponent<ChaserGroup>();
+    ChaserEntity* prototype = Engine::Resources::Load<ChaserEntity>("roles/chaser");
+    group_->soldierEntityPrefab = prototype;
+    group_->bossEntity = Engine::Instantiate(*prototype, &crowd.GetTransform(), false);
+    crowd.SetActive(true);
+    group_->SpawnSoldiers(0.0f, nullptr);
+    if (size > 2) group_->Count(CountOperator::Add, size - 2);
+
+    master_ = &world_->CreateObject("master").GetTransform();
+    master_->SetPosition(Vec3(0, 0, 4));
+  }
+  ~CrowdScene() {
+    world_.reset();
+    Orvo::ResetProcessState();
+  }
+
+  void StartRun() {
+    group_->Run(true);
+    group_->FollowStart(*master_);
+    world_->RunFrames(5);
+  }
+  // The master runs on and sways across the lane, as under a player's swipes.
+  void Frame() {
+    ++frame_;
+    const float sway = static_cast<float>(frame_ % 120) / 120.0f - 0.5f;
+    const Vec3 p = master_->Position();
+    master_->SetPosition(Vec3(sway * kLaneWidth * 0.5f, p.y, p.z + kMasterSpeed / 60.0f));
+    world_->RunFrame();
+  }
+
+  ChaserGroup& Group() { return *group_; }
+
+ private:
+  std::unique_ptr<Engine::World> world_;
+  ChaserGroup* group_ = nullptr;
+  Engine::Transform* master_ = nullptr;
+  int frame_ = 0;
+};
+
+void PerChaser(benchmark::State& state, int chasers) {
+  state.counters["chasers"] = chasers;
+  state.counters["per_chaser"] = benchmark::Counter(static_cast<double>(state.iterations()) * chasers,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_CrowdFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  CrowdScene scene(n);
+  scene.StartRun();
+  for (auto _ : state) scene.Frame();
+  if (scene.Group().AliveCount() != n) state.SkipWithError("the crowd lost members");
+  PerChaser(state, n);
+}
+
+// A door pair each frame: one death and one revival, so the extent is refreshed over the whole
+// list; the revival reuses the dead member, so nothing accumulates but the floor splats.
+void BM_CrowdFrameAfterDoor(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  CrowdScene scene(n);
+  scene.StartRun();
+  for (auto _ : state) {
+    scene.Group().Count(CountOperator::Sub, 1);
+    scene.Group().Count(CountOperator::Add, 1);
+    scene.Frame();
+  }
+  if (scene.Group().AliveCount() != n) state.SkipWithError("the crowd lost members");
+  PerChaser(state, n);
+}
+
+void BM_CountMultiply100To10000(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<CrowdScene>(100);
+    state.ResumeTiming();
+    scene->Group().Count(CountOperator::Mul, 100);
+    state.PauseTiming();
+    if (scene->Group().AliveCount() != 10000) state.SkipWithError("the door missed its size");
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_spawn"] = benchmark::Counter(static_cast<double>(state.iterations()) * 9900,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_CrowdFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdFrameAfterDoor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountMultiply100To10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
