@@ -132,5 +132,42 @@ TEST_F(RoleEntityTest, TheAnimatorIsFoundOnTheModelAndOnlyEverGetsZeroOrOne) {
   EXPECT_EQ(body.Animator()->CurrentStateName(), "Idle");
 }
 
+// Level data that leaves references empty: every call skips what is missing instead of crashing.
+TEST_F(RoleEntityTest, RolesWithoutTheirSceneDataSkipWhatIsMissing) {
+  MakeLevelScene();
+  Master& master = *world().CreateObject("BareMaster").AddComponent<Master>();
+  master.Run(true);
+  master.Move(0.5f);
+  master.Win();
+  master.Fail();
+  master.PutDownChest();
+  master.MoveToEndStairs(Vec3(0, 1, 2));  // no stairs finale in the scene
+  master.Idle();
+  EXPECT_EQ(master.EntityTrans(), nullptr);
+
+  auto* body = world().CreateObject("BareBody").AddComponent<MasterEntity>();
+  body->Init(&master);
+  body->PutDownChest();
+  body->PlayWinAnim();
+  body->EnablePhysics();
+  body->ReachEndLine();
+
+  ProbeGroup* owner = nullptr;
+  ChaserEntity& chaser = MakeChaser(owner, "roles/bare_chaser");
+  chaser.ChangeTargetPosition(Vec3(1, 0, 0));
+  chaser.PlayAttackAnim();
+  chaser.AddForce(Vec3(0, 0, 1));
+  chaser.AddForceStrength(Vec3(0, 0, 1));
+  chaser.MoveToEndStairs(Vec3(0, 0, 3));
+  chaser.GoDie();
+  chaser.Rebirth();
+  chaser.GoDieUnBloom();
+  chaser.HideNavMeshAgent(true);
+  world().RunSeconds(1.0f);
+  EXPECT_EQ(owner->dead, 2);
+  EXPECT_EQ(owner->alive, 1);
+  EXPECT_EQ(log_.Count(Engine::LogLevel::Error), 0);
+}
+
 }  // namespace
 }  // namespace RoleTest
