@@ -9,9 +9,8 @@
 #include "engine/world.h"
 #include "game/game_manager.h"
 #include "game/input/object_follower.h"
-#include "game/level/role/chaser_entity.h"
-#include "game/level/role/master.h"
 #include "game/level/level_scene.h"
+#include "game/level/role/chaser_entity.h"
 #include "game/ui/ui_controller.h"
 
 #include <algorithm>

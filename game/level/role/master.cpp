@@ -5,9 +5,8 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "game/game_manager.h"
-#include "game/level/role/chaser_group.h"
-#include "game/level/role/master_entity.h"
 #include "game/level/level_scene.h"
+#include "game/level/role/master_entity.h"
 #include "game/level/stage/end_stairs_stage.h"
 #include "game/ui/ui_controller.h"
 
