@@ -70,7 +70,10 @@ TEST_F(ResultPanelTest, FadesInOverHalfASecondAndIgnoresClicksMeanwhile) {
   const double fadeStart = world().Now();
   EXPECT_FLOAT_EQ(panel.canvasGroup->Alpha(), 0.0f);
 
-  Tap(kNext);  // during the fade-in
+  // Halfway in, the panel is half visible and its buttons take the tap.
+  while (world().Now() < fadeStart + 0.25) world().RunFrame();
+  EXPECT_GT(panel.canvasGroup->Alpha(), 0.4f);
+  Tap(kNext);
   while (world().Now() < fadeStart + 0.5 - 1e-6) {
     EXPECT_FALSE(panel.IsShowed());
     world().RunFrame();
@@ -114,6 +117,8 @@ TEST_F(ResultPanelTest, ExactlyOneSceneLoadFollowsTheFirstClick) {
 
     for (Engine::Vec2 at : c.taps) {
       Tap(at);
+      // Fading out from the first click on; a panel that still counted as shown would take more.
+      EXPECT_FALSE(panel->IsShowed());
       world().RunSeconds(0.25f);
     }
     // The fade-out has ended and the one load has been made.

@@ -188,8 +188,8 @@ TEST_F(HudTest, PlacesPraiseTextsWithinTheRangeAroundTheCentre) {
 }
 
 TEST_F(HudTest, EachPraiseTextLivesOnePointThreeSecondsFromItsFirstFrame) {
-  // Frames of 0.25 s put the end of each life between two frames, not on one.
-  constexpr float kFrame = 0.25f;
+  // Frames of 0.03 s put the end of each life between two frames, 0.01 s from the nearer one.
+  constexpr float kFrame = 0.03f;
   UI_Controller& hud = LoadHud();
   world().RunFrame(kFrame);
 
@@ -206,7 +206,7 @@ TEST_F(HudTest, EachPraiseTextLivesOnePointThreeSecondsFromItsFirstFrame) {
   world().RunFrame(kFrame);
   const double secondStart = world().Now();
 
-  for (int frame = 0; frame < 8; ++frame) {
+  while (world().Now() < secondStart + UI_ShowDisCountEffect::kLifeTime + 2 * kFrame) {
     world().RunFrame(kFrame);
     const double now = world().Now();
     SCOPED_TRACE("at " + std::to_string(now));
