@@ -110,6 +110,15 @@ TEST_F(ObjectFollowerTest, StopFollowLeavesTheObjectWhereItIs) {
   ExpectNear(p.follower->GetTransform().Position(), stoppedAt);
 }
 
+TEST_F(ObjectFollowerTest, ADestroyedTargetLeavesTheObjectWhereItIs) {
+  const Pair p = MakePair(6.0f, {0.0f, 0.0f, 10.0f});
+  Engine::Destroy(p.target->GetSceneObject());
+  world().RunFrame(0.1f);  // the target goes at the end of this frame
+  const Vec3 leftAt = p.follower->GetTransform().Position();
+  world().RunFrames(5);
+  ExpectNear(p.follower->GetTransform().Position(), leftAt);
+}
+
 // A crowd of five from level data: the leader and four spawned at formation slots.
 class FollowerCrowdTest : public ObjectFollowerTest {
  protected:

@@ -80,6 +80,13 @@ TEST_F(HudTest, TheLatestHudIsTheInstanceUntilReset) {
   EXPECT_EQ(UI_Controller::Instance(), nullptr);
 }
 
+TEST_F(HudTest, NoInstanceOnceItsSceneIsGone) {
+  // A delayed call that outlives the scene (the replay button after a death) must find none.
+  LoadHud();
+  ASSERT_TRUE(world().LoadSceneNow("ui_flow_b"));
+  EXPECT_EQ(UI_Controller::Instance(), nullptr);
+}
+
 struct TitleCase {
   int32_t levelIndex;
   bool won;
