@@ -43,18 +43,21 @@ void RigidBody::Fields(FieldVisitor& v) {
 void RigidBody::OnEnabled() {
   auto& s = System();
   s.bodies_.push_back(this);
-  s.bodiesChanged_ = true;
+  s.RefreshBodies(GetSceneObject());
 }
 
 void RigidBody::OnDisabled() {
   auto& s = System();
   std::erase(s.bodies_, this);
-  s.bodiesChanged_ = true;
+  s.RefreshBodies(GetSceneObject());
 }
 
 // ---- colliders ----
 
-RigidBody* Collider::AttachedBody() const { return GetSceneObject().GetComponentInParent<RigidBody>(); }
+RigidBody* Collider::AttachedBody() const {
+  RigidBody* body = GetSceneObject().GetComponentInParent<RigidBody>();
+  return body && body->IsActiveAndEnabled() ? body : nullptr;
+}
 
 void Collider::Fields(FieldVisitor& v) {
   v.Field("isTrigger", isTrigger);
@@ -147,6 +150,15 @@ void PhysicsSystem::Remove(Collider& c) {
   if (!c.isTrigger && dynamic_cast<BoxCollider*>(&c)) ++solidBoxVersion_;
 }
 
+void PhysicsSystem::RefreshBodies(SceneObject& under) {
+  // Only colliders at or below the body can be attached to it.
+  for (Collider* c : under.GetComponentsInChildren<Collider>(true)) {
+    if (c->proxy_.IsNull()) continue;
+    c->body_ = c->AttachedBody();
+    world_.SetHasBody(c->proxy_, c->body_ != nullptr);
+  }
+}
+
 void PhysicsSystem::Step(float dt) {
   if (!layersLoaded_) {
     const ProjectSettings& p = engine_.Project();
@@ -180,16 +192,11 @@ void PhysicsSystem::Integrate(float dt) {
 
 void PhysicsSystem::SyncColliders() {
   for (Collider* c : colliders_) {
-    if (bodiesChanged_) {
-      c->body_ = c->AttachedBody();
-      world_.SetHasBody(c->proxy_, c->body_ != nullptr);
-    }
     world_.SetLayer(c->proxy_, c->GetSceneObject().Layer());
     world_.SetTrigger(c->proxy_, c->isTrigger);
     const Transform& t = c->GetTransform();
     world_.SetPose(c->proxy_, t.Position(), t.Rotation(), t.LossyScale());
   }
-  bodiesChanged_ = false;
   // Shapes edited by code after the collider came live.
   for (Collider* c : colliders_) {
     const ShapeDesc s = c->Shape();

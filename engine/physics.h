@@ -17,6 +17,7 @@ namespace Engine {
 
 class World;
 class RigidBody;
+class SceneObject;
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
@@ -114,12 +115,12 @@ class PhysicsSystem {
   void Integrate(float dt);
   void SyncColliders();
   void Deliver();
+  void RefreshBodies(SceneObject& under);
 
   World& engine_;
   PhysicsWorld world_;
   std::vector<Collider*> colliders_;
   std::vector<RigidBody*> bodies_;
-  bool bodiesChanged_ = false;
   int solidBoxVersion_ = 0;
   bool layersLoaded_ = false;
 };

@@ -67,6 +67,14 @@ void* SceneObject::FindInChildren(bool includeInactive, Matcher match) const {
   return nullptr;
 }
 
+void SceneObject::CollectInChildren(bool includeInactive, Matcher match, std::vector<void*>& out) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (const auto& c : components_)
+    if (void* t = match(c.get())) out.push_back(t);
+  for (Transform* child : transform_->Children())
+    child->GetSceneObject().CollectInChildren(includeInactive, match, out);
+}
+
 void* SceneObject::FindInParent(Matcher match) const {
   for (const Transform* t = transform_; t; t = t->Parent())
     for (const auto& c : t->GetSceneObject().components_)

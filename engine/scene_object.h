@@ -56,6 +56,9 @@ class SceneObject final : public Object {
   // This object, then its descendants depth first.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
+  // Every T on this object and its descendants, depth first.
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   // This object, then its ancestors.
   template <class T>
   T* GetComponentInParent() const;
@@ -70,6 +73,7 @@ class SceneObject final : public Object {
   using Matcher = void* (*)(Component*);
   void* FindInChildren(bool includeInactive, Matcher match) const;
   void* FindInParent(Matcher match) const;
+  void CollectInChildren(bool includeInactive, Matcher match, std::vector<void*>& out) const;
   Component* Attach(std::unique_ptr<Component> c, const ComponentType& type);
   void RemoveComponentNow(Component& c);
   template <class T>
@@ -124,6 +128,16 @@ template <class T>
 T* Engine::SceneObject::GetComponentInChildren(bool includeInactive) const {
   return static_cast<T*>(
       FindInChildren(includeInactive, [](Component* c) -> void* { return Cast<T>(c); }));
+}
+
+template <class T>
+std::vector<T*> Engine::SceneObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<void*> found;
+  CollectInChildren(includeInactive, [](Component* c) -> void* { return Cast<T>(c); }, found);
+  std::vector<T*> out;
+  out.reserve(found.size());
+  for (void* p : found) out.push_back(static_cast<T*>(p));
+  return out;
 }
 
 template <class T>

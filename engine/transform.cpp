@@ -126,7 +126,13 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   const Quat worldRot = Rotation();
   const Vec3 worldScale = LossyScale();
   const bool wasRoot = parent_ == nullptr;
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    // The newest child leaves most often (a copy made under a parent, then detached): search
+    // from the back so that stays cheap with thousands of siblings.
+    auto& siblings = parent_->children_;
+    const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+  }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
