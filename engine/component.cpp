@@ -19,6 +19,18 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && live_ && object_->activeInHierarchy_;
 }
 
+void Component::SetFrameUpdates(bool on) {
+  if (frameUpdates_ == on) return;
+  frameUpdates_ = on;
+  if (World* w = World::CurrentOrNull()) w->RefreshUpdateLists(*this);
+}
+
+void Component::SetPhysicsStepUpdates(bool on) {
+  if (physicsStepUpdates_ == on) return;
+  physicsStepUpdates_ = on;
+  if (World* w = World::CurrentOrNull()) w->RefreshUpdateLists(*this);
+}
+
 void Component::StartRoutine(Routine routine) {
   if (World* w = World::CurrentOrNull()) w->StartRoutine(*this, std::move(routine));
 }

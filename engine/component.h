@@ -7,6 +7,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace Engine {
@@ -38,6 +39,11 @@ class Component : public Object {
   // Runs the routine at once up to its first wait; it ends with this component.
   void StartRoutine(Routine routine);
   void StopAllRoutines();
+
+  // Whether OnFrame / OnPhysicsStep are called, for classes that override them; a component
+  // with nothing to do switches them off, so a big crowd costs nothing per frame.
+  void SetFrameUpdates(bool on);
+  void SetPhysicsStepUpdates(bool on);
 
   // Calls a method registered under `method` after `seconds` of game time.
   void Invoke(std::string_view method, float seconds);
@@ -72,6 +78,10 @@ class Component : public Object {
   bool started_ = false;       // OnStart has run
   bool startQueued_ = false;   // waiting in the start list
   bool destroyed_ = false;     // OnDestroyed has run
+  bool frameUpdates_ = true;
+  bool physicsStepUpdates_ = true;
+  size_t frameSlot_ = SIZE_MAX;        // place in the world's frame list
+  size_t physicsStepSlot_ = SIZE_MAX;  // place in the world's physics-step list
 };
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -111,8 +112,14 @@ T* Engine::SceneObject::AddComponent() {
 
 template <class T>
 T* Engine::SceneObject::GetComponent() const {
+  // The exact class first: a type compare per component, no cast through the hierarchy. This
+  // sits on per-frame paths for every chaser.
+  if constexpr (!std::is_abstract_v<T>) {
+    for (const auto& c : components_)
+      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+  }
   for (const auto& c : components_)
-    if (T* t = Cast<T>(c.get())) return t;
+    if (T* t = dynamic_cast<T*>(c.get())) return t;
   return nullptr;
 }
 

@@ -205,11 +205,46 @@ void World::StartPhase() {
     c->startQueued_ = false;
     if (c->started_ || c->destroyed_ || !c->IsActiveAndEnabled()) continue;
     c->started_ = true;
-    if (c->type_->usesFrame) frameList_.push_back(c);
-    if (c->type_->usesPhysicsStep) physicsStepList_.push_back(c);
+    RefreshUpdateLists(*c);
     c->OnStart();
   }
   startList_.clear();
+}
+
+namespace {
+
+void Join(std::vector<Component*>& list, size_t& slot, Component* c) {
+  if (slot != SIZE_MAX) return;
+  slot = list.size();
+  list.push_back(c);
+}
+
+void Leave(std::vector<Component*>& list, size_t& slot, bool& holes) {
+  if (slot == SIZE_MAX) return;
+  list[slot] = nullptr;
+  slot = SIZE_MAX;
+  holes = true;
+}
+
+void Compact(std::vector<Component*>& list, bool& holes, size_t Component::*slot) {
+  if (!holes) return;
+  std::erase(list, nullptr);
+  for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
+  holes = false;
+}
+
+}  // namespace
+
+void World::RefreshUpdateLists(Component& c) {
+  if (!c.started_ || c.destroyed_) return;
+  if (c.type_->usesFrame && c.frameUpdates_)
+    Join(frameList_, c.frameSlot_, &c);
+  else
+    Leave(frameList_, c.frameSlot_, frameListHoles_);
+  if (c.type_->usesPhysicsStep && c.physicsStepUpdates_)
+    Join(physicsStepList_, c.physicsStepSlot_, &c);
+  else
+    Leave(physicsStepList_, c.physicsStepSlot_, physicsStepListHoles_);
 }
 
 void World::PhysicsPhase() {
@@ -220,8 +255,9 @@ void World::PhysicsPhase() {
     const size_t n = physicsStepList_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = physicsStepList_[i];
-      if (!c->destroyed_ && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+      if (c && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnPhysicsStep();
     }
+    Compact(physicsStepList_, physicsStepListHoles_, &Component::physicsStepSlot_);
     physics_->Step(step);
   }
 }
@@ -230,8 +266,9 @@ void World::FramePhase() {
   const size_t n = frameList_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = frameList_[i];
-    if (!c->destroyed_ && c->IsActiveAndEnabled()) c->OnFrame();
+    if (c && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnFrame();
   }
+  Compact(frameList_, frameListHoles_, &Component::frameSlot_);
 }
 
 void World::RunRoutines() {
@@ -479,10 +516,13 @@ void World::FlushDestroyed() {
     }
   }
   if (doomedObjects.empty() && doomedComponents.empty() && doomedAssets.empty()) return;
-  const auto dead = [](Component* c) { return c->destroyed_; };
-  std::erase_if(startList_, dead);
-  std::erase_if(frameList_, dead);
-  std::erase_if(physicsStepList_, dead);
+  std::erase_if(startList_, [](Component* c) { return c->destroyed_; });
+  for (Component* c : frameList_)
+    if (c && c->destroyed_) Leave(frameList_, c->frameSlot_, frameListHoles_);
+  for (Component* c : physicsStepList_)
+    if (c && c->destroyed_) Leave(physicsStepList_, c->physicsStepSlot_, physicsStepListHoles_);
+  Compact(frameList_, frameListHoles_, &Component::frameSlot_);
+  Compact(physicsStepList_, physicsStepListHoles_, &Component::physicsStepSlot_);
   for (Component* c : doomedComponents) c->GetSceneObject().RemoveComponentNow(*c);
   // Children before parents, so no transform outlives the one it points to.
   for (auto it = doomedObjects.rbegin(); it != doomedObjects.rend(); ++it) {

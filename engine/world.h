@@ -118,6 +118,8 @@ class World {
   void RefreshActive(SceneObject& object);
   void OnComponentAdded(Component& c);
   void OnComponentEnabledChanged(Component& c);
+  // Puts a started component into, or takes it out of, the per-frame lists it asks for.
+  void RefreshUpdateLists(Component& c);
   // Creation pass for components of a newly live subtree: execution order, then file order.
   void CreatePass(const std::vector<Component*>& components);
 
@@ -143,8 +145,11 @@ class World {
   std::optional<std::string> pendingScene_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Component*> startList_;
+  // Entries may be nullptr where a component left; compacted after each pass.
   std::vector<Component*> frameList_;
   std::vector<Component*> physicsStepList_;
+  bool frameListHoles_ = false;
+  bool physicsStepListHoles_ = false;
   double now_ = 0.0;
   float deltaTime_ = 0.0f;
   int64_t frame_ = 0;

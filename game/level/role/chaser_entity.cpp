@@ -53,6 +53,7 @@ void ChaserEntity::MoveToEndStairs(Engine::Vec3 stairTargetPos) {
   m_moveToEndStairs = true;
   m_enstairStage = Engine::Scene::FindObjectOfType<::EndStairsStage>();
   m_stairMoveEnd = false;
+  SetFrameUpdates(true);
   PlayRunAnim();
 }
 
@@ -106,17 +107,23 @@ void ChaserEntity::AddForce(Engine::Vec3 force) {
 void ChaserEntity::AddForceStrength(Engine::Vec3 force) {
   m_force = force;
   m_dieUnBloom = true;
+  SetPhysicsStepUpdates(true);
 }
 
 void ChaserEntity::OnPhysicsStep() {
-  if (!m_dieUnBloom) return;
+  if (!m_dieUnBloom) {
+    SetPhysicsStepUpdates(false);  // nothing to push until a push is asked for
+    return;
+  }
   if (Engine::RigidBody* body = Rigidbody()) body->AddForce(m_force, Engine::ForceMode::VelocityChange);
 }
 
 void ChaserEntity::OnFrame() {
   if (!m_moveToEndStairs) {
-    // A chaser never sent up the stairs counts as having finished.
+    // A chaser never sent up the stairs counts as having finished. That holds until the walk
+    // begins, so the crowd stops costing a call per member each frame.
     m_stairMoveEnd = true;
+    SetFrameUpdates(false);
     return;
   }
   if (!m_enstairStage) return;
