@@ -40,33 +40,53 @@ void UI_Controller::OnCreate() {
 
   // The buttons may outlive this HUD (they need not sit below it), so the listeners hold a
   // handle rather than `this`.
+  // A HUD whose level data lacks a widget says so once and goes on without it.
+  const char* missing[] = {!nextLevelButton ? "nextLevelButton" : nullptr,
+                           !nextLevelTitleText ? "nextLevelTitleText" : nullptr,
+                           !currenLevelButton ? "currenLevelButton" : nullptr,
+                           !currentLevelTitleText ? "currentLevelTitleText" : nullptr,
+                           !levelNumber ? "levelNumber" : nullptr,
+                           !startTops ? "startTops" : nullptr};
+  for (const char* field : missing)
+    if (field)
+      Engine::Log::Error("UI_Controller->OnCreate: [{0}] has NO [{1}]; that part of the HUD stays hidden",
+                         GetSceneObject().Name(), field);
   Engine::Ref<UI_Controller> self = this;
-  nextLevelButton->onClick.AddListener([self] {
-    if (self) self->OnNextLevelButtonClick();
-  });
-  currenLevelButton->onClick.AddListener([self] {
-    if (self) self->OnReplayButtonClick();
-  });
-
-  startTops->SetActive(false);
-  currenLevelButton->GetSceneObject().SetActive(false);
-  nextLevelButton->GetSceneObject().SetActive(false);
+  if (nextLevelButton) {
+    nextLevelButton->onClick.AddListener([self] {
+      if (self) self->OnNextLevelButtonClick();
+    });
+    nextLevelButton->GetSceneObject().SetActive(false);
+  }
+  if (currenLevelButton) {
+    currenLevelButton->onClick.AddListener([self] {
+      if (self) self->OnReplayButtonClick();
+    });
+    currenLevelButton->GetSceneObject().SetActive(false);
+  }
+  if (startTops) startTops->SetActive(false);
 }
 
-void UI_Controller::OnStart() { levelNumber->text = WithLevelNumber(LevelNumber); }
+void UI_Controller::OnStart() {
+  if (levelNumber) levelNumber->text = WithLevelNumber(LevelNumber);
+}
 
-void UI_Controller::ShowStartTips() { startTops->SetActive(true); }
+void UI_Controller::ShowStartTips() {
+  if (startTops) startTops->SetActive(true);
+}
 
-void UI_Controller::HideStartTips() { startTops->SetActive(false); }
+void UI_Controller::HideStartTips() {
+  if (startTops) startTops->SetActive(false);
+}
 
 void UI_Controller::ShowNextLevelButton() {
-  nextLevelButton->GetSceneObject().SetActive(true);
-  nextLevelTitleText->text = WithLevelNumber(NextLevelTitle);
+  if (nextLevelButton) nextLevelButton->GetSceneObject().SetActive(true);
+  if (nextLevelTitleText) nextLevelTitleText->text = WithLevelNumber(NextLevelTitle);
 }
 
 void UI_Controller::ShowReplayButton() {
-  currenLevelButton->GetSceneObject().SetActive(true);
-  currentLevelTitleText->text = WithLevelNumber(CurrentLevelTitle);
+  if (currenLevelButton) currenLevelButton->GetSceneObject().SetActive(true);
+  if (currentLevelTitleText) currentLevelTitleText->text = WithLevelNumber(CurrentLevelTitle);
 }
 
 void UI_Controller::OnNextLevelButtonClick() {
@@ -79,6 +99,7 @@ void UI_Controller::OnReplayButtonClick() {
 
 void UI_Controller::ShowDisCountEffect(float count) {
   // Placed under m_parent by its local values; the template itself may stay inactive.
+  if (!m_discountEffect) return;
   UI_ShowDisCountEffect* effect = Engine::Instantiate(*m_discountEffect, m_parent.Get(), false);
   Engine::Transform& trans = effect->GetTransform();
   // Drawn in this order (x, then y) so a seed always gives the same spot.

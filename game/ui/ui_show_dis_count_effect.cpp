@@ -13,7 +13,7 @@ void UI_ShowDisCountEffect::Fields(Engine::FieldVisitor& v) { v.Field("m_text", 
 void UI_ShowDisCountEffect::OnStart() { Invoke("AutoDestroy", kLifeTime); }
 
 void UI_ShowDisCountEffect::SetText(float count) {
-  m_text->text = count < kPerfectCount ? "Excellent" : "Perfect";
+  if (m_text) m_text->text = count < kPerfectCount ? "Excellent" : "Perfect";
 }
 
 void UI_ShowDisCountEffect::AutoDestroy() { Engine::Destroy(GetSceneObject()); }

@@ -224,4 +224,16 @@ TEST_F(HudTest, EachPraiseTextLivesOnePointThreeSecondsFromItsFirstFrame) {
   EXPECT_FALSE(second);
 }
 
+TEST_F(HudTest, AHudMissingItsWidgetsSaysSoAndNeverCrashes) {
+  auto* hud = Engine::CreateObject("bare hud").AddComponent<UI_Controller>();
+  world().RunFrame();
+  hud->ShowStartTips();
+  hud->HideStartTips();
+  hud->ShowNextLevelButton();
+  hud->ShowReplayButton();
+  hud->ShowDisCountEffect(5);
+  EXPECT_TRUE(log_.Contains(Engine::LogLevel::Error, "UI_Controller->OnCreate: [bare hud] has NO [nextLevelButton]"));
+  EXPECT_TRUE(log_.Contains(Engine::LogLevel::Error, "has NO [startTops]"));
+}
+
 }  // namespace
