@@ -53,9 +53,6 @@ namespace {
 
 using Graph = detail::AnimatorGraph;
 
-// State time is summed from float frame times; an exit due "now" must not slip a frame.
-constexpr float kTimeEpsilon = 1e-6f;
-
 int FindState(const Graph::Layer& layer, std::string_view name) {
   for (size_t i = 0; i < layer.states.size(); ++i)
     if (layer.states[i].name == name) return static_cast<int>(i);
@@ -327,7 +324,7 @@ void Animator::OnFrame() {
   const Graph& g = bound_->Graph();
   const float dt = Time::DeltaTime();
   const auto holds = [&](const Graph::Transition& t, const Graph::State& from, float time) {
-    if (t.exitTime >= 0.0f && time + kTimeEpsilon < t.exitTime * from.length) return false;
+    if (t.exitTime >= 0.0f && time + static_cast<float>(kTimeEpsilon) < t.exitTime * from.length) return false;
     for (const Graph::Condition& c : t.conditions) {
       switch (c.mode) {
         case AnimatorConditionMode::Greater:

@@ -13,9 +13,6 @@
 namespace Engine {
 namespace {
 
-// Play time is summed from float frame times; a signal or an end due "now" must not slip a
-// frame on the rounding of that sum.
-constexpr double kTimeEpsilon = 1e-6;
 
 // The track's pose at `time`: linear between the keys around it, held beyond the ends.
 void Sample(const std::vector<TimelineTransformKey>& keys, float time, Vec3& position,

@@ -9,8 +9,6 @@
 namespace Engine {
 namespace {
 
-// Game time is summed from float frame times; an event due "now" must not slip a frame.
-constexpr double kTimeEpsilon = 1e-6;
 
 const char* ActionName(InputAction a) {
   switch (a) {

@@ -11,10 +11,6 @@
 namespace Engine {
 namespace {
 
-// Game time is summed from float frame times; a tween due "now" must not slip a frame on the
-// rounding of that sum (the same tolerance as the World's waits).
-constexpr double kTimeEpsilon = 1e-6;
-
 // a at progress 0, b at progress 1, both exactly.
 float Mix(float a, float b, float k) {
   if (k <= 0.0f) return a;

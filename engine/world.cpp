@@ -24,10 +24,6 @@
 
 namespace Engine {
 
-// Game time is summed from float frame times; a wait due "now" must not slip a frame on the
-// rounding of that sum.
-constexpr double kTimeEpsilon = 1e-6;
-
 namespace detail {
 
 struct RoutineTask {

@@ -34,6 +34,10 @@ class Sdk;
 struct RoutineScheduler;
 struct InvokeScheduler;
 
+// Game time is summed from float frame times; anything due "now" is due within this much, so a
+// wait never slips a frame on the rounding of that sum. Seconds.
+constexpr double kTimeEpsilon = 1e-6;
+
 struct WorldSettings {
   std::string assetRoot = "assets";  // holds project.json, scenes/ and resources/
   float frameTime = 1.0f / 60.0f;    // seconds per frame when none is given, > 0

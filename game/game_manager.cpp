@@ -6,6 +6,16 @@
 
 namespace Orvo {
 
+Level::LevelScene* CurrentLevelScene() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->CurrLevelScene() : nullptr;
+}
+
+const Global::LevelInfo* CurrentLevelInfo() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->CurrLevelInfo() : nullptr;
+}
+
 void GameManager::StartGame() {
   _gameInfo.SetCurrLevel(0);
   LoadCurrLevelScene();

@@ -34,4 +34,9 @@ class GameManager : public Kest::Core::Singleton::MonoDefaultSingleton<GameManag
   Engine::Ref<Level::LevelScene> _currLevelScene;
 };
 
+// The running level scene and the current level's record, or nullptr when there is none or the
+// manager is gone (it yields nothing once quit has begun). For the many objects that reach them.
+Level::LevelScene* CurrentLevelScene();
+const Global::LevelInfo* CurrentLevelInfo();
+
 }  // namespace Orvo

@@ -13,10 +13,7 @@ void ScreenInput::Fields(Engine::FieldVisitor& v) { v.Field("inputScale", inputS
 void ScreenInput::OnCreate() {
   // The manager is missing only while the application quits; a scene without a level scene
   // has nobody to hand the deltas to, and onMove stays open to any other listener.
-  GameManager* manager = GameManager::Instance();
-  if (!manager) return;
-  if (Level::LevelScene* levelScene = manager->CurrLevelScene())
-    levelScene->RegisterSceneInput(this);
+  if (Level::LevelScene* levelScene = CurrentLevelScene()) levelScene->RegisterSceneInput(this);
 }
 
 void ScreenInput::OnStart() { ListenTouch(); }

@@ -22,15 +22,7 @@ namespace {
 
 using Kest::Core::ObjectUtil;
 
-LevelScene* CurrLevelScene() {
-  GameManager* gm = GameManager::Instance();
-  return gm ? gm->CurrLevelScene() : nullptr;
-}
 
-const Global::LevelInfo* CurrLevelInfo() {
-  GameManager* gm = GameManager::Instance();
-  return gm ? gm->CurrLevelInfo() : nullptr;
-}
 
 // An empty object named "target" under `parent` at `localPosition`: a member's formation slot.
 Engine::SceneObject& CreateSlot(Engine::Transform* parent, Engine::Vec3 localPosition) {
@@ -50,7 +42,7 @@ void ChaserGroup::Fields(Engine::FieldVisitor& v) {
 }
 
 void ChaserGroup::OnCreate() {
-  if (LevelScene* scene = CurrLevelScene()) scene->RegisterChaserGroup(this);
+  if (LevelScene* scene = CurrentLevelScene()) scene->RegisterChaserGroup(this);
   BuildLeader();
 }
 
@@ -61,7 +53,7 @@ void ChaserGroup::BuildLeader() {
     HideCountUI();
     return;
   }
-  if (const Global::LevelInfo* info = CurrLevelInfo())
+  if (const Global::LevelInfo* info = CurrentLevelInfo())
     _entities.reserve(static_cast<size_t>(std::max(info->chaserCount, 0)));
   Engine::Transform& t = boss->GetTransform();
   t.SetLocalPosition(Engine::Vec3(0.0f));
@@ -86,7 +78,7 @@ void ChaserGroup::SpawnSoldiers(float spawnInterval, std::function<void()> endAc
     RefreshEntityBounds();
     if (endAction) endAction();
   };
-  const Global::LevelInfo* info = CurrLevelInfo();
+  const Global::LevelInfo* info = CurrentLevelInfo();
   if (!info) {
     // Nothing to spawn, but the opening still goes on.
     Engine::Log::Warning("ChaserGroup->SpawnSoldiers: NO current level, nothing is spawned");
@@ -133,7 +125,7 @@ void ChaserGroup::OnEntityChanged(int32_t change) {
   ShowCount(_aliveEntityCount);
   _isEntityCountChanged = true;
   if (_aliveEntityCount <= 0)
-    if (LevelScene* scene = CurrLevelScene()) scene->OnChaserGroupDead();
+    if (LevelScene* scene = CurrentLevelScene()) scene->OnChaserGroupDead();
 }
 
 void ChaserGroup::OnEntityDead() { OnEntityChanged(-1); }
@@ -249,7 +241,7 @@ void ChaserGroup::FollowEnd() {
 Engine::Transform* ChaserGroup::FollowTarget() const { return _followTarget.Get(); }
 
 void ChaserGroup::PlaceFollowTarget() {
-  const Global::LevelInfo* info = CurrLevelInfo();
+  const Global::LevelInfo* info = CurrentLevelInfo();
   Engine::Transform* target = _followTarget.Get();
   Engine::Transform* master = _masterTrans.Get();
   if (!info || !target || !master) return;

@@ -16,15 +16,7 @@ namespace {
 // Below this length a stairs direction means the master stands at its place.
 constexpr float kArrivedLength = 0.1f;
 
-LevelScene* CurrLevelScene() {
-  GameManager* gm = GameManager::Instance();
-  return gm ? gm->CurrLevelScene() : nullptr;
-}
 
-const Global::LevelInfo* CurrLevelInfo() {
-  GameManager* gm = GameManager::Instance();
-  return gm ? gm->CurrLevelInfo() : nullptr;
-}
 
 }  // namespace
 
@@ -36,7 +28,7 @@ void Master::Fields(Engine::FieldVisitor& v) {
 }
 
 void Master::OnCreate() {
-  if (LevelScene* scene = CurrLevelScene()) scene->RegisterMaster(this);
+  if (LevelScene* scene = CurrentLevelScene()) scene->RegisterMaster(this);
   if (m_bloodParticle) m_bloodParticle->SetActive(false);
   if (entity) entity->Init(this);
 }
@@ -50,14 +42,14 @@ void Master::OnFrame() {
       Idle();
       return;
     }
-    const Global::LevelInfo* info = CurrLevelInfo();
+    const Global::LevelInfo* info = CurrentLevelInfo();
     if (!info) return;
     GetTransform().Translate(d * Engine::Time::DeltaTime() * static_cast<float>(info->masterSpeed),
                              Engine::Space::World);
     return;
   }
   if (!_isForward) return;
-  const Global::LevelInfo* info = CurrLevelInfo();
+  const Global::LevelInfo* info = CurrentLevelInfo();
   if (!info) return;
   GetTransform().Translate(
       Engine::Vec3(0.0f, 0.0f, Engine::Time::DeltaTime() * static_cast<float>(info->masterSpeed)),
@@ -65,11 +57,11 @@ void Master::OnFrame() {
 }
 
 void Master::OnEntityDead() {
-  if (LevelScene* scene = CurrLevelScene()) scene->OnMasterDead();
+  if (LevelScene* scene = CurrentLevelScene()) scene->OnMasterDead();
 }
 
 void Master::OnEntityReachedEndLine() {
-  if (LevelScene* scene = CurrLevelScene()) scene->OnMaserReachedEndLine();
+  if (LevelScene* scene = CurrentLevelScene()) scene->OnMaserReachedEndLine();
 }
 
 Engine::Transform* Master::EntityTrans() const {
@@ -93,7 +85,7 @@ void Master::Run(bool forward) {
 }
 
 void Master::Move(float delta) {
-  const Global::LevelInfo* info = CurrLevelInfo();
+  const Global::LevelInfo* info = CurrentLevelInfo();
   if (!info || !entity) return;
   Engine::Transform& body = entity->GetTransform();
   const Engine::Vec3 p = body.Position();

@@ -15,10 +15,6 @@ namespace {
 // The carrying pose lives on this animator layer.
 constexpr int kChestLayer = 1;
 
-LevelScene* CurrLevelScene() {
-  GameManager* gm = GameManager::Instance();
-  return gm ? gm->CurrLevelScene() : nullptr;
-}
 
 }  // namespace
 
@@ -53,14 +49,14 @@ void MasterEntity::OnTriggerContact(Engine::Collider& other) {
   const Engine::ProjectSettings& project = Engine::World::Current().Project();
   // Three independent tests: one volume may carry the tag and one of the layers.
   if (volume.Layer() == project.LayerFromName("EndTrigger")) {
-    if (LevelScene* scene = CurrLevelScene())
+    if (LevelScene* scene = CurrentLevelScene())
       if (ChaserGroup* group = scene->ChaserGroup()) group->OnTriggerBounds();
   }
   if (volume.CompareTag("Finish")) {
     if (auto* play = Engine::Scene::FindObjectOfType<Stage::PlayStage>()) play->StopRoleMotion();
   }
   if (volume.Layer() == project.LayerFromName("EndStage")) {
-    if (LevelScene* scene = CurrLevelScene()) scene->OnStageEnd(Stage::StageId::Play);
+    if (LevelScene* scene = CurrentLevelScene()) scene->OnStageEnd(Stage::StageId::Play);
   }
 }
 

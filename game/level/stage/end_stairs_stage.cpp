@@ -20,13 +20,9 @@ using Engine::Vec3;
 using Orvo::Level::Role::ChaserEntity;
 using Orvo::Level::Role::ChaserGroup;
 
-Orvo::Level::LevelScene* CurrentScene() {
-  Orvo::GameManager* gm = Orvo::GameManager::Instance();
-  return gm ? gm->CurrLevelScene() : nullptr;
-}
 
 ChaserGroup* Group() {
-  Orvo::Level::LevelScene* scene = CurrentScene();
+  Orvo::Level::LevelScene* scene = Orvo::CurrentLevelScene();
   return scene ? scene->ChaserGroup() : nullptr;
 }
 
@@ -38,7 +34,7 @@ Vec3 TowardsPlace(Vec3 from, Vec3 target) {
 
 Engine::Routine PlayOnStairs(EndStairsStage* stage) {
   co_await Engine::NextFrame{};
-  Orvo::Level::LevelScene* scene = CurrentScene();
+  Orvo::Level::LevelScene* scene = Orvo::CurrentLevelScene();
   Orvo::Level::Role::Master* master = scene ? scene->Master() : nullptr;
   ChaserGroup* group = scene ? scene->ChaserGroup() : nullptr;
   if (!master) co_return;

@@ -19,8 +19,7 @@ void PlayStage::PlayStart() {
     cam->SetEnabled(true);
     cam->priority = Global::Preferences::VIRTUAL_CAMERA_PRIORITY_ACTIVE;
   }
-  GameManager* gm = GameManager::Instance();
-  LevelScene* scene = gm ? gm->CurrLevelScene() : nullptr;
+  LevelScene* scene = CurrentLevelScene();
   _master = scene ? scene->Master() : nullptr;
   _chaserGroup = scene ? scene->ChaserGroup() : nullptr;
   if (_chaserGroup) _chaserGroup->ShowCountUI();

@@ -6,13 +6,11 @@
 namespace Orvo::Level::Stage {
 
 void Stage::OnCreate() {
-  if (GameManager* gm = GameManager::Instance())
-    if (LevelScene* scene = gm->CurrLevelScene()) scene->RegisterStage(this);
+  if (LevelScene* scene = CurrentLevelScene()) scene->RegisterStage(this);
 }
 
 void Stage::OnPlayEnd() {
-  if (GameManager* gm = GameManager::Instance())
-    if (LevelScene* scene = gm->CurrLevelScene()) scene->OnStageEnd(StageId());
+  if (LevelScene* scene = CurrentLevelScene()) scene->OnStageEnd(StageId());
 }
 
 }  // namespace Orvo::Level::Stage
