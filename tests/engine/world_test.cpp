@@ -31,6 +31,19 @@ class Recorder : public Component {
 
 class EarlyRecorder : public Recorder {};
 
+// Points at objects and components, for copies.
+class Linker : public Component {
+ public:
+  Ref<SceneObject> inside;
+  Ref<Recorder> insideRecorder;
+  Ref<SceneObject> outside;
+  void Fields(FieldVisitor& v) override {
+    v.Field("inside", inside);
+    v.Field("insideRecorder", insideRecorder);
+    v.Field("outside", outside);
+  }
+};
+
 class WorldTest : public EngineFixture {
  protected:
   WorldTest() {
@@ -180,6 +193,45 @@ TEST_F(WorldTest, InstantiateCopiesFieldsAndRemapsReferencesInsideTheCopy) {
   EXPECT_NE(copy.GetTransform().Child(0), &inner.GetTransform());
   EXPECT_EQ(copy.GetTransform().Child(0)->LocalPosition(), Vec3(1, 2, 3));
   EXPECT_THAT(g_story, ElementsAre("copied.create", "copied.enabled"));
+}
+
+TEST_F(WorldTest, CopiedReferencesPointInsideTheCopyAndOutsideStaysPut) {
+  SceneObject& original = CreateObject("original");
+  SceneObject& child = CreateObject("child");
+  child.GetTransform().SetParent(&original.GetTransform(), false);
+  auto* rec = child.AddComponent<Recorder>();
+  SceneObject& elsewhere = CreateObject("elsewhere");
+  auto* link = original.AddComponent<Linker>();
+  link->inside = &child;
+  link->insideRecorder = rec;
+  link->outside = &elsewhere;
+  SceneObject& copy = Instantiate(original);
+  auto* copied = copy.GetComponent<Linker>();
+  ASSERT_NE(copied, nullptr);
+  SceneObject* copiedChild = &copy.GetTransform().Child(0)->GetSceneObject();
+  EXPECT_EQ(copied->inside.Get(), copiedChild);
+  EXPECT_EQ(copied->insideRecorder.Get(), copiedChild->GetComponent<Recorder>());
+  EXPECT_EQ(copied->outside.Get(), &elsewhere);
+  EXPECT_EQ(link->inside.Get(), &child) << "the original is untouched";
+}
+
+TEST_F(WorldTest, LookupsByTypeOnAnObjectItsAncestorsItsDescendantsAndTheScene) {
+  SceneObject& root = CreateObject("root");
+  SceneObject& mid = CreateObject("mid");
+  SceneObject& leaf = CreateObject("leaf");
+  mid.GetTransform().SetParent(&root.GetTransform(), false);
+  leaf.GetTransform().SetParent(&mid.GetTransform(), false);
+  auto* early = mid.AddComponent<EarlyRecorder>();
+  EXPECT_EQ(mid.GetComponent<Recorder>(), early) << "a derived class answers for its base";
+  EXPECT_EQ(leaf.GetComponentInParent<Recorder>(), early);
+  EXPECT_EQ(root.GetComponentInChildren<EarlyRecorder>(), early);
+  EXPECT_EQ(root.GetComponent<Recorder>(), nullptr);
+  mid.SetActive(false);
+  EXPECT_EQ(root.GetComponentInChildren<Recorder>(), nullptr) << "inactive ones are skipped";
+  EXPECT_EQ(root.GetComponentInChildren<Recorder>(true), early);
+  EXPECT_EQ(world().FindObjectOfType<Recorder>(), nullptr) << "the scene search sees active objects";
+  mid.SetActive(true);
+  EXPECT_EQ(world().FindObjectOfType<Recorder>(), early);
 }
 
 }  // namespace
