@@ -38,7 +38,7 @@ const char* Usage() {
          "  --scene NAME    run this scene instead of a level\n"
          "  --seconds S     play at most S seconds of game time (default: 60)\n"
          "  --input FILE    feed the touch input from this input script\n"
-         "  --autopilot     steer by itself\n"
+         "  --autopilot     a finger that sways by itself instead of an input script\n"
          "  --seed N        seed of the random generator (default: 1)\n"
          "  --verbose       print the engine's informational messages too\n";
 }
@@ -110,6 +110,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   if (o.command != Options::Command::Run &&
       (o.level || !o.scene.empty() || !o.input.empty() || o.autopilot)) {
     error = "--level, --scene, --input and --autopilot belong to 'run'";
+    return std::nullopt;
+  }
+  if (o.autopilot && !o.input.empty()) {
+    error = "give either --input or --autopilot, not both";
     return std::nullopt;
   }
   if (o.level && !o.scene.empty()) {

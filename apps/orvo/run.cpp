@@ -1,5 +1,6 @@
 #include "apps/orvo/run.h"
 
+#include "apps/orvo/autopilot.h"
 #include "apps/orvo/demo.h"
 #include "apps/orvo/story.h"
 #include "engine/input_script.h"
@@ -41,7 +42,11 @@ int RunHeadless(const Options& o) {
     Tell("scene {0} loaded", scene);
   }
   if (script) world.Touch().PlayScript(std::move(*script));
-  while (!world.HasQuit() && world.Now() < o.seconds) world.RunFrame();
+  Autopilot pilot;
+  while (!world.HasQuit() && world.Now() < o.seconds) {
+    if (o.autopilot) pilot.BeforeFrame();
+    world.RunFrame();
+  }
   if (!world.HasQuit()) Tell("stopped after {0} seconds of game time", o.seconds);
   return 0;
 }

@@ -32,6 +32,7 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"run", "--scene", ""}, "needs a non-empty value"},
       {{"run", "--level", "1", "--scene", "demo"}, "either --level or --scene"},
       {{"check", "--autopilot"}, "belong to 'run'"},
+      {{"run", "--autopilot", "--input", "in.json"}, "either --input or --autopilot"},
   };
   for (const BadLine& row : rows) {
     std::string error;
@@ -42,14 +43,13 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
 
 TEST(Options, AGoodRunLineKeepsEveryValue) {
   std::string error;
-  const auto o = ParseOptions({"run", "--level", "3", "--seconds", "12.5", "--input", "in.json",
-                               "--autopilot", "--seed", "42", "--assets", "data"},
+  const auto o = ParseOptions({"run", "--level", "3", "--seconds", "12.5", "--autopilot", "--seed",
+                               "42", "--assets", "data"},
                               error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->command, Options::Command::Run);
   EXPECT_EQ(o->level, 3);
   EXPECT_FLOAT_EQ(o->seconds, 12.5f);
-  EXPECT_EQ(o->input, "in.json");
   EXPECT_TRUE(o->autopilot);
   EXPECT_EQ(o->seed, 42u);
   EXPECT_EQ(o->assets, "data");
