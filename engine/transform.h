@@ -60,14 +60,15 @@ class Transform final : public Component {
   void MarkDirty();
   void Recompute() const;
 
+  // Marking a subtree dirty reads only the flag and the children: kept on one cache line.
+  mutable bool dirty_ = true;
+  std::vector<Transform*> children_;
+  Transform* parent_ = nullptr;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable bool dirty_ = true;
 };
 
 }  // namespace Engine
