@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 using namespace Orvo;
@@ -60,6 +63,42 @@ TEST_F(LevelFlowTest, AScriptedSwipeRunsTheLevelToAWinAndTheNextLevelButton) {
   EXPECT_EQ(world().SceneName(), "flow_b") << "the next record of the catalogue";
   EXPECT_EQ(GameManager::Instance()->GetCurrSceneLevelIndex(), 1);
   EXPECT_EQ(log_.Count(Engine::LogLevel::Error), 0);
+}
+
+// Every object's name and world pose, in scene order, folded into one number.
+uint64_t Digest(Engine::World& world) {
+  std::vector<Engine::SceneObject*> all;
+  Engine::detail::CollectInOrder(world.Objects(), false, all);
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  for (Engine::SceneObject* o : all) {
+    mix(o->Name().data(), o->Name().size());
+    const Engine::Vec3 p = o->GetTransform().Position();
+    const Engine::Quat q = o->GetTransform().Rotation();
+    mix(&p, sizeof p);
+    mix(&q, sizeof q);
+    const bool active = o->IsActiveSelf();
+    mix(&active, sizeof active);
+  }
+  return h;
+}
+
+TEST_F(LevelFlowTest, TheSameSeedAndInputGiveTheSameGame) {
+  uint64_t digests[2] = {};
+  for (uint64_t& digest : digests) {
+    world_.reset();
+    Orvo::ResetProcessState();
+    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_, .seed = 11});
+    ASSERT_TRUE(world().LoadSceneNow("flow_run"));
+    std::string error;
+    ASSERT_TRUE(world().Touch().PlayScriptFile(GameTest::FixtureDir() + "/flow_run_input.json", error));
+    world().RunFrames(240);
+    digest = Digest(world());
+  }
+  EXPECT_EQ(digests[0], digests[1]);
 }
 
 }  // namespace
