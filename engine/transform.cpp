@@ -10,13 +10,23 @@
 
 namespace Engine {
 
-void Transform::MarkDirty() {
-  if (dirty_) return;  // everything below is dirty already
-  dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+namespace {
+uint64_t g_lastStamp = 0;
+}  // namespace
+
+Transform::Transform() : stamp_(++g_lastStamp) {}
+
+void Transform::Touch() { stamp_ = ++g_lastStamp; }
+
+uint64_t Transform::WorldStamp() const {
+  uint64_t s = stamp_;
+  for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
+  return s;
 }
 
-void Transform::Recompute() const {
+void Transform::Refresh() const {
+  const uint64_t now = WorldStamp();
+  if (computedAt_ == now) return;
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.0f), localScale_);
   if (parent_) {
@@ -26,27 +36,27 @@ void Transform::Recompute() const {
     world_ = local;
     worldRotation_ = localRotation_;
   }
-  dirty_ = false;
+  computedAt_ = now;
 }
 
 const Mat4& Transform::LocalToWorld() const {
-  if (dirty_) Recompute();
+  Refresh();
   return world_;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
-  MarkDirty();
+  Touch();
 }
 
 void Transform::SetLocalRotation(Quat q) {
   localRotation_ = glm::normalize(q);
-  MarkDirty();
+  Touch();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
-  MarkDirty();
+  Touch();
 }
 
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
@@ -60,7 +70,7 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 Quat Transform::Rotation() const {
-  if (dirty_) Recompute();
+  Refresh();
   return worldRotation_;
 }
 
@@ -143,7 +153,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     localPosition_ =
         parent_ ? Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(worldPos, 1.0f)) : worldPos;
   }
-  MarkDirty();
+  Touch();
   if (self.store_ && wasRoot != (parent_ == nullptr)) self.store_->OnRootChanged(self);
   if (self.store_ && self.store_->GetWorld())
     self.store_->GetWorld()->RefreshActive(self);

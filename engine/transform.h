@@ -1,10 +1,14 @@
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
-// Local values are stored; world values are derived and cached until something above changes.
+// Local values are stored; world values are derived and cached. Every change of local values
+// takes a new stamp from one process-wide counter, so a cached world pose is current exactly
+// when it was made after every stamp on the way up to the root: moving a parent with
+// thousands of children costs nothing until one of them is read.
 #pragma once
 
 #include "engine/component.h"
 #include "engine/math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -13,6 +17,8 @@ enum class Space { World, Self };
 
 class Transform final : public Component {
  public:
+  Transform();
+
   Vec3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p);
   Quat LocalRotation() const { return localRotation_; }
@@ -56,14 +62,15 @@ class Transform final : public Component {
   friend class SceneObject;
   friend class World;
   friend class ObjectStore;
-  // A dirty transform has only dirty descendants, so marking stops at the first dirty one.
-  void MarkDirty();
-  void Recompute() const;
+  void Touch();
+  // The newest stamp on the way from here to the root.
+  uint64_t WorldStamp() const;
+  void Refresh() const;
 
-  // Marking a subtree dirty reads only the flag and the children: kept on one cache line.
-  mutable bool dirty_ = true;
-  std::vector<Transform*> children_;
+  uint64_t stamp_;                  // of the last change of local values or parent
+  mutable uint64_t computedAt_ = 0; // the world stamp the cache was made for; 0: never
   Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
