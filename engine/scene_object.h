@@ -82,6 +82,9 @@ class SceneObject final : public Object {
 
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  // The exact class of each component, beside the object: lookups by type read this one array
+  // instead of touching every component.
+  std::vector<const std::type_info*> componentTypes_;
   std::string tag_ = "Untagged";
   std::string dataId_;
   int layer_ = 0;
@@ -115,8 +118,8 @@ T* Engine::SceneObject::GetComponent() const {
   // The exact class first: a type compare per component, no cast through the hierarchy. This
   // sits on per-frame paths for every chaser.
   if constexpr (!std::is_abstract_v<T>) {
-    for (const auto& c : components_)
-      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    for (size_t i = 0; i < componentTypes_.size(); ++i)
+      if (*componentTypes_[i] == typeid(T)) return static_cast<T*>(components_[i].get());
   }
   for (const auto& c : components_)
     if (T* t = dynamic_cast<T*>(c.get())) return t;
