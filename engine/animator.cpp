@@ -6,6 +6,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace Engine {
@@ -66,13 +67,16 @@ int FindParameterByName(const Graph& g, std::string_view name) {
 }
 
 // The transition resolved, or nothing (with the reason logged) when a name leads nowhere.
+using Report = std::function<void(std::string)>;
+
 bool Resolve(const Graph& g, const Graph::Layer& layer, const AnimatorTransition& t,
-             std::string_view from, Graph::Transition& out) {
+             std::string_view from, Graph::Transition& out, const Report& report) {
   out.to = FindState(layer, t.to);
   if (out.to < 0) {
-    Log::Error("AnimatorController: layer [{0}]: the transition from [{1}] to unknown state [{2}] "
-               "is left out",
-               layer.name, from, t.to);
+    report(Log::Format(
+        "AnimatorController: layer [{0}]: the transition from [{1}] to unknown state [{2}] "
+        "is left out",
+        layer.name, from, t.to));
     return false;
   }
   out.exitTime = t.exitTime;
@@ -81,9 +85,10 @@ bool Resolve(const Graph& g, const Graph::Layer& layer, const AnimatorTransition
     const int p = FindParameterByName(g, c.parameter);
     const bool wantsTrigger = c.mode == AnimatorConditionMode::Trigger;
     if (p < 0 || (g.parameters[p].type == AnimatorParameterType::Trigger) != wantsTrigger) {
-      Log::Error("AnimatorController: layer [{0}]: the transition from [{1}] to [{2}] tests "
-                 "[{3}], which is not a declared {4} parameter; the transition is left out",
-                 layer.name, from, t.to, c.parameter, wantsTrigger ? "trigger" : "float");
+      report(
+          Log::Format("AnimatorController: layer [{0}]: the transition from [{1}] to [{2}] tests "
+                      "[{3}], which is not a declared {4} parameter; the transition is left out",
+                      layer.name, from, t.to, c.parameter, wantsTrigger ? "trigger" : "float"));
       return false;
     }
     out.conditions.push_back({p, c.mode, c.threshold});
@@ -91,12 +96,14 @@ bool Resolve(const Graph& g, const Graph::Layer& layer, const AnimatorTransition
   return true;
 }
 
-std::shared_ptr<const Graph> Build(const AnimatorController& c) {
+// Each fault goes to `report`: logged when an animator first uses the controller, or collected
+// when the loader checks the asset.
+std::shared_ptr<const Graph> Build(const AnimatorController& c, const Report& report) {
   auto g = std::make_shared<Graph>();
   for (const AnimatorParameter& p : c.parameters) {
     if (FindParameterByName(*g, p.name) >= 0) {
-      Log::Error("AnimatorController: parameter [{0}] is declared twice; the first one is kept",
-                 p.name);
+      report(Log::Format(
+          "AnimatorController: parameter [{0}] is declared twice; the first one is kept", p.name));
       continue;
     }
     g->parameters.push_back({Animator::StringToHash(p.name), p.name, p.type, p.value});
@@ -105,8 +112,8 @@ std::shared_ptr<const Graph> Build(const AnimatorController& c) {
     Graph::Layer layer{l.name, Clamp01(l.weight), -1, {}, {}};
     for (const AnimatorState& s : l.states) {
       if (FindState(layer, s.name) >= 0) {
-        Log::Error("AnimatorController: layer [{0}]: state [{1}] is declared twice", l.name,
-                   s.name);
+        report(Log::Format("AnimatorController: layer [{0}]: state [{1}] is declared twice", l.name,
+                           s.name));
         continue;
       }
       layer.states.push_back({s.name, std::max(s.length, 0.0f), {}});
@@ -114,26 +121,28 @@ std::shared_ptr<const Graph> Build(const AnimatorController& c) {
     if (!layer.states.empty()) {
       layer.defaultState = l.defaultState.empty() ? 0 : FindState(layer, l.defaultState);
       if (layer.defaultState < 0) {
-        Log::Error("AnimatorController: layer [{0}]: unknown default state [{1}]; the first "
-                   "state is used",
-                   l.name, l.defaultState);
+        report(
+            Log::Format("AnimatorController: layer [{0}]: unknown default state [{1}]; the first "
+                        "state is used",
+                        l.name, l.defaultState));
         layer.defaultState = 0;
       }
     }
     for (const AnimatorTransition& t : l.transitions) {
       const int from = FindState(layer, t.from);
       if (from < 0) {
-        Log::Error("AnimatorController: layer [{0}]: the transition from unknown state [{1}] "
-                   "is left out",
-                   l.name, t.from);
+        report(
+            Log::Format("AnimatorController: layer [{0}]: the transition from unknown state [{1}] "
+                        "is left out",
+                        l.name, t.from));
         continue;
       }
       Graph::Transition r;
-      if (Resolve(*g, layer, t, t.from, r)) layer.states[from].out.push_back(std::move(r));
+      if (Resolve(*g, layer, t, t.from, r, report)) layer.states[from].out.push_back(std::move(r));
     }
     for (const AnimatorTransition& t : l.anyState) {
       Graph::Transition r;
-      if (Resolve(*g, layer, t, "any state", r)) layer.any.push_back(std::move(r));
+      if (Resolve(*g, layer, t, "any state", r, report)) layer.any.push_back(std::move(r));
     }
     g->layers.push_back(std::move(layer));
   }
@@ -188,8 +197,17 @@ void AnimatorController::Fields(FieldVisitor& v) {
   v.Field("layers", layers);
 }
 
+bool AnimatorController::Validate(std::string& problem) const {
+  std::vector<std::string> problems;
+  Build(*this, [&problems](std::string p) { problems.push_back(std::move(p)); });
+  if (problems.empty()) return true;
+  problem = problems.front();
+  if (problems.size() > 1) problem += Log::Format(" (and {0} more)", problems.size() - 1);
+  return false;
+}
+
 const detail::AnimatorGraph& AnimatorController::Graph() const {
-  if (!graph_) graph_ = Build(*this);
+  if (!graph_) graph_ = Build(*this, [](std::string problem) { Log::Error("{0}", problem); });
   return *graph_;
 }
 

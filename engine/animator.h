@@ -86,6 +86,8 @@ class AnimatorController final : public DataAsset {
   std::vector<AnimatorLayer> layers;
 
   void Fields(FieldVisitor& v) override;
+  // Every state, default state and condition names something declared.
+  bool Validate(std::string& problem) const override;
   // The states and transitions resolved to indices and parameter ids, built on first use and
   // shared by every animator; names that lead nowhere are logged then and left out. Edits to
   // the fields after the first use are not seen.

@@ -19,6 +19,11 @@ class FieldVisitor;
 class DataAsset : public Object {
  public:
   virtual void Fields(FieldVisitor& v) { (void)v; }
+  // Checked once its fields are read; a false answer fails the load with `problem`.
+  virtual bool Validate(std::string& problem) const {
+    (void)problem;
+    return true;
+  }
 };
 
 struct AssetType {

@@ -565,6 +565,10 @@ bool LoadResourceText(World& world, const std::string& text, const std::string& 
     const std::string extra = reader.UnusedKey({"type"});
     if (!extra.empty()) b.Fail(extra, "unknown field");
   }
+  if (!b.fault.failed) {
+    std::string problem;
+    if (!asset->Validate(problem)) b.Fail("", problem);
+  }
   if (b.fault.failed) {
     error = b.fault.message;
     return false;

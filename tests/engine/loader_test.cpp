@@ -62,6 +62,10 @@ class LoaderTest : public ::testing::Test {
     Write("resources/roles/chaser.json",
           R"({"object": {"id": "c", "name": "Chaser", "components": [{"type": "Probe", "count": 9}]}})");
     Write("secret.json", R"({"object": {"name": "Outside"}})");
+    fs::create_directories(root_ / "resources" / "anim");
+    Write("resources/anim/broken.json", R"({"type": "AnimatorController", "parameters": [{"name": "speed"}],
+      "layers": [{"name": "Base", "states": [{"name": "Idle"}],
+                  "transitions": [{"from": "Idle", "to": "Runn"}]}]})");
     world_ = std::make_unique<World>(WorldSettings{.assetRoot = root_.string()});
   }
   ~LoaderTest() override {
@@ -164,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"field 'mode'", "Walk, Run"}},
         BadCase{"unknown_layer", R"({"objects": [{"id": "a", "layer": "Ghosts"}]})",
                 {"object 'a'", "field 'layer'"}},
+        BadCase{"asset_that_does_not_hold_together",
+                R"({"objects": [{"id": "model", "components": [{"type": "Animator", "controller": {"resource": "anim/broken"}}]}]})",
+                {"object 'model'", "field 'controller'", "broken.json", "unknown state [Runn]"}},
         BadCase{"nested_record_field",
                 R"({"objects": [{"id": "a", "components": [{"type": "Probe", "records": [{}, {"value": 1.5}]}]}]})",
                 {"field 'records[1].value'", "whole number"}}),
