@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/field_visitor.h"
 #include "engine/math.h"
 
 #include <cstdint>
@@ -79,3 +80,6 @@ class Transform final : public Component {
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::Space, {"World", static_cast<int32_t>(Engine::Space::World)},
+                  {"Self", static_cast<int32_t>(Engine::Space::Self)});
