@@ -51,7 +51,8 @@ int CheckLevelData(const std::string& assets) {
   }
   Engine::Log::SetSink(nullptr);
   std::printf("checked %d scenes and resources: %s\n", checked,
-              faults ? (std::to_string(faults) + " faults").c_str() : "all good");
+              faults ? (std::to_string(faults) + (faults == 1 ? " fault" : " faults")).c_str()
+                     : "all good");
   return faults ? 1 : 0;
 }
 

@@ -1,3 +1,4 @@
+#include "apps/orvo/check.h"
 #include "apps/orvo/options.h"
 #include "apps/orvo/run.h"
 #include "core/singleton/singleton_statics.h"
@@ -79,6 +80,30 @@ TEST(RunHeadless, PlaysTheDemoSceneToItsEnd) {
   EXPECT_NE(story.find("Gate 1 opens for Runner"), std::string::npos) << story;
   EXPECT_NE(story.find("Gate 2 has sunk"), std::string::npos) << story;
   EXPECT_NE(story.find("clock done; the demo ends"), std::string::npos) << story;
+  Orvo::ResetProcessState();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CheckLevelData, ShippedDataIsGoodAndABadSceneIsReported) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Orvo::App::CheckLevelData(ORVO_ASSET_DIR), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("all good"), std::string::npos);
+
+  const auto root = std::filesystem::temp_directory_path() / "orvo_check_bad";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "broken.json") << R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Orvo::App::CheckLevelData(root.string()), 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("unknown component type 'Nope'"), std::string::npos) << err;
+  EXPECT_NE(out.find("1 fault"), std::string::npos) << out;
+  std::filesystem::remove_all(root);
   Orvo::ResetProcessState();
 }
 
