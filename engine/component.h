@@ -32,6 +32,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   // Enabled, on an object that is active in its hierarchy and in the running scene.
   bool IsActiveAndEnabled() const;
+  // OnStart has run.
+  bool IsStarted() const { return started_; }
 
   template <class T>
   T* GetComponent() const;

@@ -232,7 +232,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
   std::vector<Ref<Component>> passes;
   for (const auto& c : camera.GetSceneObject().Components())
-    if (c->Type().usesCameraRendered && c->IsActiveAndEnabled()) passes.emplace_back(c.get());
+    if (c->Type().usesCameraRendered && c->IsActiveAndEnabled() && c->IsStarted())
+      passes.emplace_back(c.get());
   // A pass may switch a later one off; the last one still running writes the screen.
   const auto runs = [](const Ref<Component>& p) { return p && p->IsActiveAndEnabled(); };
   RenderTexture* source = &image;

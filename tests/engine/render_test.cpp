@@ -266,4 +266,23 @@ TEST_F(RenderTest, DeviceSupportFlagsAreSettableAndBelongToTheirWorld) {
   EXPECT_TRUE(Graphics::SupportsRenderTextures());
 }
 
+// Adds a pass to its own camera from inside a frame, once.
+class RenderTestLateAdder : public Component {
+ public:
+  RenderTestPass* added = nullptr;
+  void OnFrame() override {
+    if (!added) added = GetSceneObject().AddComponent<RenderTestPass>();
+  }
+};
+
+TEST_F(RenderTest, APassAddedDuringAFrameRunsOnlyOnceItHasStarted) {
+  Camera& camera = NewCamera("Main");
+  auto* adder = camera.GetSceneObject().AddComponent<RenderTestLateAdder>();
+  world().RunFrame();  // the adder starts, then adds the pass in its frame; no OnStart for it yet
+  ASSERT_NE(adder->added, nullptr);
+  EXPECT_TRUE(adder->added->sources.empty()) << "not before its OnStart";
+  world().RunFrame();
+  EXPECT_EQ(adder->added->sources.size(), 1u);
+}
+
 }  // namespace
