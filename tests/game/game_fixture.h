@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,12 @@ class GameFixture : public ::testing::Test {
   }
 
   Engine::World& world() { return *world_; }
+  // A fresh process and world, for tests that walk through several set-ups.
+  void RestartWorld(uint32_t seed = 1) {
+    world_.reset();
+    Orvo::ResetProcessState();
+    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_, .seed = seed});
+  }
 
   Engine::LogCapture log_;
   std::string assetRoot_;

@@ -74,9 +74,7 @@ TEST_F(GameManagerTest, NextLevelRaisesTheIndexAndReplayKeepsIt) {
 TEST_F(GameManagerTest, AFreshProcessStartsAtTheFirstLevel) {
   GameManager::Instance()->PlayNextLevel();
   GameManager::Instance()->PlayNextLevel();
-  Orvo::ResetProcessState();
-  world_.reset();
-  world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_});
+  RestartWorld();
   EXPECT_EQ(GameManager::Instance()->GetCurrSceneLevelIndex(), 0);
 }
 

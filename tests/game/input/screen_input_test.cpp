@@ -120,9 +120,7 @@ TEST_F(ScreenInputTest, DragsBecomeOneDeltaPerFingerUpdate) {
   for (const DragCase& c : cases) {
     SCOPED_TRACE(c.why);
     // Each case in a fresh world: no finger and no listener is left from the last one.
-    world_.reset();
-    Orvo::ResetProcessState();
-    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_});
+    RestartWorld();
     AddButton();
     deltas_.clear();
 

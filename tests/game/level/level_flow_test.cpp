@@ -89,9 +89,7 @@ uint64_t Digest(Engine::World& world) {
 TEST_F(LevelFlowTest, TheSameSeedAndInputGiveTheSameGame) {
   uint64_t digests[2] = {};
   for (uint64_t& digest : digests) {
-    world_.reset();
-    Orvo::ResetProcessState();
-    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_, .seed = 11});
+    RestartWorld(11);
     ASSERT_TRUE(world().LoadSceneNow("flow_run"));
     std::string error;
     ASSERT_TRUE(world().Touch().PlayScriptFile(GameTest::FixtureDir() + "/flow_run_input.json", error));

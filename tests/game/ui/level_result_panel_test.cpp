@@ -106,9 +106,7 @@ TEST_F(ResultPanelTest, ExactlyOneSceneLoadFollowsTheFirstClick) {
   };
   for (const ClickCase& c : cases) {
     SCOPED_TRACE(c.why);
-    world_.reset();
-    Orvo::ResetProcessState();
-    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_});
+    RestartWorld();
     Start();
     const Engine::Ref<LevelResultPanel> panel = &CreatePanel(true);
     world().RunSeconds(0.6f);

@@ -26,13 +26,6 @@ class HudTest : public GameTest::GameFixture {
  protected:
   HudTest() : GameFixture(GameTest::FixtureDir() + "/ui_flow") { Orvo::RegisterUiAndInputComponents(); }
 
-  // A new process and world, for a case of a table.
-  void Restart() {
-    world_.reset();
-    Orvo::ResetProcessState();
-    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_});
-  }
-
   UI_Controller& LoadHud() {
     EXPECT_TRUE(world().LoadSceneNow("ui_flow_a"));
     UI_Controller* hud = UI_Controller::Instance();
@@ -103,7 +96,7 @@ TEST_F(HudTest, TitlesNameTheLevelCountedFromOne) {
   };
   for (const TitleCase& c : cases) {
     SCOPED_TRACE(c.title);
-    Restart();
+    RestartWorld();
     Orvo::Global::GameInfo().SetCurrLevel(c.levelIndex);
     UI_Controller& hud = LoadHud();
     world().RunFrame();
@@ -137,7 +130,7 @@ TEST_F(HudTest, ButtonsAskTheManagerForTheNextOrTheSameLevelOnce) {
   };
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(c.why);
-    Restart();
+    RestartWorld();
     UI_Controller& hud = LoadHud();
     world().RunFrame();
     if (c.won)

@@ -103,9 +103,7 @@ class RolesFixture : public GameTest::GameFixture {
  protected:
   // A fresh engine and process state, for tests that walk through several set-ups.
   void RestartWorld() {
-    world_.reset();
-    Orvo::ResetProcessState();
-    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_});
+    GameFixture::RestartWorld();
     scene_ = nullptr;
     play_ = nullptr;
     end_ = nullptr;
