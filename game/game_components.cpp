@@ -5,8 +5,10 @@
 #include "engine/component_type.h"
 #include "engine/data_asset.h"
 #include "game/game_manager.h"
+#include "game/game_events.h"
 #include "game/global/game_info.h"
 #include "game/global/level_settings.h"
+#include "game/level/element/element_components.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/role_components.h"
 #include "game/level/stage/end_stairs_stage.h"
@@ -23,6 +25,7 @@ void RegisterGameComponents() {
   Engine::RegisterComponent<GameManager>("GameManager");
   Engine::RegisterComponent<Level::LevelScene>("LevelScene").Order(Level::LevelScene::kExecutionOrder);
   Level::Role::RegisterRoleComponents();
+  Level::Element::RegisterElementComponents();
   RegisterUiAndInputComponents();
   Engine::RegisterComponent<Level::Stage::PlayStage>("PlayStage").Order(Level::Stage::Stage::kExecutionOrder);
   Engine::RegisterComponent<EndStairsStage>("EndStairsStage").Order(Level::Stage::Stage::kExecutionOrder);
@@ -33,6 +36,7 @@ void ResetProcessState() {
   Kest::Core::Singleton::SingletonStatics::ResetAll();
   Global::GameInfo::ResetProgress();
   UI_Controller::ResetInstance();
+  GameEvents::Reset();
 }
 
 }  // namespace Orvo

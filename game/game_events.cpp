@@ -1,0 +1,91 @@
+#include "game/game_events.h"
+
+#include "game/game_manager.h"
+#include "game/level/level_scene.h"
+#include "game/level/role/chaser_group.h"
+
+#include <vector>
+
+namespace Orvo {
+
+std::string_view GameEventKindName(GameEventKind kind) {
+  switch (kind) {
+    case GameEventKind::SceneLoaded: return "scene_loaded";
+    case GameEventKind::StageStarted: return "stage_started";
+    case GameEventKind::DoorPassed: return "door_passed";
+    case GameEventKind::ChasersKilled: return "chasers_killed";
+    case GameEventKind::HammerReleased: return "hammer_released";
+    case GameEventKind::MasterDied: return "master_died";
+    case GameEventKind::EndLineReached: return "end_line_reached";
+    case GameEventKind::Outcome: return "outcome";
+    case GameEventKind::ButtonShown: return "button_shown";
+  }
+  return "unknown";
+}
+
+Engine::Event<const GameEvent&>& GameEvents::OnEvent() {
+  static Engine::Event<const GameEvent&> event;
+  return event;
+}
+
+namespace {
+
+// Events told while a scope is open, in the order they will be told.
+struct Held {
+  int depth = 0;
+  std::vector<GameEvent> events;
+};
+Held& HeldEvents() {
+  static Held held;
+  return held;
+}
+
+}  // namespace
+
+void GameEvents::Tell(const GameEvent& e) {
+  Held& held = HeldEvents();
+  if (held.depth > 0) {
+    held.events.push_back(e);
+    return;
+  }
+  OnEvent().Invoke(e);
+}
+
+void GameEvents::Reset() {
+  OnEvent().RemoveAllListeners();
+  HeldEvents() = {};
+}
+
+GameEvents::Scope::Scope() : mark_(HeldEvents().events.size()) { ++HeldEvents().depth; }
+
+void GameEvents::Scope::Lead(const GameEvent& e) {
+  lead_ = e;
+  hasLead_ = true;
+}
+
+GameEvents::Scope::~Scope() {
+  Held& held = HeldEvents();
+  if (hasLead_) held.events.insert(held.events.begin() + static_cast<std::ptrdiff_t>(mark_), lead_);
+  if (--held.depth > 0) return;
+  std::vector<GameEvent> events;
+  events.swap(held.events);
+  for (const GameEvent& e : events) OnEvent().Invoke(e);
+}
+
+int32_t CurrentAliveChasers() {
+  Level::LevelScene* scene = CurrentLevelScene();
+  Level::Role::ChaserGroup* group = scene ? scene->ChaserGroup() : nullptr;
+  return group ? group->AliveCount() : 0;
+}
+
+GameEvents::KillCount::KillCount(std::string cause)
+    : cause_(std::move(cause)), before_(CurrentAliveChasers()) {}
+
+GameEvents::KillCount::~KillCount() {
+  const int32_t after = CurrentAliveChasers();
+  if (after < before_)
+    scope_.Lead({.kind = GameEventKind::ChasersKilled, .name = cause_, .before = before_, .after = after,
+          .count = before_ - after});
+}
+
+}  // namespace Orvo

@@ -1,0 +1,86 @@
+// What happens in a game, told at one observer point: the program prints it, tests read it, and
+// no game class prints by itself.
+//   1. GameEvents::Tell({.kind = GameEventKind::HammerReleased, .name = "hammer_1"});
+//   2. { GameEvents::KillCount kills("dead line"); chaser->GoDie(); }   // tells the deaths, if any
+//   3. ListenerToken t = GameEvents::OnEvent().AddListener([](const GameEvent& e) { ... });
+// An event told inside a Scope waits until the outermost scope closes, and a scope's lead event
+// goes before everything told inside it: a door that kills the last chaser tells the door, then
+// the deaths, then the win they caused.
+#pragma once
+
+#include "engine/event.h"
+#include "game/count_operator.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Orvo {
+
+enum class GameEventKind : int32_t {
+  SceneLoaded,     // name: the level scene's name
+  StageStarted,    // name: "Start", "Play" or "End"
+  DoorPassed,      // name: the door's object; countOperator, value; before and after: the crowd
+  ChasersKilled,   // name: the cause ("door", "dead line", "hammer", "end trigger", "out of ground"); count
+  HammerReleased,  // name: the hammer's object
+  MasterDied,      // name: the cause ("dead line")
+  EndLineReached,  // the master crossed the end line
+  Outcome,         // name: "win" or "fail"; after: the crowd left
+  ButtonShown,     // name: "next level" or "replay"
+};
+
+struct GameEvent {
+  GameEventKind kind = GameEventKind::SceneLoaded;
+  std::string name;
+  CountOperator countOperator = CountOperator::Non;
+  int32_t value = 0;
+  int32_t before = 0;
+  int32_t after = 0;
+  int32_t count = 0;
+};
+
+// The event kind's name in the story ("door_passed"), for JSON lines and messages.
+std::string_view GameEventKindName(GameEventKind kind);
+
+class GameEvents {
+ public:
+  static Engine::Event<const GameEvent&>& OnEvent();
+  static void Tell(const GameEvent& e);
+  // Drops every listener, as a fresh process has none.
+  static void Reset();
+
+  class Scope {
+   public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    // The event that stands for the whole scope; told before those told inside it.
+    void Lead(const GameEvent& e);
+
+   private:
+    size_t mark_;  // where this scope's events begin among those held
+    bool hasLead_ = false;
+    GameEvent lead_;
+  };
+
+  // Counts the living chasers of the current level's crowd on entry and on exit, and tells the
+  // difference as chasers killed by `cause`.
+  class KillCount {
+   public:
+    explicit KillCount(std::string cause);
+    ~KillCount();
+    KillCount(const KillCount&) = delete;
+    KillCount& operator=(const KillCount&) = delete;
+
+   private:
+    Scope scope_;
+    std::string cause_;
+    int32_t before_;
+  };
+};
+
+// The living chasers of the current level's crowd, 0 without one.
+int32_t CurrentAliveChasers();
+
+}  // namespace Orvo
