@@ -83,7 +83,6 @@ SceneObject& CopyNode(const SceneObject& from, ObjectStore& into, Transform* par
   to.SetTag(from.Tag());
   to.SetLayer(from.Layer());
   to.SetDataId(from.DataId());
-  to.SetActive(from.IsActiveSelf());
   Transform& t = to.GetTransform();
   if (parent) t.SetParent(parent, false);
   const Transform& ft = from.GetTransform();
@@ -101,6 +100,9 @@ SceneObject& CopyNode(const SceneObject& from, ObjectStore& into, Transform* par
     pairs.emplace_back(c.get(), copy);
   }
   for (const Transform* child : ft.Children()) CopyNode(child->GetSceneObject(), into, &t, map, pairs);
+  // Once the children are in place: outside a running scene only a change of the flag passes
+  // it down to them.
+  to.SetActive(from.IsActiveSelf());
   return to;
 }
 

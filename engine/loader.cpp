@@ -1,5 +1,6 @@
 #include "engine/loader.h"
 
+#include "engine/copy.h"
 #include "engine/data_asset.h"
 #include "engine/field_visitor.h"
 #include "engine/object_store.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -33,7 +35,12 @@ class Builder;
 // Reads one component's or record's fields from its JSON object.
 class JsonReader final : public FieldVisitor {
  public:
-  JsonReader(Builder& b, const Json& object) : b_(b) { frames_.push_back({&object, true, {}}); }
+  // `replaceLists`: a list given starts empty instead of keeping the elements already there, so
+  // an override of a placed template's list means the list as written.
+  JsonReader(Builder& b, const Json& object, bool replaceLists = false)
+      : b_(b), replaceLists_(replaceLists) {
+    frames_.push_back({&object, true, {}});
+  }
 
   // Keys of the outermost object that no field took, besides `allowed`.
   std::string UnusedKey(const std::set<std::string>& allowed) const;
@@ -78,6 +85,7 @@ class JsonReader final : public FieldVisitor {
     const Json* j = Lookup(name);
     if (!j) return;
     if (!j->is_array()) return Fail(name, "expected an array");
+    if (replaceLists_) v.Resize(0);
     v.Resize(j->size());
     for (size_t i = 0; i < j->size() && !Failed(); ++i) {
       frames_.push_back({&(*j)[i], false, std::string(name) + "[" + std::to_string(i) + "]"});
@@ -133,6 +141,7 @@ class JsonReader final : public FieldVisitor {
   }
 
   Builder& b_;
+  bool replaceLists_;
   std::vector<Frame> frames_;
 };
 
@@ -162,6 +171,21 @@ class Builder {
   const std::vector<Component*>& FileOrder() const { return fileOrder_; }
 
  private:
+  // Objects inside a placed copy by their address in the template ("body", "side_a/trigger").
+  using InnerObjects = std::map<std::string, SceneObject*>;
+
+  SceneObject* BuildPlacement(const Json& j, Transform* parent, int index);
+  const SceneObject* FindTemplate(const Json& j, std::string& path);
+  bool ReadId(const Json& j, std::string& id);
+  bool CheckKeys(const Json& j, const std::set<std::string>& keys);
+  void ReadValues(const Json& j, SceneObject& o);
+  std::optional<bool> ReadActive(const Json& j);
+  bool ReadEnabled(const Json& c, Component& comp, const std::string& typeName);
+  bool BuildComponents(const Json& j, SceneObject& o);
+  bool BuildChildren(const Json& j, SceneObject& o, int index);
+  bool OverrideComponents(const Json& j, SceneObject& o, const std::string& what);
+  bool OverrideInner(const Json& j, const InnerObjects& inner, const std::string& path);
+
   World& world_;
   std::string file_;
   ObjectStore& into_;
@@ -170,6 +194,7 @@ class Builder {
     Component* component;
     const Json* json;
     std::string objectId;
+    bool isOverride;  // over a placed copy's values, not a new component's defaults
   };
   std::vector<PendingFields> pending_;
   std::vector<Component*> fileOrder_;
@@ -304,6 +329,137 @@ bool Builder::ResolveRef(const Json& j, RefField& field, std::string& problem) {
   return false;
 }
 
+bool Builder::ReadId(const Json& j, std::string& id) {
+  if (!j.contains("id")) return true;
+  if (!j["id"].is_string() || j["id"].get<std::string>().empty()) {
+    Fail("id", "expected a non-empty string");
+    return false;
+  }
+  id = j["id"].get<std::string>();
+  objectId = id;
+  if (ids_.count(id)) {
+    Fail("id", "duplicate id '" + id + "'");
+    return false;
+  }
+  return true;
+}
+
+bool Builder::CheckKeys(const Json& j, const std::set<std::string>& keys) {
+  for (const auto& [key, value] : j.items())
+    if (!keys.count(key)) {
+      Fail(key, "unknown field");
+      return false;
+    }
+  return true;
+}
+
+// Only the keys given change `o`: a new object keeps its defaults, a placed copy its template's.
+void Builder::ReadValues(const Json& j, SceneObject& o) {
+  if (j.contains("name")) {
+    if (j["name"].is_string())
+      o.SetName(j["name"].get<std::string>());
+    else
+      Fail("name", "expected a string");
+  }
+  if (j.contains("tag")) {
+    const Json& t = j["tag"];
+    if (!t.is_string())
+      Fail("tag", "expected a string");
+    else if (!world_.Project().HasTag(t.get<std::string>()))
+      Fail("tag", "tag '" + t.get<std::string>() + "' is not declared in project.json");
+    else
+      o.SetTag(t.get<std::string>());
+  }
+  if (j.contains("layer")) {
+    const Json& l = j["layer"];
+    int layer = -1;
+    if (l.is_number_integer()) layer = l.get<int>();
+    if (l.is_string()) layer = world_.Project().LayerFromName(l.get<std::string>());
+    if (layer < 0 || layer > 31)
+      Fail("layer", "expected a layer name declared in project.json or a number from 0 to 31");
+    else
+      o.SetLayer(layer);
+  }
+  const auto vec3 = [&](const char* key, auto&& apply) {
+    if (!j.contains(key)) return;
+    const Json& a = j[key];
+    if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() ||
+        !a[2].is_number()) {
+      Fail(key, "expected an array of 3 numbers");
+      return;
+    }
+    apply(Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()));
+  };
+  Transform& t = o.GetTransform();
+  vec3("position", [&](Vec3 v) { t.SetLocalPosition(v); });
+  vec3("rotation", [&](Vec3 v) { t.SetLocalEulerAngles(v); });
+  vec3("scale", [&](Vec3 v) { t.SetLocalScale(v); });
+}
+
+// Checked early, applied once the object's subtree exists: outside a running scene only a
+// change of the flag passes it down to the children, so it has to come after them.
+std::optional<bool> Builder::ReadActive(const Json& j) {
+  if (!j.contains("active")) return std::nullopt;
+  if (!j["active"].is_boolean()) {
+    Fail("active", "expected true or false");
+    return std::nullopt;
+  }
+  return j["active"].get<bool>();
+}
+
+bool Builder::ReadEnabled(const Json& c, Component& comp, const std::string& typeName) {
+  if (!c.contains("enabled")) return true;
+  if (!c["enabled"].is_boolean()) {
+    componentType = typeName;
+    Fail("enabled", "expected true or false");
+    return false;
+  }
+  comp.SetEnabled(c["enabled"].get<bool>());
+  return true;
+}
+
+bool Builder::BuildComponents(const Json& j, SceneObject& o) {
+  if (!j.contains("components")) return true;
+  const Json& list = j["components"];
+  if (!list.is_array()) {
+    Fail("components", "expected an array");
+    return false;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& c = list[i];
+    const std::string where = "components[" + std::to_string(i) + "]";
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+      Fail(where, "expected an object with a \"type\"");
+      return false;
+    }
+    const std::string typeName = c["type"].get<std::string>();
+    const ComponentType* type = FindComponentType(typeName);
+    if (!type || !type->factory) {
+      Fail(where, "unknown component type '" + typeName + "'");
+      return false;
+    }
+    Component* comp = o.AddComponent(*type);
+    if (!ReadEnabled(c, *comp, typeName)) return false;
+    pending_.push_back({comp, &c, objectId, false});
+    fileOrder_.push_back(comp);
+  }
+  return true;
+}
+
+bool Builder::BuildChildren(const Json& j, SceneObject& o, int index) {
+  if (!j.contains("children")) return true;
+  const Json& list = j["children"];
+  if (!list.is_array()) {
+    Fail("children", "expected an array");
+    return false;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const int childIndex = index * 100 + static_cast<int>(i) + 1;
+    if (!BuildObject(list[i], &o.GetTransform(), childIndex)) return false;
+  }
+  return true;
+}
+
 SceneObject* Builder::BuildObject(const Json& j, Transform* parent, int index) {
   objectId = "#" + std::to_string(index);
   componentType.clear();
@@ -311,123 +467,174 @@ SceneObject* Builder::BuildObject(const Json& j, Transform* parent, int index) {
     Fail("", "expected an object");
     return nullptr;
   }
+  if (j.contains("template")) return BuildPlacement(j, parent, index);
   static const std::set<std::string> kKeys = {"id",       "name",     "tag",   "layer",
                                               "active",   "position", "rotation", "scale",
                                               "components", "children"};
   std::string id;
-  if (j.contains("id")) {
-    if (!j["id"].is_string() || j["id"].get<std::string>().empty()) {
-      Fail("id", "expected a non-empty string");
-      return nullptr;
-    }
-    id = j["id"].get<std::string>();
-    objectId = id;
-    if (ids_.count(id)) {
-      Fail("id", "duplicate id '" + id + "'");
-      return nullptr;
-    }
-  }
-  for (const auto& [key, value] : j.items())
-    if (!kKeys.count(key)) {
-      Fail(key, "unknown field");
-      return nullptr;
-    }
-  const auto str = [&](const char* key, std::string fallback) -> std::string {
-    if (!j.contains(key)) return fallback;
-    if (!j[key].is_string()) {
-      Fail(key, "expected a string");
-      return fallback;
-    }
-    return j[key].get<std::string>();
-  };
-  SceneObject& o = into_.Add(std::make_unique<SceneObject>(str("name", id.empty() ? "Object" : id)));
+  if (!ReadId(j, id) || !CheckKeys(j, kKeys)) return nullptr;
+  SceneObject& o = into_.Add(std::make_unique<SceneObject>(id.empty() ? "Object" : id));
   if (!id.empty()) ids_[id] = &o;
   o.SetDataId(id);
   if (parent) o.GetTransform().SetParent(parent, false);
-  const std::string tag = str("tag", "Untagged");
-  if (!world_.Project().HasTag(tag)) Fail("tag", "tag '" + tag + "' is not declared in project.json");
-  o.SetTag(tag);
-  if (j.contains("layer")) {
-    const Json& l = j["layer"];
-    int layer = -1;
-    if (l.is_number_integer()) layer = l.get<int>();
-    if (l.is_string()) layer = world_.Project().LayerFromName(l.get<std::string>());
-    if (layer < 0 || layer > 31) {
-      Fail("layer", "expected a layer name declared in project.json or a number from 0 to 31");
-    } else {
-      o.SetLayer(layer);
-    }
-  }
-  if (j.contains("active")) {
-    if (!j["active"].is_boolean())
-      Fail("active", "expected true or false");
-    else
-      o.SetActive(j["active"].get<bool>());
-  }
-  const auto vec3 = [&](const char* key, Vec3 fallback) {
-    if (!j.contains(key)) return fallback;
-    const Json& a = j[key];
-    if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number()) {
-      Fail(key, "expected an array of 3 numbers");
-      return fallback;
-    }
-    return Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
-  };
-  Transform& t = o.GetTransform();
-  t.SetLocalPosition(vec3("position", Vec3(0.0f)));
-  t.SetLocalEulerAngles(vec3("rotation", Vec3(0.0f)));
-  t.SetLocalScale(vec3("scale", Vec3(1.0f)));
-  if (fault.failed) return nullptr;
-
-  if (j.contains("components")) {
-    const Json& list = j["components"];
-    if (!list.is_array()) {
-      Fail("components", "expected an array");
-      return nullptr;
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-      const Json& c = list[i];
-      const std::string where = "components[" + std::to_string(i) + "]";
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-        Fail(where, "expected an object with a \"type\"");
-        return nullptr;
-      }
-      const std::string typeName = c["type"].get<std::string>();
-      const ComponentType* type = FindComponentType(typeName);
-      if (!type || !type->factory) {
-        Fail(where, "unknown component type '" + typeName + "'");
-        return nullptr;
-      }
-      Component* comp = o.AddComponent(*type);
-      if (c.contains("enabled")) {
-        if (!c["enabled"].is_boolean()) {
-          componentType = typeName;
-          Fail("enabled", "expected true or false");
-          return nullptr;
-        }
-        comp->SetEnabled(c["enabled"].get<bool>());
-      }
-      pending_.push_back({comp, &c, objectId});
-      fileOrder_.push_back(comp);
-    }
-  }
-  if (j.contains("children")) {
-    const Json& list = j["children"];
-    if (!list.is_array()) {
-      Fail("children", "expected an array");
-      return nullptr;
-    }
-    for (size_t i = 0; i < list.size(); ++i)
-      if (!BuildObject(list[i], &t, index * 100 + static_cast<int>(i) + 1)) return nullptr;
-  }
+  ReadValues(j, o);
+  const std::optional<bool> active = ReadActive(j);
+  if (fault.failed || !BuildComponents(j, o) || !BuildChildren(j, o, index)) return nullptr;
+  if (active) o.SetActive(*active);
   return &o;
+}
+
+const SceneObject* Builder::FindTemplate(const Json& j, std::string& path) {
+  if (!j.is_string() || j.get<std::string>().empty()) {
+    Fail("template", "expected a template path");
+    return nullptr;
+  }
+  path = j.get<std::string>();
+  std::string error;
+  const Resources::Found found = world_.GetResources().LoadAny(path, error);
+  if (!error.empty()) {
+    Fail("template", error);
+    return nullptr;
+  }
+  if (found.asset) {
+    Fail("template", "'" + path + "' is a data asset, not a template");
+    return nullptr;
+  }
+  if (!found.object) Fail("template", "no template at '" + path + "'");
+  return found.object;
+}
+
+// A copy of a cached template, joined to this file: its objects get addresses under the
+// placement's id, its components join the creation pass here, and the placement's values and
+// overrides apply over the template's.
+SceneObject* Builder::BuildPlacement(const Json& j, Transform* parent, int index) {
+  static const std::set<std::string> kKeys = {"template", "id",       "name",     "tag",
+                                              "layer",    "active",   "position", "rotation",
+                                              "scale",    "components", "inner",  "children"};
+  std::string id;
+  std::string path;
+  if (!ReadId(j, id) || !CheckKeys(j, kKeys)) return nullptr;
+  const SceneObject* original = FindTemplate(j["template"], path);
+  if (!original) return nullptr;
+
+  SceneObject& root = CopyHierarchy(*original, into_);
+  // The copy's own activity is settled last, as for any object (see ReadActive).
+  const bool templateActive = root.IsActiveSelf();
+  root.SetActive(true);
+  if (parent) root.GetTransform().SetParent(parent, false);
+
+  std::vector<SceneObject*> copies;
+  detail::CollectSubtree(root, false, copies);
+  InnerObjects inner;
+  for (SceneObject* o : copies) {
+    for (const auto& c : o->Components())
+      if (c.get() != &o->GetTransform()) fileOrder_.push_back(c.get());
+    if (o != &root && !o->DataId().empty()) inner[o->DataId()] = o;
+  }
+  root.SetDataId(id);
+  if (!id.empty()) ids_[id] = &root;
+  for (const auto& [address, o] : inner) {
+    if (id.empty()) {
+      o->SetDataId({});  // nothing outside can name it
+      continue;
+    }
+    const std::string full = id + "/" + address;
+    if (ids_.count(full)) {
+      Fail("id", "duplicate id '" + full + "'");
+      return nullptr;
+    }
+    ids_[full] = o;
+    o->SetDataId(full);
+  }
+
+  ReadValues(j, root);
+  const std::optional<bool> active = ReadActive(j);
+  if (fault.failed) return nullptr;
+  if (j.contains("components") &&
+      !OverrideComponents(j["components"], root, "template '" + path + "'"))
+    return nullptr;
+  if (j.contains("inner") && !OverrideInner(j["inner"], inner, path)) return nullptr;
+  if (!BuildChildren(j, root, index)) return nullptr;
+  root.SetActive(active.value_or(templateActive));
+  return &root;
+}
+
+// Each entry changes the fields it gives on the first component of its type; the fields are
+// read with the rest of the file, so they may name any object in it.
+bool Builder::OverrideComponents(const Json& list, SceneObject& o, const std::string& what) {
+  if (!list.is_array()) {
+    Fail("components", "expected an array");
+    return false;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& c = list[i];
+    const std::string where = "components[" + std::to_string(i) + "]";
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+      Fail(where, "expected an object with a \"type\"");
+      return false;
+    }
+    const std::string typeName = c["type"].get<std::string>();
+    Component* target = nullptr;
+    for (const auto& comp : o.Components())
+      if (comp->Type().name == typeName) {
+        target = comp.get();
+        break;
+      }
+    if (!target) {
+      Fail(where, what + " has no component '" + typeName + "'");
+      return false;
+    }
+    if (!ReadEnabled(c, *target, typeName)) return false;
+    pending_.push_back({target, &c, objectId, true});
+  }
+  return true;
+}
+
+bool Builder::OverrideInner(const Json& j, const InnerObjects& inner, const std::string& path) {
+  if (!j.is_object()) {
+    Fail("inner", "expected an object keyed by ids inside the template");
+    return false;
+  }
+  static const std::set<std::string> kKeys = {"name",     "tag",      "layer", "active",
+                                              "position", "rotation", "scale", "components"};
+  const std::string placement = objectId;
+  for (const auto& [key, value] : j.items()) {
+    const auto it = inner.find(key);
+    if (it == inner.end()) {
+      Fail("inner." + key, "template '" + path + "' has no object '" + key + "'");
+      return false;
+    }
+    SceneObject& o = *it->second;
+    objectId = placement + "/" + key;
+    if (!value.is_object()) {
+      Fail("", "expected an object");
+      return false;
+    }
+    for (const auto& [k, v] : value.items())
+      if (!kKeys.count(k)) {
+        Fail(k, k == "id" || k == "template" || k == "children"
+                    ? "can not be changed on an object inside a template"
+                    : "unknown field");
+        return false;
+      }
+    ReadValues(value, o);
+    const std::optional<bool> active = ReadActive(value);
+    if (fault.failed) return false;
+    if (value.contains("components") &&
+        !OverrideComponents(value["components"], o,
+                            "object '" + key + "' of template '" + path + "'"))
+      return false;
+    if (active) o.SetActive(*active);
+  }
+  objectId = placement;
+  return true;
 }
 
 void Builder::ReadFields() {
   for (const PendingFields& p : pending_) {
     objectId = p.objectId;
     componentType = p.component->Type().name;
-    JsonReader reader(*this, *p.json);
+    JsonReader reader(*this, *p.json, p.isOverride);
     p.component->Fields(reader);
     if (fault.failed) return;
     const std::string unused = reader.UnusedKey({"type", "enabled"});

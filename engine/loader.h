@@ -5,6 +5,15 @@
 //   Template file:  { "object": <object> }
 //   Asset file:     { "type": "<registered asset type>", <fields> }
 //   Object:         id, name, tag, layer, active, position, rotation, scale, components, children
+//   Placement:      a copy of a template, in place of an object:
+//                   { "template": "<path>", "id", <object values>, "components": [<overrides>],
+//                     "inner": { "<id in the template>": { <object values>, "components" } },
+//                     "children": [ <objects> ] }
+//                   Values given replace the template's; a component entry changes the fields it
+//                   names on the first component of its type (a list given replaces the list),
+//                   and its references may name any object of the placing file.
+//                   Objects inside are addressed "<placement id>/<id in the template>", nested
+//                   placements as "door_1/side_a/trigger"; a placement without id hides them.
 //   Reference:      {"ref": "<id>"}, {"ref": "<id>", "component": "<Type>"},
 //                   {"resource": "<path>"} (optionally with "component")
 #pragma once

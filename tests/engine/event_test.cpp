@@ -1,5 +1,8 @@
 #include "engine/event.h"
 
+#include "engine/world.h"
+#include "tests/engine/engine_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +14,7 @@ namespace {
 
 using Engine::Event;
 using Engine::ListenerToken;
+using Engine::SceneObject;
 
 // What listener "A" does to the event the first time it is called. Listeners A, B and C are
 // added in that order; the event is invoked twice.
@@ -115,6 +119,66 @@ TEST(Event, EveryListenerGetsTheArgumentsWhole) {
   e.AddListener([&](std::string s, int n) { seen.push_back(s + std::to_string(n * 2)); });
   e.Invoke(std::string(40, 'x'), 2);  // longer than any small-string buffer
   EXPECT_EQ(seen, (std::vector<std::string>{std::string(40, 'x') + "2", std::string(40, 'x') + "4"}));
+}
+
+// Listens with itself as the owner, as a component listening to another's event does; once
+// destroyed, a call of its listener would write into freed memory.
+class Hearer : public Engine::Component {
+ public:
+  std::string heard;
+  void Listen(Event<const char*>& e) {
+    e.AddListener(*this, [this](const char* what) { heard += what; });
+  }
+};
+
+class EventOwnerTest : public EngineTest::EngineFixture {
+ protected:
+  Hearer& NewHearer(const char* name) { return *world().CreateObject(name).AddComponent<Hearer>(); }
+};
+
+TEST_F(EventOwnerTest, ListenerGoesWithItsOwnerWhenTheEngineDestroysIt) {
+  Event<const char*> e;
+  Hearer& doomed = NewHearer("doomed");
+  Hearer& staying = NewHearer("staying");
+  doomed.Listen(e);
+  staying.Listen(e);
+  const Engine::Ref<Hearer> doomedRef = &doomed;
+
+  Engine::Destroy(doomed.GetSceneObject());
+  e.Invoke("a");
+  EXPECT_EQ(doomed.heard, "a") << "destruction waits for the frame to end; so does the listener";
+  world().RunFrame();
+  ASSERT_FALSE(doomedRef);
+  EXPECT_EQ(e.ListenerCount(), 1) << "counted out as soon as the owner is gone, before any Invoke";
+  EXPECT_TRUE(e.HasListeners());
+  e.Invoke("b");
+  EXPECT_EQ(staying.heard, "ab") << "an owner alive keeps its listener";
+
+  Engine::Destroy(staying);  // the component alone, its object stays
+  world().RunFrame();
+  EXPECT_FALSE(e.HasListeners());
+  EXPECT_EQ(e.ListenerCount(), 0);
+  e.Invoke("c");  // AddressSanitizer fails this if either listener is still called
+}
+
+TEST_F(EventOwnerTest, OwnedListenerIsRemovedByItsTokenAndGoneOnceItsOwnerIs) {
+  Event<> e;
+  SceneObject& owner = world().CreateObject("owner");
+  int calls = 0;
+  const ListenerToken t = e.AddListener(owner, [&] { ++calls; });
+  const ListenerToken u = e.AddListener(owner, [&] { ++calls; });
+  EXPECT_NE(t, u);
+  EXPECT_TRUE(e.RemoveListener(t));
+  EXPECT_FALSE(e.RemoveListener(t));
+  e.Invoke();
+  EXPECT_EQ(calls, 1);
+  Engine::Destroy(owner);
+  world().RunFrame();
+  EXPECT_FALSE(e.RemoveListener(u)) << "a listener whose owner is gone is already removed";
+  e.AddListener([&] { calls += 10; });
+  e.Invoke();
+  EXPECT_EQ(calls, 11);
+  EXPECT_EQ(e.ListenerCount(), 1);
 }
 
 }  // namespace

@@ -26,9 +26,13 @@ struct ProbeRecord {
   void Fields(FieldVisitor& v) { v.Field("value", value); }
 };
 
+// Data ids of the probes in the order their OnCreate ran.
+std::vector<std::string> g_created;
+
 // A component with one field of every kind the loader reads.
 class Probe : public Component {
  public:
+  void OnCreate() override { g_created.push_back(GetSceneObject().DataId()); }
   int32_t count = 3;
   float speed = 1.5f;
   ProbeMode mode = ProbeMode::Walk;
@@ -52,6 +56,7 @@ class LoaderTest : public ::testing::Test {
  protected:
   LoaderTest() {
     RegisterComponent<Probe>("Probe");
+    g_created.clear();
     root_ = fs::temp_directory_path() /
             ("orvo_loader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -62,6 +67,9 @@ class LoaderTest : public ::testing::Test {
     Write("resources/roles/chaser.json",
           R"({"object": {"id": "c", "name": "Chaser", "components": [{"type": "Probe", "count": 9}]}})");
     Write("secret.json", R"({"object": {"name": "Outside"}})");
+    // Templates that place templates, for the placement tests (they use Probe and roles/chaser).
+    fs::copy(EngineTest::FixtureDir() + "/engine/resources/placed", root_ / "resources" / "placed",
+             fs::copy_options::recursive);
     fs::create_directories(root_ / "resources" / "anim");
     Write("resources/anim/broken.json", R"({"type": "AnimatorController", "parameters": [{"name": "speed"}],
       "layers": [{"name": "Base", "states": [{"name": "Idle"}],
@@ -75,6 +83,17 @@ class LoaderTest : public ::testing::Test {
   void Write(const std::string& rel, const std::string& text) {
     std::ofstream(root_ / rel) << text;
   }
+  // The running scene's object with that data id, or nullptr.
+  SceneObject* Find(const std::string& dataId) const {
+    for (const auto& o : world_->Objects().Objects())
+      if (o->DataId() == dataId) return o.get();
+    return nullptr;
+  }
+  Probe* ProbeOf(const std::string& dataId) const {
+    SceneObject* o = Find(dataId);
+    return o ? o->GetComponent<Probe>() : nullptr;
+  }
+  std::string FirstError() const { return log_.Entries().empty() ? "" : log_.Entries()[0].text; }
 
   LogCapture log_;
   fs::path root_;
@@ -108,6 +127,144 @@ TEST_F(LoaderTest, ReadsEveryKindOfFieldAndResolvesReferences) {
   ASSERT_EQ(a->records.size(), 2u);
   EXPECT_EQ(a->records[0].value, 4);
   EXPECT_EQ(a->records[1].value, 0);
+}
+
+// Placements as level designers write them: a master with overrides on its root and on an
+// object inside, doors that place door sides (nested placements), an id-less placement, and
+// references across all of them, forwards too.
+constexpr const char* kPlacedScene = R"({"objects": [
+  {"id": "watcher", "components": [{"type": "Probe",
+     "target": {"ref": "hero/body"}, "other": {"ref": "door_1/side_b/trigger", "component": "Probe"}}]},
+  {"template": "placed/master", "id": "hero", "name": "Hero", "position": [0, 0, 5],
+   "components": [{"type": "Probe", "count": 8, "other": {"ref": "later", "component": "Probe"},
+                   "records": [{}, {"value": 7}, {"value": 8}]}],
+   "inner": {"body": {"position": [0, 0, 2], "rotation": [0, 90, 0],
+                      "components": [{"type": "Probe", "speed": 4,
+                                      "other": {"ref": "door_2/side_a/trigger", "component": "Probe"}}]},
+             "spark": {"active": true}},
+   "children": [{"id": "hat", "position": [0, 2, 0], "components": [{"type": "Probe"}]},
+                {"template": "placed/glow", "id": "glow"}]},
+  {"template": "placed/door", "id": "door_1", "position": [0, 0, 40], "active": false},
+  {"template": "placed/door", "id": "door_2", "position": [0, 0, 80],
+   "inner": {"side_a/trigger": {"components": [{"type": "Probe", "count": 6}]}}},
+  {"template": "placed/side", "inner": {"trigger": {"name": "Anonymous", "active": false,
+                                                    "components": [{"type": "Probe", "count": 9}]}}},
+  {"id": "later", "components": [{"type": "Probe", "count": 11}]}
+]})";
+
+TEST_F(LoaderTest, PlacedTemplatesAreCopiesWithTheirOverridesAndAddresses) {
+  Write("scenes/placed.json", kPlacedScene);
+  ASSERT_TRUE(world_->LoadSceneNow("placed")) << FirstError();
+
+  // The root takes the placement's values and keeps the template's where none is given.
+  SceneObject* hero = Find("hero");
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->Name(), "Hero");
+  EXPECT_EQ(hero->Tag(), "Finish");
+  EXPECT_EQ(hero->GetTransform().LocalPosition(), Vec3(0, 0, 5));
+  Probe* heroProbe = hero->GetComponent<Probe>();
+  EXPECT_EQ(heroProbe->count, 8);
+  EXPECT_FLOAT_EQ(heroProbe->speed, 1.5f) << "a field not overridden keeps its value";
+  ASSERT_EQ(heroProbe->records.size(), 3u);
+  EXPECT_EQ(heroProbe->records[0].value, 0) << "a list given replaces the template's, elements and all";
+  EXPECT_EQ(heroProbe->records[2].value, 8);
+  ASSERT_TRUE(heroProbe->other);
+  EXPECT_EQ(heroProbe->other->count, 11) << "an override may name an object later in the file";
+
+  // References inside the template point at this copy's objects; resources stay shared.
+  SceneObject* body = Find("hero/body");
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(heroProbe->target.Get(), body);
+  EXPECT_EQ(body->GetTransform().Parent(), &hero->GetTransform());
+  EXPECT_EQ(body->GetTransform().Position(), Vec3(0, 0, 7));
+  EXPECT_NEAR(body->GetTransform().LocalEulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(body->GetComponent<Probe>()->target.Get(), Find("hero/chest"));
+  ASSERT_TRUE(heroProbe->prefab);
+  EXPECT_FALSE(heroProbe->prefab->IsLive()) << "the resource reference still names the template";
+  EXPECT_FLOAT_EQ(body->GetComponent<Probe>()->speed, 4.0f);
+  EXPECT_EQ(body->GetComponent<Probe>()->other.Get(), ProbeOf("door_2/side_a/trigger"))
+      << "an inner override may name another placement's inside";
+  EXPECT_EQ(Find("hat")->GetTransform().Parent(), &hero->GetTransform());
+
+  // Nested placements: addresses through both levels, overrides from both files.
+  Probe* watcher = ProbeOf("watcher");
+  EXPECT_EQ(watcher->target.Get(), body);
+  ASSERT_NE(ProbeOf("door_1/side_b/trigger"), nullptr);
+  EXPECT_EQ(watcher->other.Get(), ProbeOf("door_1/side_b/trigger"));
+  EXPECT_EQ(ProbeOf("door_1/side_b/trigger")->count, 5) << "the door template's override";
+  EXPECT_EQ(ProbeOf("door_2/side_a/trigger")->count, 6) << "the scene's override";
+  EXPECT_EQ(ProbeOf("door_1/side_a/trigger")->count, 2) << "each copy is its own";
+  EXPECT_EQ(ProbeOf("door_1")->other.Get(), ProbeOf("door_1/side_b/trigger"));
+  EXPECT_EQ(ProbeOf("door_2")->target.Get(), Find("door_2/side_a"));
+  EXPECT_EQ(Find("door_2/side_a")->GetTransform().Position(), Vec3(-2, 0, 80));
+
+  // A placement without id loads, with overrides, but nothing in it has an address.
+  SceneObject* anonymous = nullptr;
+  for (const auto& o : world_->Objects().Objects())
+    if (o->Name() == "Anonymous") anonymous = o.get();
+  ASSERT_NE(anonymous, nullptr);
+  EXPECT_EQ(anonymous->GetComponent<Probe>()->count, 9);
+  EXPECT_EQ(anonymous->DataId(), "");
+
+  // Activity: the placement's flags over the template's, passed down the whole copy.
+  EXPECT_FALSE(Find("door_1/side_a/trigger")->IsActiveInHierarchy());
+  EXPECT_FALSE(anonymous->IsActiveInHierarchy());
+  EXPECT_FALSE(Find("hero/spark")->IsActiveInHierarchy()) << "under the template's inactive fx";
+  EXPECT_FALSE(Find("glow")->IsActiveSelf()) << "the template's inactive root, not overridden";
+
+  // Copies join the creation pass in file order; inactive ones wait.
+  EXPECT_THAT(g_created, ::testing::ElementsAre("watcher", "hero", "hero/body", "hat", "door_2",
+                                                "door_2/side_a", "door_2/side_a/trigger",
+                                                "door_2/side_b", "door_2/side_b/trigger", "",
+                                                "later"));
+
+  // The cached template is untouched by what its copies were given.
+  Probe* original = Resources::Load<Probe>("placed/master");
+  ASSERT_NE(original, nullptr);
+  EXPECT_EQ(original->count, 3);
+  EXPECT_EQ(original->records.size(), 2u);
+  EXPECT_EQ(original->GetSceneObject().Name(), "Master");
+}
+
+TEST_F(LoaderTest, InstantiatingAPlacedObjectPointsItsReferencesAtTheNewCopy) {
+  Write("scenes/placed.json", kPlacedScene);
+  ASSERT_TRUE(world_->LoadSceneNow("placed")) << FirstError();
+  SceneObject& door = world_->Instantiate(*Find("door_2"), nullptr, false);
+  Probe* p = door.GetComponent<Probe>();
+  ASSERT_TRUE(p->other);
+  EXPECT_NE(p->other.Get(), ProbeOf("door_2/side_b/trigger"));
+  EXPECT_TRUE(p->other->GetTransform().IsChildOf(door.GetTransform()));
+  EXPECT_EQ(p->other->count, 5);
+  ASSERT_TRUE(p->target);
+  EXPECT_TRUE(p->target->GetTransform().IsChildOf(door.GetTransform()));
+  Probe* hero = Instantiate(*ProbeOf("hero"));
+  EXPECT_EQ(hero->other.Get(), ProbeOf("later")) << "a reference out of the copy stays";
+  ASSERT_TRUE(hero->target);
+  EXPECT_TRUE(hero->target->GetTransform().IsChildOf(hero->GetTransform()));
+}
+
+TEST_F(LoaderTest, PlacementsCopyTheCachedTemplateInsteadOfReadingItAgain) {
+  std::string objects;
+  for (int i = 0; i < 40; ++i)
+    objects += std::string(i ? "," : "") + R"({"template": "placed/door", "id": "d)" +
+               std::to_string(i) + R"(", "position": [0, 0, )" + std::to_string(i * 10) + "]}";
+  Write("scenes/many.json", R"({"objects": [)" + objects + "]}");
+  ASSERT_TRUE(world_->LoadSceneNow("many")) << FirstError();
+  EXPECT_EQ(ProbeOf("d39/side_b/trigger")->count, 5);
+  fs::remove_all(root_ / "resources" / "placed");
+  ASSERT_TRUE(world_->LoadSceneNow("many")) << FirstError();
+  EXPECT_EQ(world_->Objects().Size(), 40u * 5u) << "a door and two sides of two objects each";
+}
+
+// Level data is built outside the running scene; the flags must still reach the children.
+TEST_F(LoaderTest, ChildrenOfAnInactiveObjectWaitForItToBeActivated) {
+  Write("scenes/hidden.json", R"({"objects": [
+    {"id": "p", "active": false, "children": [{"id": "c", "components": [{"type": "Probe"}]}]}]})");
+  ASSERT_TRUE(world_->LoadSceneNow("hidden")) << FirstError();
+  EXPECT_FALSE(Find("c")->IsActiveInHierarchy());
+  EXPECT_TRUE(g_created.empty());
+  Find("p")->SetActive(true);
+  EXPECT_THAT(g_created, ::testing::ElementsAre("c"));
 }
 
 struct BadCase {
@@ -173,7 +330,53 @@ INSTANTIATE_TEST_SUITE_P(
                 {"object 'model'", "field 'controller'", "broken.json", "unknown state [Runn]"}},
         BadCase{"nested_record_field",
                 R"({"objects": [{"id": "a", "components": [{"type": "Probe", "records": [{}, {"value": 1.5}]}]}]})",
-                {"field 'records[1].value'", "whole number"}}),
+                {"field 'records[1].value'", "whole number"}},
+        // Placed templates: the path, then what the placement changes, then the addresses.
+        BadCase{"placement_of_missing_template", R"({"objects": [{"template": "placed/none", "id": "m"}]})",
+                {"bad.json", "object 'm'", "field 'template'", "no template at 'placed/none'"}},
+        BadCase{"placement_outside_root", R"({"objects": [{"template": "../secret", "id": "m"}]})",
+                {"object 'm'", "field 'template'", "leaves the resource folder"}},
+        BadCase{"placement_of_data_asset", R"({"objects": [{"template": "placed/controller", "id": "m"}]})",
+                {"object 'm'", "field 'template'", "'placed/controller' is a data asset, not a template"}},
+        BadCase{"placement_unknown_key",
+                R"({"objects": [{"template": "placed/side", "id": "s", "colour": [1, 0, 0]}]})",
+                {"object 's'", "field 'colour'", "unknown field"}},
+        BadCase{"placement_component_template_lacks",
+                R"({"objects": [{"template": "placed/side", "id": "s", "components": [{"type": "Animator"}]}]})",
+                {"bad.json", "object 's'", "field 'components[0]'", "template 'placed/side' has no component 'Animator'"}},
+        BadCase{"placement_bad_override_value",
+                R"({"objects": [{"template": "placed/side", "id": "s", "components": [{"type": "Probe", "count": "many"}]}]})",
+                {"object 's'", "component 'Probe'", "field 'count'", "whole number"}},
+        BadCase{"placement_override_unknown_field",
+                R"({"objects": [{"template": "placed/side", "id": "s", "components": [{"type": "Probe", "cuont": 1}]}]})",
+                {"object 's'", "component 'Probe'", "field 'cuont'", "unknown field"}},
+        BadCase{"placement_unknown_inner_id",
+                R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"ghost": {"active": false}}}]})",
+                {"object 's'", "field 'inner.ghost'", "template 'placed/side' has no object 'ghost'"}},
+        BadCase{"placement_inner_component_lacks",
+                R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"components": [{"type": "Animator"}]}}}]})",
+                {"object 's/trigger'", "field 'components[0]'", "object 'trigger' of template 'placed/side' has no component 'Animator'"}},
+        BadCase{"placement_inner_bad_value",
+                R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"position": [1, 2]}}}]})",
+                {"object 's/trigger'", "field 'position'", "3 numbers"}},
+        BadCase{"placement_inner_children",
+                R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"children": []}}}]})",
+                {"object 's/trigger'", "field 'children'", "can not be changed on an object inside a template"}},
+        BadCase{"placement_address_taken_earlier",
+                R"({"objects": [{"id": "s/trigger"}, {"template": "placed/side", "id": "s"}]})",
+                {"object 's'", "field 'id'", "duplicate id 's/trigger'"}},
+        BadCase{"placement_address_taken_later",
+                R"({"objects": [{"template": "placed/side", "id": "s"}, {"id": "s/trigger"}]})",
+                {"object 's/trigger'", "field 'id'", "duplicate id 's/trigger'"}},
+        BadCase{"placement_without_id_hides_its_inside",
+                R"({"objects": [{"template": "placed/side"}, {"id": "a", "components": [{"type": "Probe", "target": {"ref": "trigger"}}]}]})",
+                {"object 'a'", "field 'target'", "no object with id 'trigger'"}},
+        BadCase{"template_with_a_bad_placement",
+                R"({"objects": [{"template": "placed/broken_door", "id": "d"}]})",
+                {"bad.json", "object 'd'", "field 'template'", "broken_door.json", "object 'side_a'",
+                 "field 'inner.handle'", "has no object 'handle'"}},
+        BadCase{"template_placing_itself", R"({"objects": [{"template": "placed/loop", "id": "l"}]})",
+                {"object 'l'", "field 'template'", "loop.json", "object 'again'", "refers to itself"}}),
     [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(LoaderTest, BadSceneNamesAreRefusedBeforeAnyFileIsOpened) {
