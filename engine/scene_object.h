@@ -104,7 +104,9 @@ class SceneObject final : public Object {
 
 template <class T>
 T* Engine::SceneObject::Cast(Component* c) {
-  if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+  // A contract is no component class: only the cast can find it.
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>)
+    if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
   return dynamic_cast<T*>(c);
 }
 
