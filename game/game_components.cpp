@@ -11,9 +11,11 @@
 #include "game/level/element/element_components.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/role_components.h"
+#include "game/level/stage/end_line_stage.h"
 #include "game/level/stage/end_stairs_stage.h"
 #include "game/level/stage/play_stage.h"
 #include "game/level/stage/six_pyramid_constructor.h"
+#include "game/level/stage/start_stage.h"
 #include "game/ui/ui_components.h"
 #include "game/ui/ui_controller.h"
 
@@ -27,7 +29,11 @@ void RegisterGameComponents() {
   Level::Role::RegisterRoleComponents();
   Level::Element::RegisterElementComponents();
   RegisterUiAndInputComponents();
+  Engine::RegisterComponent<Level::Stage::StartStage>("StartStage")
+      .Order(Level::Stage::Stage::kExecutionOrder)
+      .Method("OnTimelineEnd", &Level::Stage::StartStage::OnTimelineEnd);
   Engine::RegisterComponent<Level::Stage::PlayStage>("PlayStage").Order(Level::Stage::Stage::kExecutionOrder);
+  Engine::RegisterComponent<EndLineStage>("EndLineStage").Order(Level::Stage::Stage::kExecutionOrder);
   Engine::RegisterComponent<EndStairsStage>("EndStairsStage").Order(Level::Stage::Stage::kExecutionOrder);
   Engine::RegisterComponent<SixPyramidConstructor>("SixPyramidConstructor");
 }
