@@ -21,7 +21,7 @@ enum class GameEventKind : int32_t {
   SceneLoaded,     // name: the level scene's name
   StageStarted,    // name: "Start", "Play" or "End"
   DoorPassed,      // name: the door's object; countOperator, value; before and after: the crowd
-  ChasersKilled,   // name: the cause ("door", "dead line", "hammer", "end trigger", "out of ground"); count
+  ChasersKilled,   // name: the cause ("door", "dead line", "hammer", "end trigger", "pit"); count
   HammerReleased,  // name: the hammer's object
   MasterDied,      // name: the cause ("dead line")
   EndLineReached,  // the master crossed the end line

@@ -3,6 +3,7 @@
 #include "engine/field_visitor.h"
 #include "engine/tween.h"
 #include "engine/world.h"
+#include "game/game_events.h"
 #include "game/game_manager.h"
 #include "game/input/screen_input.h"
 #include "game/level/role/chaser_group.h"
@@ -16,10 +17,21 @@ namespace Orvo::Level {
 using Stage::IStage;
 using Stage::StageId;
 
+namespace {
+
+std::string StageName(StageId id) {
+  for (const Engine::EnumEntry& e : Engine::EnumTraits<StageId>::Entries())
+    if (e.value == static_cast<int32_t>(id)) return std::string(e.name);
+  return std::to_string(static_cast<int32_t>(id));
+}
+
+}  // namespace
+
 void LevelScene::Fields(Engine::FieldVisitor& v) { v.Field("resultPanelPrefab", resultPanelPrefab); }
 
 void LevelScene::OnCreate() {
   if (GameManager* gm = GameManager::Instance()) gm->RegisterLevelScene(this);
+  GameEvents::Tell({.kind = GameEventKind::SceneLoaded, .name = Engine::Scene::Name()});
 }
 
 void LevelScene::OnStart() { StageStart(StageId::Start); }
@@ -47,11 +59,15 @@ IStage* LevelScene::GetStage(StageId id) const {
 }
 
 void LevelScene::StageStart(StageId stageId) {
+  // A second finale volume, or an end line after the finale began, must not play a stage again.
+  if (!_startedStages.insert(stageId).second) return;
   IStage* stage = GetStage(stageId);
   if (!stage) {
     OnStageEnd(stageId);
     return;
   }
+  GameEvents::Tell({.kind = GameEventKind::StageStarted,
+                    .name = StageName(stageId)});
   stage->PlayStart();
   PlayStageStart(stage);
 }
@@ -69,7 +85,8 @@ void LevelScene::OnStageEnd(StageId stageId) {
 void LevelScene::RegisterSceneInput(ScreenInput* screenInput) {
   if (!screenInput) return;
   _input = screenInput;
-  screenInput->onMove.AddListener([this](float delta) { PlayStageMove(delta); });
+  // Tied to this component: the input may outlive the level scene.
+  screenInput->onMove.AddListener(*this, [this](float delta) { PlayStageMove(delta); });
 }
 
 void LevelScene::PlayStageMove(float delta) {
@@ -94,6 +111,8 @@ void LevelScene::PlayStageEnd() {
 }
 
 void LevelScene::OnMasterDead() {
+  GameEvents::Tell({.kind = GameEventKind::MasterDied, .after = CurrentAliveChasers()});
+  TellOutcome(false);
   _isMasterDead = true;
   PlayStageEnd();
   // Owned by the scene, so a scene unloaded meanwhile does not raise the next one's button.
@@ -114,7 +133,16 @@ void LevelScene::CountChasers(CountOperator countOperator, int32_t countValue) {
   if (Role::ChaserGroup* group = _chaserGroup.Get()) group->Count(countOperator, countValue);
 }
 
-void LevelScene::OnMaserReachedEndLine() { PlayStageEnd(); }
+void LevelScene::OnMaserReachedEndLine() {
+  GameEvents::Tell({.kind = GameEventKind::EndLineReached, .after = CurrentAliveChasers()});
+  PlayStageEnd();
+}
+
+void LevelScene::TellOutcome(bool win) {
+  if (_outcomeTold) return;
+  _outcomeTold = true;
+  GameEvents::Tell({.kind = GameEventKind::Outcome, .name = win ? "win" : "fail", .after = CurrentAliveChasers()});
+}
 
 void LevelScene::ShowResultPanel(bool win) {
   LevelResultPanel* prefab = resultPanelPrefab.Get();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace Orvo {
 class ScreenInput;
@@ -55,6 +56,10 @@ class LevelScene : public Engine::Component {
   // Copies the result panel's template to the scene root and shows the outcome; nothing without
   // a template.
   void ShowResultPanel(bool win);
+  // Tells the level's outcome to the game's events, once per level: a master that fails after
+  // winning (or dies after failing) does not change what was decided.
+  void TellOutcome(bool win);
+  bool IsOutcomeDecided() const { return _outcomeTold; }
 
   void Fields(Engine::FieldVisitor& v) override;
   void OnCreate() override;
@@ -74,6 +79,9 @@ class LevelScene : public Engine::Component {
   Engine::Ref<Role::ChaserGroup> _chaserGroup;
   bool _isMasterDead = false;
   bool _isChaserGroupDead = false;
+  // Stages played so far: each starts once per level, however often its start is asked for.
+  std::set<Stage::StageId> _startedStages;
+  bool _outcomeTold = false;
 };
 
 }  // namespace Orvo::Level

@@ -6,6 +6,7 @@
 #include "engine/transform.h"
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
+#include "game/game_events.h"
 #include "game/game_manager.h"
 #include "game/ui/ui_show_dis_count_effect.h"
 
@@ -38,8 +39,6 @@ void UI_Controller::Fields(Engine::FieldVisitor& v) {
 void UI_Controller::OnCreate() {
   m_instance = this;
 
-  // The buttons may outlive this HUD (they need not sit below it), so the listeners hold a
-  // handle rather than `this`.
   // A HUD whose level data lacks a widget says so once and goes on without it.
   const char* missing[] = {!nextLevelButton ? "nextLevelButton" : nullptr,
                            !nextLevelTitleText ? "nextLevelTitleText" : nullptr,
@@ -51,17 +50,13 @@ void UI_Controller::OnCreate() {
     if (field)
       Engine::Log::Error("UI_Controller->OnCreate: [{0}] has NO [{1}]; that part of the HUD stays hidden",
                          GetSceneObject().Name(), field);
-  Engine::Ref<UI_Controller> self = this;
+  // The buttons may outlive this HUD (they need not sit below it): the listeners go with it.
   if (nextLevelButton) {
-    nextLevelButton->onClick.AddListener([self] {
-      if (self) self->OnNextLevelButtonClick();
-    });
+    nextLevelButton->onClick.AddListener(*this, [this] { OnNextLevelButtonClick(); });
     nextLevelButton->GetSceneObject().SetActive(false);
   }
   if (currenLevelButton) {
-    currenLevelButton->onClick.AddListener([self] {
-      if (self) self->OnReplayButtonClick();
-    });
+    currenLevelButton->onClick.AddListener(*this, [this] { OnReplayButtonClick(); });
     currenLevelButton->GetSceneObject().SetActive(false);
   }
   if (startTops) startTops->SetActive(false);
@@ -82,11 +77,13 @@ void UI_Controller::HideStartTips() {
 void UI_Controller::ShowNextLevelButton() {
   if (nextLevelButton) nextLevelButton->GetSceneObject().SetActive(true);
   if (nextLevelTitleText) nextLevelTitleText->text = WithLevelNumber(NextLevelTitle);
+  Orvo::GameEvents::Tell({.kind = Orvo::GameEventKind::ButtonShown, .name = "next level"});
 }
 
 void UI_Controller::ShowReplayButton() {
   if (currenLevelButton) currenLevelButton->GetSceneObject().SetActive(true);
   if (currentLevelTitleText) currentLevelTitleText->text = WithLevelNumber(CurrentLevelTitle);
+  Orvo::GameEvents::Tell({.kind = Orvo::GameEventKind::ButtonShown, .name = "replay"});
 }
 
 void UI_Controller::OnNextLevelButtonClick() {

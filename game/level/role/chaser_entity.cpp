@@ -5,6 +5,7 @@
 #include "engine/project_settings.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "game/game_events.h"
 #include "game/level/stage/end_stairs_stage.h"
 
 namespace Orvo::Level::Role {
@@ -142,6 +143,7 @@ void ChaserEntity::OnTriggerContact(Engine::Collider& other) {
   if (other.GetSceneObject().Layer() != Engine::World::Current().Project().LayerFromName("OutGround"))
     return;
   if (m_navMeshAgent) m_navMeshAgent->SetEnabled(false);
+  GameEvents::KillCount kills("pit");
   GoDie();
 }
 

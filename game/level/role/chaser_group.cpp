@@ -7,6 +7,7 @@
 #include "engine/transform.h"
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
+#include "game/game_events.h"
 #include "game/game_manager.h"
 #include "game/input/object_follower.h"
 #include "game/level/level_scene.h"
@@ -177,6 +178,7 @@ void ChaserGroup::SubChasers(int32_t count) {
 }
 
 void ChaserGroup::OnTriggerBounds() {
+  GameEvents::KillCount kills("end trigger");
   if (m_triggerBoundsCount == 0) {
     // One tenth of the crowd plus one, worked out in single precision as the level was tuned.
     const auto t = static_cast<int32_t>(static_cast<float>(_aliveEntityCount) / 10.0f + 1.0f);

@@ -94,12 +94,14 @@ void Master::Move(float delta) {
 }
 
 void Master::Win() {
+  if (LevelScene* scene = CurrentLevelScene()) scene->TellOutcome(true);
   if (entity) entity->PlayWinAnim();
   if (m_particle) m_particle->SetActive(true);
   Invoke("SwitchNextLevel", 3.0f);
 }
 
 void Master::Fail() {
+  if (LevelScene* scene = CurrentLevelScene()) scene->TellOutcome(false);
   if (m_bloodParticle) m_bloodParticle->SetActive(true);
   if (m_crown) m_crown->SetActive(false);
   if (entity) {

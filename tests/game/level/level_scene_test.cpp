@@ -1,4 +1,5 @@
 #include "engine/world.h"
+#include "game/game_events.h"
 #include "game/game_manager.h"
 #include "game/input/screen_input.h"
 #include "game/level/level_scene.h"
@@ -140,6 +141,51 @@ TEST_F(LevelSceneTest, CrowdDeathDuringTheFinaleChangesNothing) {
   scene_->OnChaserGroupDead();
   scene_->OnMaserReachedEndLine();  // a late end-line report: no running stage any more
   EXPECT_THAT(g_calls, ElementsAre("play.PlayStart", "finale.PlayStart"));
+}
+
+TEST_F(LevelSceneTest, EachStageStartsOncePerLevel) {
+  AddPlayStage();
+  AddStage(StageId::End, "finale");
+  world().RunFrame();
+  scene_->OnStageEnd(StageId::Play);  // the master's body entered the finale volume
+  scene_->OnStageEnd(StageId::Play);  // and a second one of them
+  scene_->OnMaserReachedEndLine();    // then the end line, during the finale
+  EXPECT_THAT(g_calls, ElementsAre("play.PlayStart", "finale.PlayStart"));
+}
+
+TEST_F(LevelSceneTest, AnEndLineWithoutAFinaleStartsNoStageTwice) {
+  // No End stage: a finale volume leaves the running stage set, and the end line then ends it;
+  // the End slot, already counted as played, is not asked for again.
+  AddPlayStage();
+  world().RunFrame();
+  scene_->OnStageEnd(StageId::Play);
+  scene_->OnMaserReachedEndLine();
+  scene_->OnMaserReachedEndLine();
+  EXPECT_THAT(g_calls, ElementsAre("play.PlayStart", "play.StopRoleMotion"));
+}
+
+TEST_F(LevelSceneTest, ASwipeAfterTheLevelSceneIsGoneReachesNothing) {
+  ScreenInput& input = AddInput();
+  AddPlayStage();
+  world().RunFrame();
+  ASSERT_TRUE(input.onMove.HasListeners());
+  Engine::Destroy(scene_->GetSceneObject());
+  world().RunFrame();
+  EXPECT_FALSE(input.onMove.HasListeners()) << "the level scene's listener went with it";
+  input.onMove.Invoke(0.5f);  // used freed memory before
+  EXPECT_THAT(g_calls, ElementsAre("play.PlayStart"));
+}
+
+TEST_F(LevelSceneTest, TellsStagesDeathsAndTheOutcomeOnceEach) {
+  std::vector<std::string> told;
+  GameEvents::OnEvent().AddListener([&](const GameEvent& e) {
+    told.push_back(std::string(GameEventKindName(e.kind)) + " " + e.name);
+  });
+  AddPlayStage();
+  world().RunFrame();
+  scene_->OnMasterDead();
+  scene_->TellOutcome(true);  // decided already: a late win changes nothing
+  EXPECT_THAT(told, ElementsAre("stage_started Play", "master_died ", "outcome fail"));
 }
 
 TEST_F(LevelSceneTest, MasterDeathStopsEverythingAndOffersAReplayOneSecondLater) {
