@@ -1,17 +1,63 @@
-// A finger that plays by itself for `orvo run --autopilot`: it goes down at the bottom middle of
-// the screen a moment after the start and sways from side to side, so a level runs and steers
-// without an input script. Deterministic: its path depends on game time only.
+// Fingers that play by themselves, for `orvo run --autopilot`.
+//   1. Autopilot pilot;                         // plays a level to win
+//   2. each frame: pilot.BeforeFrame(); world.RunFrame();
+// Both are deterministic: what they do depends on game time and the scene only.
 #pragma once
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "game/count_operator.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Orvo {
+class ScreenInput;
+namespace Level {
+class LevelScene;
+}
+}  // namespace Orvo
 
 namespace Orvo::App {
 
-class Autopilot {
+// A finger that goes down at the bottom middle of the screen a moment after the start and sways
+// from side to side: it steers any scene without knowing what is in it.
+class SwayFinger {
  public:
-  // Feeds the finger for the frame about to run.
   void BeforeFrame();
 
  private:
   bool down_ = false;
+};
+
+// Plays a level to win: through each door it takes the side that leaves the smallest crowd, it
+// keeps the master clear of dead lines and leads the crowd over pits, into hammers and through
+// the end triggers. A scene without a level scene gets the sway finger.
+class Autopilot {
+ public:
+  void BeforeFrame();
+
+  // Something on the lane the pilot steers for (or around), with the lane interval it covers.
+  struct Mark {
+    enum class Kind { Door, DeadLine, Button, Head, Pit, Volume };
+    Kind kind;
+    float minZ, maxZ;  // m, world
+    float minX, maxX;  // m, world
+    Engine::Ref<Engine::Object> owner;  // the element; a door's sides share their door
+    CountOperator countOperator = CountOperator::Non;
+    int32_t countValue = 0;
+  };
+
+ private:
+  void Survey(Level::LevelScene& scene);
+  float ChooseTarget(Engine::Vec3 master, float laneHalf) const;
+
+  SwayFinger sway_;
+  Engine::Ref<Level::LevelScene> surveyed_;
+  Engine::Ref<ScreenInput> input_;
+  std::vector<Mark> marks_;
+  bool down_ = false;
+  float fingerX_ = 0.0f;  // px
 };
 
 }  // namespace Orvo::App

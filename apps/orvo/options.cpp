@@ -34,11 +34,12 @@ const char* Usage() {
          "  play    open the game in a window\n"
          "options:\n"
          "  --assets DIR    level data folder (default: assets)\n"
-         "  --level N       start at level index N (0 is the first level)\n"
-         "  --scene NAME    run this scene instead of a level\n"
+         "  --level N       play level N of the catalogue (default: 1)\n"
+         "  --scene NAME    run this scene instead of a level (demo: the engine's demo)\n"
          "  --seconds S     play at most S seconds of game time (default: 60)\n"
          "  --input FILE    feed the touch input from this input script\n"
-         "  --autopilot     a finger that sways by itself instead of an input script\n"
+         "  --autopilot     a finger that plays to win instead of an input script\n"
+         "  --json          print the story as JSON lines\n"
          "  --seed N        seed of the random generator (default: 1)\n"
          "  --verbose       print the engine's informational messages too\n";
 }
@@ -73,6 +74,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.autopilot = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--json") {
+      o.json = true;
     } else if (a == "--assets" || a == "--scene" || a == "--input") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
@@ -83,8 +86,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--level") {
       long long n = 0;
       if (!value(v)) return std::nullopt;
-      if (!ParseInt(v, 0, 1'000'000, n)) {
-        error = "--level needs a level index from 0, not '" + v + "'";
+      if (!ParseInt(v, 1, 1'000'000, n)) {
+        error = "--level needs a level number from 1, not '" + v + "'";
         return std::nullopt;
       }
       o.level = static_cast<int>(n);
@@ -108,8 +111,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
   }
   if (o.command != Options::Command::Run &&
-      (o.level || !o.scene.empty() || !o.input.empty() || o.autopilot)) {
-    error = "--level, --scene, --input and --autopilot belong to 'run'";
+      (o.level || !o.scene.empty() || !o.input.empty() || o.autopilot || o.json)) {
+    error = "--level, --scene, --input, --autopilot and --json belong to 'run'";
     return std::nullopt;
   }
   if (o.autopilot && !o.input.empty()) {

@@ -12,10 +12,11 @@ struct Options {
   Command command = Command::Help;
   std::string assets = "assets";   // folder with project.json, scenes/ and resources/
   std::string scene;               // run this scene instead of the game's level
-  std::optional<int> level;        // level index to start from, >= 0
+  std::optional<int> level;        // level to play, counted from 1 as the HUD shows it
   float seconds = 60.0f;           // game time to play at most, > 0
   std::string input;               // input script file
   bool autopilot = false;
+  bool json = false;               // the story as JSON lines
   unsigned seed = 1;
   bool verbose = false;
 };

@@ -12,43 +12,69 @@
 #include <cstdio>
 
 namespace Orvo::App {
+namespace {
 
-int RunHeadless(const Options& o) {
+// Loads level `number` (from 1) of the catalogue through the manager, as the HUD's buttons would.
+bool LoadLevel(Engine::World& world, int number) {
+  Orvo::GameManager* gm = Orvo::GameManager::Instance();
+  if (!gm) return false;
+  // The manager only knows "first" and "next": start at the first and step up.
+  gm->StartGame();
+  for (int i = 1; i < number; ++i) gm->PlayNextLevel();
+  if (!gm->CurrLevelInfo()) return false;
+  world.RunFrame();
+  return !world.SceneName().empty();
+}
+
+}  // namespace
+
+int RunHeadless(const Options& o) { return PlayHeadless(o, stdout).exitCode; }
+
+RunResult PlayHeadless(const Options& o, std::FILE* out) {
+  RunResult result;
   std::optional<Engine::InputScript> script;
   if (!o.input.empty()) {
     std::string error;
     script = Engine::InputScript::Load(o.input, error);
     if (!script) {
       std::fprintf(stderr, "orvo: bad input script: %s\n", error.c_str());
-      return kUsageError;
+      result.exitCode = kUsageError;
+      return result;
     }
   }
   Orvo::RegisterGameComponents();
   RegisterDemoComponents();
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
-  if (o.level) {
-    // The manager only knows "first" and "next": start at 0 and step up to the asked index.
-    Orvo::GameManager* gm = Orvo::GameManager::Instance();
-    if (!gm) return 1;
-    gm->StartGame();
-    for (int i = 0; i < *o.level; ++i) gm->PlayNextLevel();
-    if (!gm->CurrLevelInfo()) return 1;
-    world.RunFrame();
-    if (world.SceneName().empty()) return 1;
-    Tell("level {0}: scene {1} loaded", *o.level + 1, world.SceneName());
+  StoryPrinter story(o.json, out);
+  const auto finish = [&](int code) {
+    story.EndFrame();
+    result.exitCode = code;
+    result.outcome = story.Outcome();
+    result.seconds = world.Now();
+    result.story = story.Lines();
+    result.events = story.Events();
+    return result;
+  };
+  if (o.scene.empty()) {
+    if (!LoadLevel(world, o.level.value_or(1))) return finish(1);
   } else {
-    const std::string scene = o.scene.empty() ? "demo" : o.scene;
-    if (!world.LoadSceneNow(scene)) return 1;
-    Tell("scene {0} loaded", scene);
+    if (!world.LoadSceneNow(o.scene)) return finish(1);
+    if (!CurrentLevelScene()) Tell("scene {0} loaded", o.scene);
   }
   if (script) world.Touch().PlayScript(std::move(*script));
   Autopilot pilot;
-  while (!world.HasQuit() && world.Now() < o.seconds) {
+  while (!world.HasQuit() && !story.IsOver() && world.Now() < o.seconds) {
     if (o.autopilot) pilot.BeforeFrame();
     world.RunFrame();
+    story.EndFrame();
   }
-  if (!world.HasQuit()) Tell("stopped after {0} seconds of game time", o.seconds);
-  return 0;
+  if (story.IsOver() || world.HasQuit()) return finish(0);
+  if (story.IsOutcomeDecided()) {
+    Tell("stopped after {0} seconds of game time, before the HUD showed its button", o.seconds);
+    return finish(0);
+  }
+  Tell("time ran out after {0} seconds of game time, before the level was decided", o.seconds);
+  return finish(1);
 }
 
 }  // namespace Orvo::App

@@ -2,14 +2,167 @@
 
 #include "engine/world.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 
 namespace Orvo::App {
+namespace {
+
+StoryPrinter* g_current = nullptr;
+
+const char* OperatorSign(CountOperator op) {
+  switch (op) {
+    case CountOperator::Add: return "+";
+    case CountOperator::Sub: return "-";
+    case CountOperator::Mul: return "x";
+    case CountOperator::Div: return "/";
+    default: return "";
+  }
+}
+
+const char* OperatorName(CountOperator op) {
+  for (const Engine::EnumEntry& e : Engine::EnumTraits<CountOperator>::Entries())
+    if (e.value == static_cast<int32_t>(op)) return e.name.data();
+  return "Non";
+}
+
+std::string Chasers(int32_t n) { return std::to_string(n) + (n == 1 ? " chaser" : " chasers"); }
+
+}  // namespace
 
 void TellLine(const std::string& text) {
+  if (StoryPrinter* story = StoryPrinter::Current()) {
+    story->Note(text);
+    return;
+  }
   const Engine::World* w = Engine::World::CurrentOrNull();
   std::printf("[%7.3fs] %s\n", w ? w->Now() : 0.0, text.c_str());
   std::fflush(stdout);
+}
+
+StoryPrinter::StoryPrinter(bool json, std::FILE* out) : json_(json), out_(out), previous_(g_current) {
+  g_current = this;
+  token_ = GameEvents::OnEvent().AddListener([this](const GameEvent& e) { OnEvent(e); });
+}
+
+StoryPrinter::~StoryPrinter() {
+  EndFrame();
+  GameEvents::OnEvent().RemoveListener(token_);
+  g_current = previous_;
+}
+
+StoryPrinter* StoryPrinter::Current() { return g_current; }
+
+void StoryPrinter::EndFrame() {
+  if (!pendingKills_) return;
+  const GameEvent kills = *pendingKills_;
+  pendingKills_.reset();
+  Print(kills, pendingStamp_);
+}
+
+void StoryPrinter::OnEvent(const GameEvent& e) {
+  const Engine::World* w = Engine::World::CurrentOrNull();
+  const Stamp stamp{w ? w->Now() : 0.0, w ? w->FrameCount() : 0};
+  if (e.kind == GameEventKind::ChasersKilled && pendingKills_ && pendingKills_->name == e.name &&
+      pendingStamp_.frame == stamp.frame) {
+    pendingKills_->count += e.count;
+    pendingKills_->after = e.after;
+    return;
+  }
+  EndFrame();
+  if (e.kind == GameEventKind::ChasersKilled) {
+    pendingKills_ = e;
+    pendingStamp_ = stamp;
+    return;
+  }
+  if (e.kind == GameEventKind::Outcome && !outcome_) outcome_ = e.name;
+  if (e.kind == GameEventKind::ButtonShown && outcome_) over_ = true;
+  Print(e, stamp);
+}
+
+void StoryPrinter::Print(const GameEvent& e, Stamp stamp) {
+  events_.push_back({e, stamp.time, stamp.frame});
+  nlohmann::json j;
+  j["event"] = GameEventKindName(e.kind);
+  std::string text;
+  switch (e.kind) {
+    case GameEventKind::SceneLoaded:
+      text = "scene " + e.name + " loaded";
+      j["name"] = e.name;
+      break;
+    case GameEventKind::StageStarted:
+      text = "the " + e.name + " stage begins";
+      j["name"] = e.name;
+      break;
+    case GameEventKind::DoorPassed:
+      text = "door " + e.name + " passed through " + OperatorSign(e.countOperator) +
+             std::to_string(e.value) + ": crowd " + std::to_string(e.before) + " -> " +
+             std::to_string(e.after);
+      j["name"] = e.name;
+      j["operator"] = OperatorName(e.countOperator);
+      j["value"] = e.value;
+      j["before"] = e.before;
+      j["after"] = e.after;
+      break;
+    case GameEventKind::ChasersKilled:
+      text = Chasers(e.count) + " killed by the " + e.name + ", " + std::to_string(e.after) + " left";
+      j["cause"] = e.name;
+      j["count"] = e.count;
+      j["after"] = e.after;
+      break;
+    case GameEventKind::HammerReleased:
+      text = "hammer " + e.name + " released";
+      j["name"] = e.name;
+      break;
+    case GameEventKind::MasterDied:
+      text = "the master dies";
+      j["after"] = e.after;
+      break;
+    case GameEventKind::EndLineReached:
+      text = "the master reaches the end line with " + Chasers(e.after);
+      j["after"] = e.after;
+      break;
+    case GameEventKind::Outcome:
+      text = std::string(e.name == "win" ? "WIN" : "FAIL") + ": " + Chasers(e.after) + " left";
+      j["name"] = e.name;
+      j["after"] = e.after;
+      break;
+    case GameEventKind::ButtonShown:
+      text = "the HUD shows the " + e.name + " button";
+      j["name"] = e.name;
+      break;
+  }
+  j["time"] = stamp.time;
+  j["frame"] = stamp.frame;
+  Emit(stamp, text, j.dump());
+}
+
+void StoryPrinter::Note(const std::string& text) {
+  EndFrame();
+  const Engine::World* w = Engine::World::CurrentOrNull();
+  const Stamp stamp{w ? w->Now() : 0.0, w ? w->FrameCount() : 0};
+  nlohmann::json j;
+  j["event"] = "note";
+  j["text"] = text;
+  j["time"] = stamp.time;
+  j["frame"] = stamp.frame;
+  Emit(stamp, text, j.dump());
+}
+
+void StoryPrinter::Emit(Stamp stamp, const std::string& text, const std::string& json) {
+  std::string line;
+  if (json_) {
+    line = json + "\n";
+  } else {
+    char time[32];
+    std::snprintf(time, sizeof time, "[%7.3fs] ", stamp.time);
+    line = time + text + "\n";
+  }
+  lines_ += line;
+  if (!out_) return;
+  std::fputs(line.c_str(), out_);
+  std::fflush(out_);
 }
 
 }  // namespace Orvo::App

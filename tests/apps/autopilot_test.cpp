@@ -6,9 +6,9 @@
 
 namespace {
 
-TEST(Autopilot, PutsAFingerDownAfterAMomentAndSwaysIt) {
+TEST(SwayFinger, PutsAFingerDownAfterAMomentAndSwaysIt) {
   Engine::World world({.assetRoot = ORVO_ASSET_DIR});
-  Orvo::App::Autopilot pilot;
+  Orvo::App::SwayFinger pilot;
   int downs = 0, updates = 0;
   float minX = 1e9f, maxX = -1e9f;
   Engine::Touch::OnFingerDown().AddListener([&](const Engine::Finger&) { ++downs; });

@@ -25,14 +25,16 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"fly"}, "unknown command 'fly'"},
       {{"run", "--speed", "3"}, "unknown option '--speed'"},
       {{"run", "--level"}, "--level needs a value"},
-      {{"run", "--level", "-1"}, "--level needs a level index"},
-      {{"run", "--level", "2x"}, "--level needs a level index"},
+      {{"run", "--level", "0"}, "--level needs a level number from 1"},  // levels count from 1
+      {{"run", "--level", "-1"}, "--level needs a level number"},
+      {{"run", "--level", "2x"}, "--level needs a level number"},
       {{"run", "--seconds", "0"}, "--seconds needs a number of seconds above 0"},
       {{"run", "--seconds", "nan"}, "--seconds needs a number"},
       {{"run", "--seed", "99999999999"}, "--seed needs a whole number"},
       {{"run", "--scene", ""}, "needs a non-empty value"},
       {{"run", "--level", "1", "--scene", "demo"}, "either --level or --scene"},
       {{"check", "--autopilot"}, "belong to 'run'"},
+      {{"check", "--json"}, "belong to 'run'"},
       {{"run", "--autopilot", "--input", "in.json"}, "either --input or --autopilot"},
   };
   for (const BadLine& row : rows) {
@@ -45,7 +47,7 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
 TEST(Options, AGoodRunLineKeepsEveryValue) {
   std::string error;
   const auto o = ParseOptions({"run", "--level", "3", "--seconds", "12.5", "--autopilot", "--seed",
-                               "42", "--assets", "data"},
+                               "42", "--assets", "data", "--json"},
                               error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->command, Options::Command::Run);
@@ -54,6 +56,7 @@ TEST(Options, AGoodRunLineKeepsEveryValue) {
   EXPECT_TRUE(o->autopilot);
   EXPECT_EQ(o->seed, 42u);
   EXPECT_EQ(o->assets, "data");
+  EXPECT_TRUE(o->json);
 }
 
 TEST(RunHeadless, ABadInputScriptIsAUsageError) {
@@ -73,6 +76,7 @@ TEST(RunHeadless, PlaysTheDemoSceneToItsEnd) {
   Options o;
   o.command = Options::Command::Run;
   o.assets = ORVO_ASSET_DIR;
+  o.scene = "demo";
   o.seconds = 10;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Orvo::App::RunHeadless(o), 0);
