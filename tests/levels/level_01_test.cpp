@@ -1,0 +1,120 @@
+// level_01 as the program plays it: input scripts and the autopilot through `orvo run`'s own
+// machinery, checked through the story the run tells.
+#include "apps/orvo/run.h"
+#include "game/game_components.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Orvo::GameEventKind;
+using Orvo::App::Options;
+using Orvo::App::RunResult;
+using Orvo::App::StoryPrinter;
+
+std::string Input(const std::string& name) {
+  return std::string(ORVO_FIXTURE_DIR) + "/levels/" + name;
+}
+
+class Level01 : public ::testing::Test {
+ protected:
+  Level01() { Orvo::ResetProcessState(); }
+  ~Level01() override { Orvo::ResetProcessState(); }
+
+  static RunResult Play(const std::string& input, bool json = false) {
+    Options o;
+    o.command = Options::Command::Run;
+    o.assets = ORVO_ASSET_DIR;
+    o.level = 1;
+    o.seconds = 60;
+    o.json = json;
+    if (input.empty()) o.autopilot = true;
+    else o.input = Input(input);
+    return Orvo::App::PlayHeadless(o, nullptr);
+  }
+  static std::vector<const StoryPrinter::Told*> Of(const RunResult& r, GameEventKind kind) {
+    std::vector<const StoryPrinter::Told*> out;
+    for (const StoryPrinter::Told& t : r.events)
+      if (t.event.kind == kind) out.push_back(&t);
+    return out;
+  }
+  static int32_t Killed(const RunResult& r) {
+    int32_t n = 0;
+    for (const auto* t : Of(r, GameEventKind::ChasersKilled)) n += t->event.count;
+    return n;
+  }
+};
+
+TEST_F(Level01, TakingTheShrinkingSidesKillsTheWholeCrowdAndWins) {
+  const RunResult r = Play("level_01_shrink.json");
+  ASSERT_EQ(r.exitCode, 0) << r.story;
+  EXPECT_EQ(r.outcome, "win") << r.story;
+  const auto doors = Of(r, GameEventKind::DoorPassed);
+  ASSERT_EQ(doors.size(), 2u) << r.story;
+  EXPECT_EQ(doors[0]->event.countOperator, Orvo::CountOperator::Sub);
+  EXPECT_EQ(doors[1]->event.countOperator, Orvo::CountOperator::Div);
+  EXPECT_EQ(doors[0]->event.before, 24) << "the catalogue's first record";
+  EXPECT_EQ(Killed(r), 24) << "every chaser of the crowd, doors and hazards together";
+  const auto outcome = Of(r, GameEventKind::Outcome);
+  const auto buttons = Of(r, GameEventKind::ButtonShown);
+  ASSERT_EQ(outcome.size(), 1u);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0]->event.name, "next level");
+  EXPECT_NEAR(buttons[0]->time - outcome[0]->time, 3.0, 0.02) << "the next level is offered 3 s after the win";
+  EXPECT_TRUE(Of(r, GameEventKind::MasterDied).empty());
+}
+
+TEST_F(Level01, SteeringIntoTheDeadLineKillsTheMasterAndOffersAReplayOneSecondLater) {
+  const RunResult r = Play("level_01_dead_line.json");
+  ASSERT_EQ(r.exitCode, 0) << r.story;
+  EXPECT_EQ(r.outcome, "fail") << r.story;
+  const auto died = Of(r, GameEventKind::MasterDied);
+  const auto buttons = Of(r, GameEventKind::ButtonShown);
+  ASSERT_EQ(died.size(), 1u) << r.story;
+  ASSERT_EQ(buttons.size(), 1u) << r.story;
+  EXPECT_EQ(buttons[0]->event.name, "replay");
+  EXPECT_NEAR(buttons[0]->time - died[0]->time, 1.0, 0.02);
+  EXPECT_GT(died[0]->event.after, 0) << "the crowd was still alive: this was the master's death";
+}
+
+TEST_F(Level01, TheAutopilotWinsThroughDoorsAndHazards) {
+  const RunResult r = Play("");
+  ASSERT_EQ(r.exitCode, 0) << r.story;
+  EXPECT_EQ(r.outcome, "win") << r.story;
+  bool deadLine = false, hammer = false;
+  for (const auto* t : Of(r, GameEventKind::ChasersKilled)) {
+    deadLine = deadLine || t->event.name == "dead line";
+    hammer = hammer || t->event.name == "hammer";
+  }
+  EXPECT_TRUE(deadLine) << "the crowd is led past the dead line's edge\n" << r.story;
+  EXPECT_TRUE(hammer) << "and under the hammer\n" << r.story;
+  EXPECT_EQ(Of(r, GameEventKind::HammerReleased).size(), 1u);
+}
+
+// FNV-1a over the story's JSON lines: every event, its numbers and the frame it happened in.
+uint64_t Digest(const std::string& text) {
+  uint64_t h = 1469598103934665603ull;
+  for (const unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+TEST_F(Level01, TheStoryOfAScriptedRunKeepsItsStoredDigest) {
+  // Renew only on purpose, after reading the new story: a change here means the game now plays
+  // differently for the same input (an update order, a timing, a number of the level).
+  constexpr uint64_t kStoredDigest = 0x74d5d15571f26487ull;
+  const RunResult first = Play("level_01_shrink.json", true);
+  Orvo::ResetProcessState();
+  const RunResult second = Play("level_01_shrink.json", true);
+  EXPECT_EQ(first.story, second.story) << "the same input must tell the same story";
+  EXPECT_EQ(Digest(first.story), kStoredDigest)
+      << "the story of level_01 under level_01_shrink.json changed. If the change of play is meant, "
+         "check the story below and renew kStoredDigest to 0x"
+      << std::hex << Digest(first.story) << "\n"
+      << first.story;
+}
+
+}  // namespace
