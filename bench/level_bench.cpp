@@ -1,6 +1,6 @@
-// A shipped level as a player meets it: loading level_01 from its files (templates cached after
-// the first load, as they are between levels of one process), and playing it headless with the
-// autopilot from its opening to its outcome, reported as CPU milliseconds per second of game time.
+// A shipped level as a player meets it: loading level_01 into a fresh world (so every template is
+// read from its file too), and playing it headless with the autopilot from its opening to its
+// outcome, reported as CPU milliseconds per second of game time.
 #include "apps/orvo/run.h"
 #include "engine/world.h"
 #include "game/game_components.h"

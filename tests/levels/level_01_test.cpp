@@ -54,9 +54,10 @@ TEST_F(Level01, TakingTheShrinkingSidesKillsTheWholeCrowdAndWins) {
   ASSERT_EQ(r.exitCode, 0) << r.story;
   EXPECT_EQ(r.outcome, "win") << r.story;
   const auto doors = Of(r, GameEventKind::DoorPassed);
-  ASSERT_EQ(doors.size(), 2u) << r.story;
+  ASSERT_EQ(doors.size(), 3u) << r.story;
   EXPECT_EQ(doors[0]->event.countOperator, Orvo::CountOperator::Sub);
-  EXPECT_EQ(doors[1]->event.countOperator, Orvo::CountOperator::Div);
+  EXPECT_EQ(doors[1]->event.countOperator, Orvo::CountOperator::Sub) << "the three-sided door's left";
+  EXPECT_EQ(doors[2]->event.countOperator, Orvo::CountOperator::Div);
   EXPECT_EQ(doors[0]->event.before, 24) << "the catalogue's first record";
   EXPECT_EQ(Killed(r), 24) << "every chaser of the crowd, doors and hazards together";
   const auto outcome = Of(r, GameEventKind::Outcome);
@@ -105,7 +106,7 @@ uint64_t Digest(const std::string& text) {
 TEST_F(Level01, TheStoryOfAScriptedRunKeepsItsStoredDigest) {
   // Renew only on purpose, after reading the new story: a change here means the game now plays
   // differently for the same input (an update order, a timing, a number of the level).
-  constexpr uint64_t kStoredDigest = 0x74d5d15571f26487ull;
+  constexpr uint64_t kStoredDigest = 0xaab95838918fc2ffull;
   const RunResult first = Play("level_01_shrink.json", true);
   Orvo::ResetProcessState();
   const RunResult second = Play("level_01_shrink.json", true);
