@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -181,6 +182,10 @@ class Builder {
   void ReadValues(const Json& j, SceneObject& o);
   std::optional<bool> ReadActive(const Json& j);
   bool ReadEnabled(const Json& c, Component& comp, const std::string& typeName);
+  // Checks that `list` is an array of objects with a "type" and hands each entry to `each`.
+  bool EachComponentEntry(const Json& list,
+                          const std::function<bool(const Json& entry, const std::string& where,
+                                                   const std::string& typeName)>& each);
   bool BuildComponents(const Json& j, SceneObject& o);
   bool BuildChildren(const Json& j, SceneObject& o, int index);
   bool OverrideComponents(const Json& j, SceneObject& o, const std::string& what);
@@ -418,9 +423,9 @@ bool Builder::ReadEnabled(const Json& c, Component& comp, const std::string& typ
   return true;
 }
 
-bool Builder::BuildComponents(const Json& j, SceneObject& o) {
-  if (!j.contains("components")) return true;
-  const Json& list = j["components"];
+bool Builder::EachComponentEntry(
+    const Json& list,
+    const std::function<bool(const Json&, const std::string&, const std::string&)>& each) {
   if (!list.is_array()) {
     Fail("components", "expected an array");
     return false;
@@ -432,7 +437,15 @@ bool Builder::BuildComponents(const Json& j, SceneObject& o) {
       Fail(where, "expected an object with a \"type\"");
       return false;
     }
-    const std::string typeName = c["type"].get<std::string>();
+    if (!each(c, where, c["type"].get<std::string>())) return false;
+  }
+  return true;
+}
+
+bool Builder::BuildComponents(const Json& j, SceneObject& o) {
+  if (!j.contains("components")) return true;
+  return EachComponentEntry(j["components"], [&](const Json& c, const std::string& where,
+                                                 const std::string& typeName) {
     const ComponentType* type = FindComponentType(typeName);
     if (!type || !type->factory) {
       Fail(where, "unknown component type '" + typeName + "'");
@@ -442,8 +455,8 @@ bool Builder::BuildComponents(const Json& j, SceneObject& o) {
     if (!ReadEnabled(c, *comp, typeName)) return false;
     pending_.push_back({comp, &c, objectId, false});
     fileOrder_.push_back(comp);
-  }
-  return true;
+    return true;
+  });
 }
 
 bool Builder::BuildChildren(const Json& j, SceneObject& o, int index) {
@@ -562,18 +575,7 @@ SceneObject* Builder::BuildPlacement(const Json& j, Transform* parent, int index
 // Each entry changes the fields it gives on the first component of its type; the fields are
 // read with the rest of the file, so they may name any object in it.
 bool Builder::OverrideComponents(const Json& list, SceneObject& o, const std::string& what) {
-  if (!list.is_array()) {
-    Fail("components", "expected an array");
-    return false;
-  }
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Json& c = list[i];
-    const std::string where = "components[" + std::to_string(i) + "]";
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-      Fail(where, "expected an object with a \"type\"");
-      return false;
-    }
-    const std::string typeName = c["type"].get<std::string>();
+  return EachComponentEntry(list, [&](const Json& c, const std::string& where, const std::string& typeName) {
     Component* target = nullptr;
     for (const auto& comp : o.Components())
       if (comp->Type().name == typeName) {
@@ -586,8 +588,8 @@ bool Builder::OverrideComponents(const Json& list, SceneObject& o, const std::st
     }
     if (!ReadEnabled(c, *target, typeName)) return false;
     pending_.push_back({target, &c, objectId, true});
-  }
-  return true;
+    return true;
+  });
 }
 
 bool Builder::OverrideInner(const Json& j, const InnerObjects& inner, const std::string& path) {
