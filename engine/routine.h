@@ -3,6 +3,9 @@
 //   2. component.StartRoutine(SpawnAsync(10));     // runs at once up to the first wait
 //   3. co_await NextFrame{};  co_await WaitWhile{[&] { return busy; }};  co_await OtherAsync();
 // A routine ends with the component that started it.
+// GCC 12 destroys a co_await operand that is a temporary a second time with the frame: a
+// WaitWhile whose condition captures more than a reference or two (so std::function puts it on
+// the heap) must be a named local (`WaitWhile w{...}; co_await w;`).
 #pragma once
 
 #include <coroutine>
