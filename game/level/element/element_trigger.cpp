@@ -2,7 +2,6 @@
 
 #include "engine/physics.h"
 #include "engine/scene_object.h"
-#include "engine/transform.h"
 #include "game/global/game_layer.h"
 
 namespace Orvo::Level::Element {
@@ -15,11 +14,8 @@ void ElementTrigger::OnCreate() { RegisterInteraction(); }
 
 IElement* ElementTrigger::FindElement() const {
   // This object first, then its ancestors: a trigger on an element's own object serves it even
-  // when a parent is an element too. (The lookup in parents takes component classes only, so the
-  // walk is spelled out for the contract.)
-  for (const Engine::Transform* t = &GetTransform(); t; t = t->Parent())
-    if (IElement* element = t->GetSceneObject().GetComponent<IElement>()) return element;
-  return nullptr;
+  // when a parent is an element too.
+  return GetSceneObject().GetComponentInParent<IElement>();
 }
 
 void ElementTrigger::RegisterInteraction() {
