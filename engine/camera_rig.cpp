@@ -34,16 +34,16 @@ void VirtualCamera::Fields(FieldVisitor& v) {
 }
 
 void VirtualCamera::OnEnabled() {
-  CameraRigSystem& rig = World::Current().CameraRig();
+  CameraRigSystem& rig = GetWorld()->CameraRig();
   enabledSequence_ = rig.nextSequence_++;
   Add(rig.cameras_, this);
 }
 
-void VirtualCamera::OnDisabled() { Remove(World::Current().CameraRig().cameras_, this); }
+void VirtualCamera::OnDisabled() { Remove(GetWorld()->CameraRig().cameras_, this); }
 
-void CameraBrain::OnEnabled() { Add(World::Current().CameraRig().brains_, this); }
+void CameraBrain::OnEnabled() { Add(GetWorld()->CameraRig().brains_, this); }
 
-void CameraBrain::OnDisabled() { Remove(World::Current().CameraRig().brains_, this); }
+void CameraBrain::OnDisabled() { Remove(GetWorld()->CameraRig().brains_, this); }
 
 float DollyPath::Length() const {
   const Transform& t = GetTransform();
@@ -82,10 +82,10 @@ void DollyCart::Fields(FieldVisitor& v) {
 
 void DollyCart::OnEnabled() {
   SetPosition(position_);  // level data may hold a value outside 0..1
-  Add(World::Current().CameraRig().carts_, this);
+  Add(GetWorld()->CameraRig().carts_, this);
 }
 
-void DollyCart::OnDisabled() { Remove(World::Current().CameraRig().carts_, this); }
+void DollyCart::OnDisabled() { Remove(GetWorld()->CameraRig().carts_, this); }
 
 // ---- the system ----
 

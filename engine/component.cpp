@@ -19,36 +19,38 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && live_ && object_->activeInHierarchy_;
 }
 
+World* Component::GetWorld() const { return object_ ? object_->GetWorld() : nullptr; }
+
 void Component::SetFrameUpdates(bool on) {
   if (frameUpdates_ == on) return;
   frameUpdates_ = on;
-  if (World* w = World::CurrentOrNull()) w->RefreshUpdateLists(*this);
+  if (World* w = GetWorld()) w->RefreshUpdateLists(*this);
 }
 
 void Component::SetPhysicsStepUpdates(bool on) {
   if (physicsStepUpdates_ == on) return;
   physicsStepUpdates_ = on;
-  if (World* w = World::CurrentOrNull()) w->RefreshUpdateLists(*this);
+  if (World* w = GetWorld()) w->RefreshUpdateLists(*this);
 }
 
 void Component::StartRoutine(Routine routine) {
-  if (World* w = World::CurrentOrNull()) w->StartRoutine(*this, std::move(routine));
+  if (World* w = GetWorld()) w->StartRoutine(*this, std::move(routine));
 }
 
 void Component::StopAllRoutines() {
-  if (World* w = World::CurrentOrNull()) w->StopRoutines(*this);
+  if (World* w = GetWorld()) w->StopRoutines(*this);
 }
 
 void Component::Invoke(std::string_view method, float seconds) {
-  if (World* w = World::CurrentOrNull()) w->Invoke(*this, method, seconds);
+  if (World* w = GetWorld()) w->Invoke(*this, method, seconds);
 }
 
 void Component::CancelInvoke(std::string_view method) {
-  if (World* w = World::CurrentOrNull()) w->CancelInvoke(*this, method);
+  if (World* w = GetWorld()) w->CancelInvoke(*this, method);
 }
 
 bool Component::IsInvoking(std::string_view method) const {
-  World* w = World::CurrentOrNull();
+  World* w = GetWorld();
   return w && w->IsInvoking(*this, method);
 }
 

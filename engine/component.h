@@ -14,6 +14,7 @@ namespace Engine {
 
 class SceneObject;
 class Transform;
+class World;
 class Collider;
 class FieldVisitor;
 class RenderTexture;
@@ -25,6 +26,9 @@ class Component : public Object {
   ~Component() override;
 
   SceneObject& GetSceneObject() const { return *object_; }
+  // The world whose running scene holds this component, or nullptr for a template's component
+  // or one of a scene still being loaded.
+  World* GetWorld() const;
   Transform& GetTransform() const;
   const ComponentType& Type() const { return *type_; }
 

@@ -30,10 +30,10 @@ void NavAgent::Fields(FieldVisitor& v) {
   v.Field("radius", radius);
 }
 
-void NavAgent::OnEnabled() { World::Current().Navigation().Add(*this); }
+void NavAgent::OnEnabled() { GetWorld()->Navigation().Add(*this); }
 
 void NavAgent::OnDisabled() {
-  World::Current().Navigation().Remove(*this);
+  GetWorld()->Navigation().Remove(*this);
   velocity_ = Vec3(0.0f);
   hasDestination_ = false;
 }

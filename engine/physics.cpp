@@ -16,8 +16,6 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
          a.height == b.height && a.direction == b.direction;
 }
 
-PhysicsSystem& System() { return World::Current().Physics(); }
-
 }  // namespace
 
 // ---- RigidBody ----
@@ -41,13 +39,13 @@ void RigidBody::Fields(FieldVisitor& v) {
 }
 
 void RigidBody::OnEnabled() {
-  auto& s = System();
+  auto& s = GetWorld()->Physics();
   s.bodies_.push_back(this);
   s.RefreshBodies(GetSceneObject());
 }
 
 void RigidBody::OnDisabled() {
-  auto& s = System();
+  auto& s = GetWorld()->Physics();
   std::erase(s.bodies_, this);
   s.RefreshBodies(GetSceneObject());
 }
@@ -64,8 +62,8 @@ void Collider::Fields(FieldVisitor& v) {
   v.Field("center", center);
 }
 
-void Collider::OnEnabled() { System().Add(*this); }
-void Collider::OnDisabled() { System().Remove(*this); }
+void Collider::OnEnabled() { GetWorld()->Physics().Add(*this); }
+void Collider::OnDisabled() { GetWorld()->Physics().Remove(*this); }
 
 void BoxCollider::Fields(FieldVisitor& v) {
   Collider::Fields(v);

@@ -149,7 +149,7 @@ void Camera::Fields(FieldVisitor& v) {
 }
 
 void Camera::OnEnabled() {
-  if (World* w = World::CurrentOrNull()) w->Render().cameras_.push_back(this);
+  if (World* w = GetWorld()) w->Render().cameras_.push_back(this);
 }
 
 void Camera::OnDisabled() {

@@ -17,6 +17,7 @@ namespace Engine {
 class Component;
 class Transform;
 class ObjectStore;
+class World;
 struct ComponentType;
 
 class SceneObject final : public Object {
@@ -38,6 +39,8 @@ class SceneObject final : public Object {
 
   // In the running scene, as opposed to a template or a scene still being loaded.
   bool IsLive() const;
+  // The world whose running scene holds this object, or nullptr (a template, a scene being loaded).
+  World* GetWorld() const;
   void MarkSurviveLoads();
   bool SurvivesLoads() const { return surviveLoads_; }
 

@@ -96,13 +96,13 @@ void TimelineDirector::OnStart() {
 }
 
 void TimelineDirector::OnEnabled() {
-  auto& list = World::Current().Timelines().directors_;
+  auto& list = GetWorld()->Timelines().directors_;
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
   // Time stands still while the director is off.
-  lastNow_ = World::Current().Now();
+  lastNow_ = GetWorld()->Now();
 }
 
-void TimelineDirector::OnDisabled() { std::erase(World::Current().Timelines().directors_, this); }
+void TimelineDirector::OnDisabled() { std::erase(GetWorld()->Timelines().directors_, this); }
 
 void TimelineDirector::Play() {
   TimelineAsset* a = asset.Get();
@@ -114,7 +114,7 @@ void TimelineDirector::Play() {
   playing_ = a;
   state_ = State::Playing;
   time_ = 0.0;
-  lastNow_ = World::Current().Now();
+  lastNow_ = NowOrZero();
   cues_.clear();
   nextCue_ = 0;
   for (size_t t = 0; t < a->signalTracks.size(); ++t)
@@ -141,7 +141,13 @@ void TimelineDirector::Pause() {
 void TimelineDirector::Resume() {
   if (state_ != State::Paused) return;
   state_ = State::Playing;
-  lastNow_ = World::Current().Now();
+  lastNow_ = NowOrZero();
+}
+
+double TimelineDirector::NowOrZero() const {
+  // A director off the running scene has no clock yet; it catches up once enabled there.
+  const World* w = GetWorld();
+  return w ? w->Now() : 0.0;
 }
 
 void TimelineDirector::Stop() { state_ = State::Stopped; }

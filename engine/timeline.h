@@ -111,6 +111,7 @@ class TimelineDirector final : public Component {
   void Pose(double time) const;
   void Fire(const Cue& cue);
   Object* Bound(std::string_view track) const;
+  double NowOrZero() const;
 
   State state_ = State::Stopped;
   double time_ = 0.0;     // seconds into the play

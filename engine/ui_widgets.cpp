@@ -59,11 +59,11 @@ void Widget::Fields(FieldVisitor& v) {
 }
 
 void Widget::OnEnabled() {
-  if (World* w = World::CurrentOrNull()) w->Ui().widgets_.push_back(this);
+  if (World* w = GetWorld()) w->Ui().widgets_.push_back(this);
 }
 
 void Widget::OnDisabled() {
-  if (World* w = World::CurrentOrNull()) std::erase(w->Ui().widgets_, this);
+  if (World* w = GetWorld()) std::erase(w->Ui().widgets_, this);
 }
 
 // ---- button ----
