@@ -153,7 +153,7 @@ void Camera::OnEnabled() {
 }
 
 void Camera::OnDisabled() {
-  if (World* w = World::CurrentOrNull()) std::erase(w->Render().cameras_, this);
+  if (World* w = GetWorld()) std::erase(w->Render().cameras_, this);
 }
 
 // ---- mesh renderer ----
