@@ -1,5 +1,7 @@
 #include "game/game_events.h"
 
+#include "core/singleton/singleton_util.h"
+
 #include "game/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_group.h"
@@ -73,7 +75,9 @@ GameEvents::Scope::~Scope() {
 }
 
 int32_t CurrentAliveChasers() {
-  Level::LevelScene* scene = CurrentLevelScene();
+  // Only what the registry holds: counting must never create the manager.
+  GameManager* manager = Kest::Core::Singleton::SingletonUtil::Get<GameManager>();
+  Level::LevelScene* scene = manager ? manager->CurrLevelScene() : nullptr;
   Level::Role::ChaserGroup* group = scene ? scene->ChaserGroup() : nullptr;
   return group ? group->AliveCount() : 0;
 }
