@@ -1,8 +1,10 @@
 // The crowd at run time: one frame of a crowd of N chasers following a master (the follower's
 // steering, N agents, the follow target, the chasers' own frame and physics), the same frame
 // after a door has changed the count (so the extent refresh walks every member), and a door
-// that multiplies 100 chasers to 10,000. Frames report a per-chaser time at 1,000 and 10,000.
+// that multiplies 100 chasers to 10,000. Frames report a per-chaser time at 1,000 and 10,000;
+// BM_CrowdBytesPerChaser reports the heap a member costs once the door has built it.
 #include "core/singleton/instance_container.h"
+#include "engine/animator.h"
 #include "engine/physics.h"
 #include "engine/project_settings.h"
 #include "engine/resources.h"
@@ -13,6 +15,8 @@
 #include "game/level/role/chaser_group.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <memory>
 
@@ -79,6 +83,7 @@ class CrowdScene {
   }
 
   ChaserGroup& Group() { return *group_; }
+  Engine::World& World() { return *world_; }
 
  private:
   std::unique_ptr<Engine::World> world_;
@@ -132,8 +137,39 @@ void BM_CountMultiply100To10000(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Bytes in use on the heap, as the allocator counts them (headers and padding included): the
+// arena's chunks and the large blocks it maps on their own (the big per-crowd arrays).
+size_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// The heap the door's 9,900 new members take, per member: body, model, effects, slot, agent and
+// physics proxy, everything a spawn leaves behind. One run is enough: the figure is not a time.
+// Run it on its own (--benchmark_filter=Bytes): process-wide tables that an earlier benchmark
+// grew (the object handle slots) would not grow again and go uncounted.
+void BM_CrowdBytesPerChaser(benchmark::State& state) {
+  constexpr int kFrom = 100;
+  constexpr int kTo = 10000;
+  for (auto _ : state) {
+    CrowdScene scene(kFrom);
+    scene.StartRun();
+    const size_t before = HeapInUse();
+    scene.Group().Count(CountOperator::Mul, kTo / kFrom);
+    scene.Frame();  // what the first frame of the grown crowd settles (agents, proxies)
+    const size_t after = HeapInUse();
+    if (scene.Group().AliveCount() != kTo) state.SkipWithError("the door missed its size");
+    state.counters["bytes_per_chaser"] =
+        static_cast<double>(after - before) / static_cast<double>(kTo - kFrom);
+    // Animators in step share a record: a whole crowd that runs together needs one or two.
+    state.counters["animator_records"] =
+        static_cast<double>(scene.World().Animators().TickingRecords());
+  }
+}
+
 BENCHMARK(BM_CrowdFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CrowdFrameAfterDoor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountMultiply100To10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CrowdBytesPerChaser)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

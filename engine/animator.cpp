@@ -6,8 +6,10 @@
 #include "engine/world.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
 
 namespace Engine {
 
@@ -224,23 +226,248 @@ int32_t Animator::StringToHash(std::string_view name) {
   return static_cast<int32_t>(h);
 }
 
+namespace detail {
+
+// An animator's run-time state, shared by the animators that are in step. All members of a
+// record that is in a system's ticking list tick; none of the others do.
+struct AnimatorRun {
+  struct Layer {
+    int state = -1;  // index into the graph's layer states; -1 for none
+    float time = 0.0f;
+    float weight = 1.0f;
+  };
+  const AnimatorController* controller = nullptr;
+  Ref<AnimatorController> controllerRef;  // empty once the controller is destroyed
+  std::vector<float> floats;
+  std::vector<uint8_t> triggers;
+  std::vector<Layer> layers;
+  Animator* firstMember = nullptr;
+  size_t memberCount = 0;
+  AnimatorSystem* system = nullptr;  // set while in that system's ticking list
+  size_t tickIndex = 0;
+
+  // A copy of the state alone: no members, not ticking.
+  std::unique_ptr<AnimatorRun> CopyState() const {
+    auto r = std::make_unique<AnimatorRun>();
+    r->controller = controller;
+    r->controllerRef = controllerRef;
+    r->floats = floats;
+    r->triggers = triggers;
+    r->layers = layers;
+    return r;
+  }
+  bool AnyTrigger() const {
+    return std::find(triggers.begin(), triggers.end(), uint8_t{1}) != triggers.end();
+  }
+};
+
+}  // namespace detail
+
+namespace {
+
+using Run = detail::AnimatorRun;
+
+// The bits of the state, for telling records apart: two records that compare equal advance
+// to the same state in every frame.
+bool SameState(const Run& a, const Run& b) {
+  if (a.controller != b.controller || a.floats.size() != b.floats.size() ||
+      a.layers.size() != b.layers.size())
+    return false;
+  if (!a.floats.empty() &&
+      std::memcmp(a.floats.data(), b.floats.data(), a.floats.size() * sizeof(float)) != 0)
+    return false;
+  for (size_t i = 0; i < a.layers.size(); ++i) {
+    const Run::Layer& x = a.layers[i];
+    const Run::Layer& y = b.layers[i];
+    if (x.state != y.state || std::memcmp(&x.time, &y.time, sizeof(float)) != 0 ||
+        std::memcmp(&x.weight, &y.weight, sizeof(float)) != 0)
+      return false;
+  }
+  return true;
+}
+
+uint64_t StateHash(const Run& r) {
+  uint64_t h = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(r.controller);
+  const auto mix = [&h](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  if (!r.floats.empty()) mix(r.floats.data(), r.floats.size() * sizeof(float));
+  for (const Run::Layer& l : r.layers) {
+    mix(&l.state, sizeof(l.state));
+    mix(&l.time, sizeof(l.time));
+    mix(&l.weight, sizeof(l.weight));
+  }
+  return h;
+}
+
+// One frame of one record: the tick every member of it would have taken on its own.
+void Tick(Run& run, float dt) {
+  const Graph& g = run.controller->Graph();
+  const auto holds = [&](const Graph::Transition& t, const Graph::State& from, float time) {
+    if (t.exitTime >= 0.0f && time + static_cast<float>(kTimeEpsilon) < t.exitTime * from.length) return false;
+    for (const Graph::Condition& c : t.conditions) {
+      switch (c.mode) {
+        case AnimatorConditionMode::Greater:
+          if (!(run.floats[c.parameter] > c.threshold)) return false;
+          break;
+        case AnimatorConditionMode::Less:
+          if (!(run.floats[c.parameter] < c.threshold)) return false;
+          break;
+        case AnimatorConditionMode::Trigger:
+          if (!run.triggers[c.parameter]) return false;
+          break;
+      }
+    }
+    return true;
+  };
+  for (size_t li = 0; li < g.layers.size(); ++li) {
+    const Graph::Layer& layer = g.layers[li];
+    Run::Layer& lr = run.layers[li];
+    if (lr.state < 0) continue;
+    lr.time += dt;
+    const Graph::State& current = layer.states[lr.state];
+    const Graph::Transition* taken = nullptr;
+    for (const Graph::Transition& t : layer.any)
+      if ((t.to != lr.state || t.toSelf) && holds(t, current, lr.time)) {
+        taken = &t;
+        break;
+      }
+    if (!taken)
+      for (const Graph::Transition& t : current.out)
+        if (holds(t, current, lr.time)) {
+          taken = &t;
+          break;
+        }
+    if (!taken) continue;
+    for (const Graph::Condition& c : taken->conditions)
+      if (c.mode == AnimatorConditionMode::Trigger) run.triggers[c.parameter] = 0;
+    lr.state = taken->to;
+    lr.time = 0.0f;
+  }
+}
+
+}  // namespace
+
+// ---- the animator's record ----
+
 void Animator::Bind() const {
   const AnimatorController* c = controller.Get();
-  if (c == bound_ && (c == nullptr || boundRef_)) return;
-  bound_ = c;
-  boundRef_ = controller;
-  floats_.clear();
-  triggers_.clear();
-  layers_.clear();
-  if (!c) return;
-  const Graph& g = c->Graph();
-  for (const auto& p : g.parameters) {
-    floats_.push_back(p.value);
-    triggers_.push_back(false);
+  if (run_ && c == bound_ && (c == nullptr || c->HandleGeneration() == boundGeneration_)) return;
+  auto fresh = std::make_unique<Run>();
+  fresh->controller = c;
+  fresh->controllerRef = controller;
+  if (c) {
+    const Graph& g = c->Graph();
+    for (const auto& p : g.parameters) {
+      fresh->floats.push_back(p.value);
+      fresh->triggers.push_back(0);
+    }
+    for (const auto& l : g.layers) fresh->layers.push_back({l.defaultState, 0.0f, l.weight});
+    // The base layer always applies in full.
+    if (!fresh->layers.empty()) fresh->layers[0].weight = 1.0f;
   }
-  for (const auto& l : g.layers) layers_.push_back({l.defaultState, 0.0f, l.weight});
-  // The base layer always applies in full.
-  if (!layers_.empty()) layers_[0].weight = 1.0f;
+  auto* self = const_cast<Animator*>(this);
+  AnimatorSystem* system = run_ ? run_->system : nullptr;
+  if (run_) {
+    Run* old = run_;
+    if (LeaveRun(*self)) {
+      if (old->system) old->system->Remove(*old);
+      delete old;
+    }
+  }
+  bound_ = c;
+  boundGeneration_ = c ? c->HandleGeneration() : 0;
+  JoinRun(*self, *fresh.release());
+  if (ticking_ && c) {
+    if (!system && GetWorld()) system = &GetWorld()->Animators();
+    if (system) system->Add(*run_);
+  }
+}
+
+void Animator::JoinRun(Animator& a, Run& run) {
+  a.run_ = &run;
+  a.prevMember_ = nullptr;
+  a.nextMember_ = run.firstMember;
+  if (run.firstMember) run.firstMember->prevMember_ = &a;
+  run.firstMember = &a;
+  ++run.memberCount;
+}
+
+bool Animator::LeaveRun(Animator& a) {
+  Run& run = *a.run_;
+  if (a.prevMember_)
+    a.prevMember_->nextMember_ = a.nextMember_;
+  else
+    run.firstMember = a.nextMember_;
+  if (a.nextMember_) a.nextMember_->prevMember_ = a.prevMember_;
+  a.prevMember_ = a.nextMember_ = nullptr;
+  a.run_ = nullptr;
+  return --run.memberCount == 0;
+}
+
+detail::AnimatorRun& Animator::Own() {
+  Bind();
+  if (run_->memberCount == 1) return *run_;
+  Run* shared = run_;
+  LeaveRun(*this);
+  JoinRun(*this, *shared->CopyState().release());
+  // Members of a ticking record tick; this one still does, on its own now.
+  if (shared->system) shared->system->Add(*run_);
+  return *run_;
+}
+
+void Animator::StartTicking() {
+  if (ticking_) return;
+  World* w = GetWorld();
+  if (!w) return;
+  ticking_ = true;
+  Bind();
+  if (!run_->controller) {
+    w->Animators().unbound_.emplace_back(this);  // nothing to advance until it has one
+    return;
+  }
+  // The others sharing the record do not tick: this one goes on with a record of its own.
+  Run& r = run_->memberCount > 1 ? Own() : *run_;
+  if (!r.system) w->Animators().Add(r);
+}
+
+void Animator::StopTicking() {
+  if (!ticking_) return;
+  ticking_ = false;
+  if (!run_ || !run_->system) return;
+  if (run_->memberCount > 1) {
+    // The rest go on ticking together; this one keeps a still copy.
+    Run* shared = run_;
+    LeaveRun(*this);
+    JoinRun(*this, *shared->CopyState().release());
+  } else {
+    run_->system->Remove(*run_);
+  }
+}
+
+void Animator::OnStart() { StartTicking(); }
+
+void Animator::OnEnabled() {
+  if (IsStarted()) StartTicking();
+}
+
+void Animator::OnDisabled() { StopTicking(); }
+
+void Animator::OnDestroyed() { StopTicking(); }
+
+Animator::~Animator() {
+  if (!run_) return;
+  Run* r = run_;
+  if (LeaveRun(*this)) {
+    if (r->system) r->system->Remove(*r);
+    delete r;
+  }
+}
+
+size_t Animator::SharedWith() const {
+  Bind();
+  return run_->memberCount;
 }
 
 int Animator::FindParameter(int32_t id, const char* operation) const {
@@ -256,8 +483,9 @@ int Animator::FindParameter(int32_t id, const char* operation) const {
   const auto& params = bound_->Graph().parameters;
   for (size_t i = 0; i < params.size(); ++i)
     if (params[i].id == id) return static_cast<int>(i);
-  if (std::find(warned_.begin(), warned_.end(), id) == warned_.end()) {
-    warned_.push_back(id);
+  if (!warned_) warned_ = std::make_unique<std::vector<int32_t>>();
+  if (std::find(warned_->begin(), warned_->end(), id) == warned_->end()) {
+    warned_->push_back(id);
     Log::Warning("Animator->{0}: parameter id [{1}] is not declared by the controller of [{2}]",
                  operation, id, GetSceneObject().Name());
   }
@@ -266,66 +494,71 @@ int Animator::FindParameter(int32_t id, const char* operation) const {
 
 void Animator::SetFloat(int32_t id, float value) {
   const int p = FindParameter(id, "SetFloat");
-  if (p >= 0) floats_[p] = value;
+  if (p < 0) return;
+  // The same value again changes nothing, and leaves the record shared.
+  if (std::memcmp(&run_->floats[p], &value, sizeof(float)) == 0) return;
+  Own().floats[p] = value;
 }
 
 float Animator::GetFloat(int32_t id) const {
   const int p = FindParameter(id, "GetFloat");
-  return p >= 0 ? floats_[p] : 0.0f;
+  return p >= 0 ? run_->floats[p] : 0.0f;
 }
 
 void Animator::SetTrigger(int32_t id) {
   const int p = FindParameter(id, "SetTrigger");
-  if (p >= 0) triggers_[p] = true;
+  if (p >= 0 && !run_->triggers[p]) Own().triggers[p] = 1;
 }
 
 void Animator::ResetTrigger(int32_t id) {
   const int p = FindParameter(id, "ResetTrigger");
-  if (p >= 0) triggers_[p] = false;
+  if (p >= 0 && run_->triggers[p]) Own().triggers[p] = 0;
 }
 
 bool Animator::IsTriggerSet(int32_t id) const {
   const int p = FindParameter(id, "IsTriggerSet");
-  return p >= 0 && triggers_[p];
+  return p >= 0 && run_->triggers[p];
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
   Bind();
-  if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
+  if (layer < 0 || layer >= static_cast<int>(run_->layers.size())) {
     Log::Warning("Animator->SetLayerWeight: [{0}] has no layer {1}", GetSceneObject().Name(),
                  layer);
     return;
   }
-  layers_[layer].weight = std::isnan(weight) ? 0.0f : Clamp01(weight);
+  const float w = std::isnan(weight) ? 0.0f : Clamp01(weight);
+  if (std::memcmp(&run_->layers[layer].weight, &w, sizeof(float)) == 0) return;
+  Own().layers[layer].weight = w;
 }
 
 float Animator::GetLayerWeight(int layer) const {
   Bind();
-  if (layer < 0 || layer >= static_cast<int>(layers_.size())) return 0.0f;
-  return layers_[layer].weight;
+  if (layer < 0 || layer >= static_cast<int>(run_->layers.size())) return 0.0f;
+  return run_->layers[layer].weight;
 }
 
 int Animator::LayerCount() const {
   Bind();
-  return static_cast<int>(layers_.size());
+  return static_cast<int>(run_->layers.size());
 }
 
 const std::string& Animator::CurrentStateName(int layer) const {
   Bind();
-  if (layer < 0 || layer >= static_cast<int>(layers_.size()) || layers_[layer].state < 0)
+  if (layer < 0 || layer >= static_cast<int>(run_->layers.size()) || run_->layers[layer].state < 0)
     return NoState();
-  return bound_->Graph().layers[layer].states[layers_[layer].state].name;
+  return bound_->Graph().layers[layer].states[run_->layers[layer].state].name;
 }
 
 float Animator::StateTime(int layer) const {
   Bind();
-  if (layer < 0 || layer >= static_cast<int>(layers_.size())) return 0.0f;
-  return layers_[layer].time;
+  if (layer < 0 || layer >= static_cast<int>(run_->layers.size())) return 0.0f;
+  return run_->layers[layer].time;
 }
 
 void Animator::Play(std::string_view state, int layer) {
   Bind();
-  const int s = layer >= 0 && layer < static_cast<int>(layers_.size())
+  const int s = layer >= 0 && layer < static_cast<int>(run_->layers.size())
                     ? FindState(bound_->Graph().layers[layer], state)
                     : -1;
   if (s < 0) {
@@ -333,54 +566,74 @@ void Animator::Play(std::string_view state, int layer) {
                state, layer);
     return;
   }
-  layers_[layer] = {s, 0.0f, layers_[layer].weight};
+  Run& r = Own();
+  r.layers[layer] = {s, 0.0f, r.layers[layer].weight};
 }
 
-void Animator::OnFrame() {
-  Bind();
-  if (!bound_) return;
-  const Graph& g = bound_->Graph();
-  const float dt = Time::DeltaTime();
-  const auto holds = [&](const Graph::Transition& t, const Graph::State& from, float time) {
-    if (t.exitTime >= 0.0f && time + static_cast<float>(kTimeEpsilon) < t.exitTime * from.length) return false;
-    for (const Graph::Condition& c : t.conditions) {
-      switch (c.mode) {
-        case AnimatorConditionMode::Greater:
-          if (!(floats_[c.parameter] > c.threshold)) return false;
-          break;
-        case AnimatorConditionMode::Less:
-          if (!(floats_[c.parameter] < c.threshold)) return false;
-          break;
-        case AnimatorConditionMode::Trigger:
-          if (!triggers_[c.parameter]) return false;
-          break;
-      }
+// ---- the phase ----
+
+AnimatorSystem::~AnimatorSystem() {
+  for (Run* r : ticking_) r->system = nullptr;
+}
+
+void AnimatorSystem::Add(Run& run) {
+  if (run.system) return;
+  run.system = this;
+  run.tickIndex = ticking_.size();
+  ticking_.push_back(&run);
+}
+
+void AnimatorSystem::Remove(Run& run) {
+  if (run.system != this) return;
+  Run* last = ticking_.back();
+  ticking_[run.tickIndex] = last;
+  last->tickIndex = run.tickIndex;
+  ticking_.pop_back();
+  run.system = nullptr;
+}
+
+void AnimatorSystem::Update(float deltaTime) {
+  if (!unbound_.empty()) {
+    // Binding a controller puts the record of a ticking animator into the list.
+    std::erase_if(unbound_, [](const Ref<Animator>& ref) {
+      Animator* a = ref.Get();
+      if (!a || !a->ticking_) return true;
+      a->Bind();
+      return a->run_->controller != nullptr;
+    });
+  }
+  for (Run* r : ticking_) {
+    // A controller destroyed under a record: each member rebinds (and stops) when next used.
+    if (!r->controllerRef) continue;
+    Tick(*r, deltaTime);
+  }
+  MergeSame();
+}
+
+void AnimatorSystem::MergeSame() {
+  if (ticking_.size() < 2) return;
+  std::unordered_map<uint64_t, Run*> seen;
+  seen.reserve(ticking_.size());
+  for (size_t i = 0; i < ticking_.size();) {
+    Run* r = ticking_[i];
+    // A pending trigger is this record's own business until a transition takes it.
+    if (r->AnyTrigger()) {
+      ++i;
+      continue;
     }
-    return true;
-  };
-  for (size_t li = 0; li < g.layers.size(); ++li) {
-    const Graph::Layer& layer = g.layers[li];
-    LayerRun& run = layers_[li];
-    if (run.state < 0) continue;
-    run.time += dt;
-    const Graph::State& current = layer.states[run.state];
-    const Graph::Transition* taken = nullptr;
-    for (const Graph::Transition& t : layer.any)
-      if ((t.to != run.state || t.toSelf) && holds(t, current, run.time)) {
-        taken = &t;
-        break;
-      }
-    if (!taken)
-      for (const Graph::Transition& t : current.out)
-        if (holds(t, current, run.time)) {
-          taken = &t;
-          break;
-        }
-    if (!taken) continue;
-    for (const Graph::Condition& c : taken->conditions)
-      if (c.mode == AnimatorConditionMode::Trigger) triggers_[c.parameter] = false;
-    run.state = taken->to;
-    run.time = 0.0f;
+    auto [it, fresh] = seen.emplace(StateHash(*r), r);
+    if (fresh || it->second == r || !SameState(*it->second, *r)) {
+      ++i;
+      continue;
+    }
+    Run* into = it->second;
+    while (r->firstMember) {
+      Animator* a = r->firstMember;
+      Animator::LeaveRun(*a);
+      Animator::JoinRun(*a, *into);
+    }
+    Remove(*r);  // the last record moves to i: look at it next
+    delete r;
   }
 }
 

@@ -4,9 +4,13 @@
 //   2. const int32_t speed = Animator::StringToHash("speed");  // once, then by id
 //   3. animator.SetFloat(speed, 1.0f);  animator.SetTrigger(Animator::StringToHash("win"));
 //   4. animator.SetLayerWeight(1, 0.0f);  animator.CurrentStateName();  // "Run"
-// Each frame (OnFrame) every layer takes at most one transition: the first "any state"
-// transition whose conditions hold, else the first of the current state's. Taking a
-// transition consumes the triggers it tested. Headless, a state is a name and a clip length.
+// Each frame, in the world's animator phase right after every component's OnFrame, every layer
+// takes at most one transition: the first "any state" transition whose conditions hold, else
+// the first of the current state's. Taking a transition consumes the triggers it tested.
+// Headless, a state is a name and a clip length.
+// Animators of one controller that are in the same states for the same time, with the same
+// parameter values and weights and no trigger set, share one record and advance as one: a crowd
+// of thousands costs a tick per distinct record. Any change to one of them gives it its own.
 #pragma once
 
 #include "engine/component.h"
@@ -77,6 +81,7 @@ struct AnimatorLayer {
 
 namespace detail {
 struct AnimatorGraph;
+struct AnimatorRun;
 }
 
 // The data asset. Layer 0 is the base layer.
@@ -129,28 +134,64 @@ class Animator final : public Component {
   // Jumps a layer to a state by name at once (state time 0); an unknown name is an error.
   void Play(std::string_view state, int layer = 0);
 
+  // How many animators share this one's record (1: it has its own).
+  size_t SharedWith() const;
+
   void Fields(FieldVisitor& v) override;
-  void OnFrame() override;
+  void OnStart() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
+  ~Animator() override;
 
  private:
-  struct LayerRun {
-    int state = -1;  // index into the graph's layer states; -1 for none
-    float time = 0.0f;
-    float weight = 1.0f;
-  };
+  friend class AnimatorSystem;
   // Builds the run-time state when the controller is new or was replaced.
   void Bind() const;
+  // Gives this animator a record of its own before it changes it.
+  detail::AnimatorRun& Own();
+  void StartTicking();
+  void StopTicking();
+  // Member lists of the records are threaded through the animators: no list to allocate.
+  static void JoinRun(Animator& a, detail::AnimatorRun& run);
+  // Takes `a` out of its record; true when that left the record without members.
+  static bool LeaveRun(Animator& a);
   int FindParameter(int32_t id, const char* operation) const;
 
   // Run-time state, built lazily from the controller, so even reads of a fresh animator see
-  // the controller's starting values.
+  // the controller's starting values; shared while it is the same as other animators'.
   mutable const AnimatorController* bound_ = nullptr;
-  mutable Ref<AnimatorController> boundRef_;
-  mutable std::vector<float> floats_;
-  mutable std::vector<bool> triggers_;
-  mutable std::vector<LayerRun> layers_;
-  mutable std::vector<int32_t> warned_;  // ids already warned about
+  mutable uint32_t boundGeneration_ = 0;  // of bound_, to tell a new controller at its address
+  mutable detail::AnimatorRun* run_ = nullptr;
+  mutable Animator* prevMember_ = nullptr;  // neighbours in run_'s member list
+  mutable Animator* nextMember_ = nullptr;
+  bool ticking_ = false;              // started, enabled and active: advances each frame
   mutable bool warnedNoController_ = false;
+  mutable std::unique_ptr<std::vector<int32_t>> warned_;  // ids already warned about; rare
+};
+
+// The world's animator phase: advances every distinct record once, then lets records that
+// have become the same merge.
+class AnimatorSystem {
+ public:
+  AnimatorSystem() = default;
+  ~AnimatorSystem();
+  AnimatorSystem(const AnimatorSystem&) = delete;
+  AnimatorSystem& operator=(const AnimatorSystem&) = delete;
+
+  void Update(float deltaTime);
+  // Records advanced per frame: one per group of animators in step.
+  size_t TickingRecords() const { return ticking_.size(); }
+
+ private:
+  friend class Animator;
+  void Add(detail::AnimatorRun& run);
+  void Remove(detail::AnimatorRun& run);
+  void MergeSame();
+  std::vector<detail::AnimatorRun*> ticking_;
+  // Ticking animators without a controller: looked at each frame, so one given a controller
+  // later starts from that frame on, as it would have on its own.
+  std::vector<Ref<Animator>> unbound_;
 };
 
 void RegisterAnimatorComponents();

@@ -86,8 +86,10 @@ class Component : public Object {
   bool destroyed_ = false;     // OnDestroyed has run
   bool frameUpdates_ = true;
   bool physicsStepUpdates_ = true;
-  size_t frameSlot_ = SIZE_MAX;        // place in the world's frame list
-  size_t physicsStepSlot_ = SIZE_MAX;  // place in the world's physics-step list
+  // Places in the world's per-frame lists; UINT32_MAX for none. 32 bits: a component is in
+  // every crowd member, and the lists never hold four billion.
+  uint32_t frameSlot_ = UINT32_MAX;
+  uint32_t physicsStepSlot_ = UINT32_MAX;
 };
 
 }  // namespace Engine

@@ -1,24 +1,26 @@
 #include "engine/copy.h"
 
+#include "engine/component_type.h"
 #include "engine/field_visitor.h"
 #include "engine/object_store.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 
 #include <cassert>
-#include <unordered_map>
-#include <variant>
+#include <functional>
 
 namespace Engine {
 namespace {
 
-using TapeValue =
-    std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Vec4, Rgba, Object*, size_t>;
+using detail::InsideRef;
+using detail::TapeValue;
+using InsideMap = std::unordered_map<const Object*, InsideRef>;
 
-// Records the fields of one object in visiting order.
+// Records the fields of one component in visiting order; references into the copied tree become
+// indices, others stay as handles (a reference destroyed before a copy is made reads as empty).
 class TapeWriter final : public FieldVisitor {
  public:
-  explicit TapeWriter(std::vector<TapeValue>& tape) : tape_(tape) {}
+  TapeWriter(std::vector<TapeValue>& tape, const InsideMap* inside) : tape_(tape), inside_(inside) {}
   void Visit(std::string_view, bool& v) override { tape_.emplace_back(v); }
   void Visit(std::string_view, int32_t& v) override { tape_.emplace_back(v); }
   void Visit(std::string_view, float& v) override { tape_.emplace_back(v); }
@@ -27,7 +29,17 @@ class TapeWriter final : public FieldVisitor {
   void Visit(std::string_view, Vec3& v) override { tape_.emplace_back(v); }
   void Visit(std::string_view, Vec4& v) override { tape_.emplace_back(v); }
   void Visit(std::string_view, Rgba& v) override { tape_.emplace_back(v); }
-  void Visit(std::string_view, RefField& v) override { tape_.emplace_back(v.Get()); }
+  void Visit(std::string_view, RefField& v) override {
+    Object* o = v.Get();
+    if (inside_ && o) {
+      const auto it = inside_->find(o);
+      if (it != inside_->end()) {
+        tape_.emplace_back(it->second);
+        return;
+      }
+    }
+    tape_.emplace_back(Ref<Object>(o));
+  }
   void Visit(std::string_view, EnumField& v) override { tape_.emplace_back(v.Get()); }
   void Visit(std::string_view, ListField& v) override {
     tape_.emplace_back(v.Size());
@@ -37,13 +49,15 @@ class TapeWriter final : public FieldVisitor {
 
  private:
   std::vector<TapeValue>& tape_;
+  const InsideMap* inside_;
 };
 
-// Plays a tape back into an object of the same class, remapping references.
+// Plays a tape back into a component of the same class, resolving indices into the new copy.
 class TapeReader final : public FieldVisitor {
  public:
-  TapeReader(const std::vector<TapeValue>& tape, const std::unordered_map<const Object*, Object*>& map)
-      : tape_(tape), map_(map) {}
+  using Resolve = std::function<Object*(InsideRef)>;
+  TapeReader(const std::vector<TapeValue>& tape, size_t begin, const Resolve* resolve)
+      : tape_(tape), pos_(begin), resolve_(resolve) {}
   void Visit(std::string_view, bool& v) override { v = Next<bool>(); }
   void Visit(std::string_view, int32_t& v) override { v = Next<int32_t>(); }
   void Visit(std::string_view, float& v) override { v = Next<float>(); }
@@ -53,9 +67,14 @@ class TapeReader final : public FieldVisitor {
   void Visit(std::string_view, Vec4& v) override { v = Next<Vec4>(); }
   void Visit(std::string_view, Rgba& v) override { v = Next<Rgba>(); }
   void Visit(std::string_view, RefField& v) override {
-    Object* o = Next<Object*>();
-    auto it = map_.find(o);
-    v.Set(it != map_.end() ? it->second : o);
+    assert(pos_ < tape_.size());
+    const TapeValue& t = tape_[pos_++];
+    if (const auto* inside = std::get_if<InsideRef>(&t)) {
+      assert(resolve_);
+      v.Set((*resolve_)(*inside));
+    } else {
+      v.Set(std::get<Ref<Object>>(t).Get());
+    }
   }
   void Visit(std::string_view, EnumField& v) override { v.Set(Next<int32_t>()); }
   void Visit(std::string_view, ListField& v) override {
@@ -67,68 +86,130 @@ class TapeReader final : public FieldVisitor {
 
  private:
   template <class T>
-  T Next() {
+  const T& Next() {
     assert(pos_ < tape_.size());
     return std::get<T>(tape_[pos_++]);
   }
   const std::vector<TapeValue>& tape_;
-  const std::unordered_map<const Object*, Object*>& map_;
-  size_t pos_ = 0;
+  size_t pos_;
+  const Resolve* resolve_;
 };
-
-SceneObject& CopyNode(const SceneObject& from, ObjectStore& into, Transform* parent,
-                      std::unordered_map<const Object*, Object*>& map,
-                      std::vector<std::pair<Component*, Component*>>& pairs) {
-  SceneObject& to = into.Add(std::make_unique<SceneObject>(from.Name()));
-  to.SetTag(from.Tag());
-  to.SetLayer(from.Layer());
-  to.SetDataId(from.DataId());
-  Transform& t = to.GetTransform();
-  if (parent) t.SetParent(parent, false);
-  const Transform& ft = from.GetTransform();
-  t.SetLocalPosition(ft.LocalPosition());
-  t.SetLocalRotation(ft.LocalRotation());
-  t.SetLocalScale(ft.LocalScale());
-  map[&from] = &to;
-  map[&ft] = &t;
-  for (const auto& c : from.Components()) {
-    if (c.get() == &ft) continue;
-    Component* copy = to.AddComponent(c->Type());
-    if (!copy) continue;  // abstract classes never sit on objects
-    copy->SetEnabled(c->IsEnabled());
-    map[c.get()] = copy;
-    pairs.emplace_back(c.get(), copy);
-  }
-  for (const Transform* child : ft.Children()) CopyNode(child->GetSceneObject(), into, &t, map, pairs);
-  // Once the children are in place: outside a running scene only a change of the flag passes
-  // it down to them.
-  to.SetActive(from.IsActiveSelf());
-  return to;
-}
 
 }  // namespace
 
-SceneObject& CopyHierarchy(const SceneObject& original, ObjectStore& into) {
-  std::unordered_map<const Object*, Object*> map;
-  std::vector<std::pair<Component*, Component*>> pairs;
-  SceneObject& root = CopyNode(original, into, nullptr, map, pairs);
-  std::vector<TapeValue> tape;
-  for (auto& [from, to] : pairs) {
-    tape.clear();
-    TapeWriter w(tape);
-    from->Fields(w);
-    TapeReader r(tape, map);
-    to->Fields(r);
+// ---- the plan ----
+
+CopyPlan::CopyPlan(const SceneObject& original) {
+  InsideMap inside;
+  std::vector<const Component*> sources;  // beside parts_, for the field walk
+  // Depth first, parents before children: the order in which copies are made.
+  const std::function<void(const SceneObject&, int32_t)> add = [&](const SceneObject& o, int32_t parent) {
+    const Transform& t = o.GetTransform();
+    const auto index = static_cast<uint32_t>(nodes_.size());
+    Node n{parent,
+           o.SharedName(),
+           o.tag_,
+           o.dataId_,
+           o.Layer(),
+           o.IsActiveSelf(),
+           t.LocalPosition(),
+           glm::normalize(t.LocalRotation()),
+           t.LocalScale(),
+           static_cast<uint32_t>(parts_.size()),
+           0,
+           static_cast<uint32_t>(t.ChildCount())};
+    inside[&o] = {index, InsideRef::kObjectPart};
+    inside[&t] = {index, InsideRef::kTransformPart};
+    for (const auto& c : o.Components()) {
+      if (c.get() == &t || !c->Type().factory) continue;  // abstract classes never sit on objects
+      inside[c.get()] = {index, static_cast<int32_t>(n.partCount++)};
+      parts_.push_back({&c->Type(), c->IsEnabled(), 0});
+      sources.push_back(c.get());
+    }
+    nodes_.push_back(std::move(n));
+    for (const Transform* child : t.Children()) add(child->GetSceneObject(), static_cast<int32_t>(index));
+  };
+  add(original, -1);
+  TapeWriter w(tape_, &inside);
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    parts_[i].tapeBegin = static_cast<uint32_t>(tape_.size());
+    // Fields() is not const, but the writer only reads.
+    const_cast<Component*>(sources[i])->Fields(w);
   }
-  return root;
+}
+
+SceneObject& CopyPlan::Build(ObjectStore& into) const {
+  std::vector<SceneObject*> objects(nodes_.size());
+  std::vector<Component*> components(parts_.size(), nullptr);
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    auto made = std::make_unique<SceneObject>(n.name);
+    made->tag_ = n.tag;
+    made->dataId_ = n.dataId;
+    made->layer_ = n.layer;
+    Transform& t = made->GetTransform();
+    t.children_.reserve(n.childCount);
+    SceneObject* parent = n.parent >= 0 ? objects[static_cast<size_t>(n.parent)] : nullptr;
+    if (parent) {
+      t.parent_ = &parent->GetTransform();
+      parent->GetTransform().children_.push_back(&t);
+    }
+    t.localPosition_ = n.position;
+    t.localRotation_ = n.rotation;
+    t.localScale_ = n.scale;
+    t.Touch();
+    // Outside a running scene the flags are all there is to activity.
+    made->activeSelf_ = n.active;
+    made->activeInHierarchy_ = n.active && (!parent || parent->activeInHierarchy_);
+    SceneObject& o = into.Add(std::move(made));
+    objects[i] = &o;
+    o.components_.reserve(1 + n.partCount);
+    for (uint32_t k = 0; k < n.partCount; ++k) {
+      const Part& p = parts_[n.firstPart + k];
+      Component* c = o.AddComponent(*p.type);
+      if (c) c->SetEnabled(p.enabled);
+      components[n.firstPart + k] = c;
+    }
+  }
+  const TapeReader::Resolve resolve = [&](InsideRef r) -> Object* {
+    SceneObject* o = objects[r.node];
+    if (r.part == InsideRef::kObjectPart) return o;
+    if (r.part == InsideRef::kTransformPart) return &o->GetTransform();
+    return components[nodes_[r.node].firstPart + static_cast<uint32_t>(r.part)];
+  };
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    if (!components[i]) continue;
+    TapeReader r(tape_, parts_[i].tapeBegin, &resolve);
+    components[i]->Fields(r);
+  }
+  return *objects.front();
+}
+
+// ---- the cache ----
+
+const CopyPlan& CopyPlanCache::For(const SceneObject& original) {
+  Entry& e = plans_[&original];
+  // A new object at the address of a destroyed template must not inherit its plan.
+  if (!e.plan || e.original.Get() != &original) {
+    e.plan = std::make_unique<CopyPlan>(original);
+    e.original = const_cast<SceneObject*>(&original);
+  }
+  return *e.plan;
+}
+
+void CopyPlanCache::Forget(const SceneObject& original) { plans_.erase(&original); }
+
+// ---- one-off copies ----
+
+SceneObject& CopyHierarchy(const SceneObject& original, ObjectStore& into) {
+  return CopyPlan(original).Build(into);
 }
 
 void CopyFields(Component& from, Component& to) {
   std::vector<TapeValue> tape;
-  TapeWriter w(tape);
+  TapeWriter w(tape, nullptr);
   from.Fields(w);
-  const std::unordered_map<const Object*, Object*> none;
-  TapeReader r(tape, none);
+  TapeReader r(tape, 0, nullptr);
   to.Fields(r);
 }
 

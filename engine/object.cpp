@@ -8,17 +8,13 @@ Object::Object() {
     detail::g_freeObjectSlots.pop_back();
   } else {
     slot_ = static_cast<uint32_t>(detail::g_objectSlots.size());
-    detail::g_objectSlots.emplace_back();
+    detail::g_objectSlots.push_back(0);
   }
-  auto& s = detail::g_objectSlots[slot_];
-  s.object = this;
-  generation_ = s.generation;
+  generation_ = ++detail::g_objectSlots[slot_];  // odd: held
 }
 
 Object::~Object() {
-  auto& s = detail::g_objectSlots[slot_];
-  s.object = nullptr;
-  ++s.generation;
+  ++detail::g_objectSlots[slot_];  // even: free
   detail::g_freeObjectSlots.push_back(slot_);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -15,20 +16,50 @@ namespace Engine {
 class Object;
 
 namespace detail {
-// A slot per live object; a destroyed object's slot gets a new generation, so stale handles
-// fail their check instead of touching freed memory.
-struct ObjectSlot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
-inline std::vector<ObjectSlot> g_objectSlots;
+// A generation per object slot: odd while an object holds the slot, even once it is gone. A
+// handle remembers the odd number it saw, so a stale one fails its check instead of touching
+// freed memory, also after the slot was given to a new object. 4 bytes a slot: every component
+// of every crowd member has one.
+inline std::vector<uint32_t> g_objectSlots;
 inline std::vector<uint32_t> g_freeObjectSlots;
 
 inline bool IsAlive(uint32_t slot, uint32_t generation) {
-  return slot < g_objectSlots.size() && g_objectSlots[slot].generation == generation &&
-         g_objectSlots[slot].object != nullptr;
+  return slot < g_objectSlots.size() && g_objectSlots[slot] == generation;
 }
 }  // namespace detail
+
+// An immutable string shared by reference count: names, tags and ids are the same for every copy
+// of a template, so ten thousand copies hold one text instead of ten thousand. 8 bytes.
+class SharedText {
+ public:
+  SharedText() = default;
+  explicit SharedText(std::string text) {
+    if (!text.empty()) block_ = new Block{1, std::move(text)};
+  }
+  SharedText(const SharedText& o) : block_(o.block_) {
+    if (block_) ++block_->refs;
+  }
+  SharedText(SharedText&& o) noexcept : block_(o.block_) { o.block_ = nullptr; }
+  SharedText& operator=(SharedText o) noexcept {
+    std::swap(block_, o.block_);
+    return *this;
+  }
+  ~SharedText() {
+    if (block_ && --block_->refs == 0) delete block_;
+  }
+  const std::string& Get() const { return block_ ? block_->text : Empty(); }
+
+ private:
+  struct Block {
+    uint32_t refs;
+    std::string text;
+  };
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+  Block* block_ = nullptr;
+};
 
 class Object {
  public:
@@ -37,8 +68,10 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Name() const { return name_.Get(); }
+  void SetName(std::string name) { name_ = SharedText(std::move(name)); }
+  void SetName(const SharedText& name) { name_ = name; }
+  const SharedText& SharedName() const { return name_; }
 
   // Set once Destroy was asked for; the object itself goes at the end of the frame.
   bool IsDestroyRequested() const { return destroyRequested_; }
@@ -52,7 +85,7 @@ class Object {
   uint32_t slot_;
   uint32_t generation_;
   bool destroyRequested_ = false;
-  std::string name_;
+  SharedText name_;
 };
 
 // Non-owning handle. T is an Object type or a contract that an Object implements.

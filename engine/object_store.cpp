@@ -23,13 +23,13 @@ ObjectStore::~ObjectStore() {
 SceneObject& ObjectStore::Add(std::unique_ptr<SceneObject> object) {
   SceneObject& o = *object;
   o.store_ = this;
-  o.storeIndex_ = objects_.size();
+  o.storeIndex_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(std::move(object));
   if (!o.GetTransform().Parent()) {
-    o.rootIndex_ = roots_.size();
+    o.rootIndex_ = static_cast<uint32_t>(roots_.size());
     roots_.push_back(&o);
   } else {
-    o.rootIndex_ = SIZE_MAX;
+    o.rootIndex_ = SceneObject::kNotRoot;
   }
   return o;
 }
@@ -40,12 +40,12 @@ std::unique_ptr<SceneObject> ObjectStore::Take(SceneObject& o) {
   std::unique_ptr<SceneObject> out = std::move(objects_[i]);
   if (i + 1 != objects_.size()) {
     objects_[i] = std::move(objects_.back());
-    objects_[i]->storeIndex_ = i;
+    objects_[i]->storeIndex_ = static_cast<uint32_t>(i);
   }
   objects_.pop_back();
-  if (o.rootIndex_ != SIZE_MAX) {
+  if (o.rootIndex_ != SceneObject::kNotRoot) {
     roots_[o.rootIndex_] = nullptr;
-    o.rootIndex_ = SIZE_MAX;
+    o.rootIndex_ = SceneObject::kNotRoot;
     if (++rootHoles_ > 64 && rootHoles_ > roots_.size() / 2) CompactRoots();
   }
   o.store_ = nullptr;
@@ -54,39 +54,37 @@ std::unique_ptr<SceneObject> ObjectStore::Take(SceneObject& o) {
 
 void ObjectStore::TakeAll(ObjectStore& other) {
   other.CompactRoots();
-  std::vector<SceneObject*> roots = other.roots_;
-  std::vector<std::unique_ptr<SceneObject>> moved = std::move(other.objects_);
+  for (auto& o : other.objects_) {
+    SceneObject& so = *o;
+    so.store_ = this;
+    so.storeIndex_ = static_cast<uint32_t>(objects_.size());
+    so.rootIndex_ = SceneObject::kNotRoot;
+    objects_.push_back(std::move(o));
+  }
+  for (SceneObject* r : other.roots_) {
+    r->rootIndex_ = static_cast<uint32_t>(roots_.size());
+    roots_.push_back(r);
+  }
   other.objects_.clear();
   other.roots_.clear();
   other.rootHoles_ = 0;
-  for (auto& o : moved) {
-    SceneObject& so = *o;
-    so.store_ = this;
-    so.storeIndex_ = objects_.size();
-    so.rootIndex_ = SIZE_MAX;
-    objects_.push_back(std::move(o));
-  }
-  for (SceneObject* r : roots) {
-    r->rootIndex_ = roots_.size();
-    roots_.push_back(r);
-  }
 }
 
 void ObjectStore::CompactRoots() {
   if (rootHoles_ == 0) return;
   std::erase(roots_, nullptr);
-  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->rootIndex_ = i;
+  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->rootIndex_ = static_cast<uint32_t>(i);
   rootHoles_ = 0;
 }
 
 void ObjectStore::OnRootChanged(SceneObject& o) {
   const bool isRoot = o.GetTransform().Parent() == nullptr;
-  if (isRoot && o.rootIndex_ == SIZE_MAX) {
-    o.rootIndex_ = roots_.size();
+  if (isRoot && o.rootIndex_ == SceneObject::kNotRoot) {
+    o.rootIndex_ = static_cast<uint32_t>(roots_.size());
     roots_.push_back(&o);
-  } else if (!isRoot && o.rootIndex_ != SIZE_MAX) {
+  } else if (!isRoot && o.rootIndex_ != SceneObject::kNotRoot) {
     roots_[o.rootIndex_] = nullptr;
-    o.rootIndex_ = SIZE_MAX;
+    o.rootIndex_ = SceneObject::kNotRoot;
     if (++rootHoles_ > 64 && rootHoles_ > roots_.size() / 2) CompactRoots();
   }
 }

@@ -21,6 +21,9 @@ class ObjectStore {
   World* GetWorld() const { return world_; }
 
   SceneObject& Add(std::unique_ptr<SceneObject> object);
+  // Room for `count` more objects, for a store that is about to receive a copy of known size
+  // (an exact reserve each time would defeat the vector's growth on a store that keeps growing).
+  void Reserve(size_t count) { objects_.reserve(objects_.size() + count); }
   std::unique_ptr<SceneObject> Take(SceneObject& object);
   // Moves every object of `other` here, roots after the present ones, in their order.
   void TakeAll(ObjectStore& other);

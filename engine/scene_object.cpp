@@ -8,19 +8,31 @@ namespace Engine {
 
 SceneObject::SceneObject(std::string name) {
   SetName(std::move(name));
+  AttachTransform();
+}
+
+SceneObject::SceneObject(const SharedText& name) {
+  SetName(name);
+  AttachTransform();
+}
+
+void SceneObject::AttachTransform() {
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
   t->object_ = this;
   t->type_ = &TypeOf<Transform>();
   components_.push_back(std::move(t));
-  componentTypes_.push_back(&typeid(Transform));
+}
+
+const SharedText& SceneObject::UntaggedText() {
+  static const SharedText untagged("Untagged");
+  return untagged;
 }
 
 SceneObject::~SceneObject() {
   // Components go first (last added first), the transform last.
   while (components_.size() > 1) components_.pop_back();
   components_.clear();
-  componentTypes_.clear();
 }
 
 void SceneObject::SetActive(bool active) {
@@ -58,7 +70,6 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c, const ComponentType
   raw->object_ = this;
   raw->type_ = &type;
   components_.push_back(std::move(c));
-  componentTypes_.push_back(type.type);
   if (IsLive()) store_->GetWorld()->OnComponentAdded(*raw);
   return raw;
 }
@@ -90,10 +101,7 @@ void* SceneObject::FindInParent(Matcher match) const {
 void SceneObject::RemoveComponentNow(Component& c) {
   auto it = std::find_if(components_.begin(), components_.end(),
                          [&](const auto& p) { return p.get() == &c; });
-  if (it != components_.end()) {
-    componentTypes_.erase(componentTypes_.begin() + (it - components_.begin()));
-    components_.erase(it);
-  }
+  if (it != components_.end()) components_.erase(it);
 }
 
 }  // namespace Engine

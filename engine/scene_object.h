@@ -23,13 +23,15 @@ struct ComponentType;
 class SceneObject final : public Object {
  public:
   explicit SceneObject(std::string name = "Object");
+  // Named by a text shared with other objects (the copies of a template).
+  explicit SceneObject(const SharedText& name);
   ~SceneObject() override;
 
   Transform& GetTransform() const { return *transform_; }
 
-  const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
-  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  const std::string& Tag() const { return tag_.Get(); }
+  void SetTag(std::string tag) { tag_ = SharedText(std::move(tag)); }
+  bool CompareTag(std::string_view tag) const { return tag_.Get() == tag; }
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
 
@@ -45,8 +47,8 @@ class SceneObject final : public Object {
   bool SurvivesLoads() const { return surviveLoads_; }
 
   // The id the level data gave this object, for messages.
-  const std::string& DataId() const { return dataId_; }
-  void SetDataId(std::string id) { dataId_ = std::move(id); }
+  const std::string& DataId() const { return dataId_.Get(); }
+  void SetDataId(std::string id) { dataId_ = SharedText(std::move(id)); }
 
   template <class T>
   T* AddComponent();
@@ -74,30 +76,33 @@ class SceneObject final : public Object {
   friend class ObjectStore;
   friend class Transform;
   friend class Component;
+  friend class CopyPlan;
   using Matcher = void* (*)(Component*);
   void* FindInChildren(bool includeInactive, Matcher match) const;
   void* FindInParent(Matcher match) const;
   void CollectInChildren(bool includeInactive, Matcher match, std::vector<void*>& out) const;
+  void AttachTransform();
   Component* Attach(std::unique_ptr<Component> c, const ComponentType& type);
   void RemoveComponentNow(Component& c);
   template <class T>
   static T* Cast(Component* c);
+  static constexpr uint32_t kNotRoot = UINT32_MAX;
+  // The default tag, one text for every object.
+  static const SharedText& UntaggedText();
 
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  // The exact class of each component, beside the object: lookups by type read this one array
-  // instead of touching every component.
-  std::vector<const std::type_info*> componentTypes_;
-  std::string tag_ = "Untagged";
-  std::string dataId_;
+  SharedText tag_ = UntaggedText();
+  SharedText dataId_;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool surviveLoads_ = false;
   bool dying_ = false;  // destruction under way at the end of this frame
   ObjectStore* store_ = nullptr;
-  size_t storeIndex_ = 0;
-  size_t rootIndex_ = SIZE_MAX;
+  // Places in the store's lists; 32 bits, as no store holds four billion objects.
+  uint32_t storeIndex_ = 0;
+  uint32_t rootIndex_ = kNotRoot;
 };
 
 }  // namespace Engine
@@ -108,8 +113,11 @@ class SceneObject final : public Object {
 template <class T>
 T* Engine::SceneObject::Cast(Component* c) {
   // A contract is no component class: only the cast can find it.
-  if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>)
-    if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>) {
+    if (c->type_ == &TypeOf<T>()) return static_cast<T*>(c);
+    // Nothing derives from a final class: the exact type was the only way to match.
+    if constexpr (std::is_final_v<T>) return nullptr;
+  }
   return dynamic_cast<T*>(c);
 }
 
@@ -122,9 +130,13 @@ template <class T>
 T* Engine::SceneObject::GetComponent() const {
   // The exact class first: a type compare per component, no cast through the hierarchy. This
   // sits on per-frame paths for every chaser.
-  if constexpr (!std::is_abstract_v<T>) {
-    for (size_t i = 0; i < componentTypes_.size(); ++i)
-      if (*componentTypes_[i] == typeid(T)) return static_cast<T*>(components_[i].get());
+  // Registered types compare by address: a type_info compare of two different classes falls
+  // back to comparing their names.
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>) {
+    const ComponentType* wanted = &TypeOf<T>();
+    for (const auto& c : components_)
+      if (c->type_ == wanted) return static_cast<T*>(c.get());
+    if constexpr (std::is_final_v<T>) return nullptr;
   }
   for (const auto& c : components_)
     if (T* t = dynamic_cast<T*>(c.get())) return t;

@@ -25,23 +25,18 @@ uint64_t Transform::WorldStamp() const {
 }
 
 void Transform::Refresh() const {
+  if (!cache_) cache_ = std::make_unique<WorldCache>();
   const uint64_t now = WorldStamp();
-  if (computedAt_ == now) return;
+  if (cache_->computedAt == now) return;
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.0f), localScale_);
-  if (parent_) {
-    world_ = parent_->LocalToWorld() * local;
-    worldRotation_ = parent_->Rotation() * localRotation_;
-  } else {
-    world_ = local;
-    worldRotation_ = localRotation_;
-  }
-  computedAt_ = now;
+  cache_->world = parent_ ? parent_->LocalToWorld() * local : local;
+  cache_->computedAt = now;
 }
 
 const Mat4& Transform::LocalToWorld() const {
   Refresh();
-  return world_;
+  return cache_->world;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -59,7 +54,19 @@ void Transform::SetLocalScale(Vec3 s) {
   Touch();
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+// The translation column of the world matrix, worked out without building this object's own
+// matrix: a formation slot under a moving crowd is read every frame, and only its parent's
+// cached matrix is needed for that. The operations are the ones Refresh's matrix products do
+// for that column, in the same order, so the result is the same to the bit (signed zeros too).
+Vec3 Transform::Position() const {
+  const Vec3 p = localPosition_;
+  // glm::translate's column: adding the identity's zeros turns a -0 into +0, as the product does.
+  const Vec4 local = Vec4(1, 0, 0, 0) * p.x + Vec4(0, 1, 0, 0) * p.y + Vec4(0, 0, 1, 0) * p.z +
+                     Vec4(0, 0, 0, 1);
+  if (!parent_) return Vec3(local);
+  const Mat4& m = parent_->LocalToWorld();
+  return Vec3(m[0] * local.x + m[1] * local.y + m[2] * local.z + m[3] * local.w);
+}
 
 void Transform::SetPosition(Vec3 p) {
   if (!parent_) {
@@ -70,8 +77,8 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 Quat Transform::Rotation() const {
-  Refresh();
-  return worldRotation_;
+  // What Refresh stores, without the matrix.
+  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(Quat q) {
@@ -132,9 +139,10 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
                self.Name(), parent->GetSceneObject().Name());
     return;
   }
-  const Vec3 worldPos = Position();
-  const Quat worldRot = Rotation();
-  const Vec3 worldScale = LossyScale();
+  // The world pose to keep, read before the move; a move that keeps local values needs none.
+  const Vec3 worldPos = keepWorld ? Position() : Vec3(0.0f);
+  const Quat worldRot = keepWorld ? Rotation() : Quat(1, 0, 0, 0);
+  const Vec3 worldScale = keepWorld ? LossyScale() : Vec3(1.0f);
   const bool wasRoot = parent_ == nullptr;
   if (parent_) {
     // The newest child leaves most often (a copy made under a parent, then detached): search

@@ -10,6 +10,7 @@
 #include "engine/math.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -63,20 +64,26 @@ class Transform final : public Component {
   friend class SceneObject;
   friend class World;
   friend class ObjectStore;
+  friend class CopyPlan;
   void Touch();
   // The newest stamp on the way from here to the root.
   uint64_t WorldStamp() const;
   void Refresh() const;
 
+  // The world matrix, made on the first read of it: most objects (slots, models, effects) only
+  // ever have their position or rotation read, which need no matrix of their own.
+  struct WorldCache {
+    uint64_t computedAt = 0;  // the world stamp the matrix was made for; 0: never
+    Mat4 world{1.0f};
+  };
+
   uint64_t stamp_;                  // of the last change of local values or parent
-  mutable uint64_t computedAt_ = 0; // the world stamp the cache was made for; 0: never
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
-  mutable Mat4 world_{1.0f};
-  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable std::unique_ptr<WorldCache> cache_;
 };
 
 }  // namespace Engine

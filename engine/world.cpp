@@ -1,5 +1,6 @@
 #include "engine/world.h"
 
+#include "engine/animator.h"
 #include "engine/camera_rig.h"
 #include "engine/copy.h"
 #include "engine/engine_components.h"
@@ -111,6 +112,7 @@ World::World(WorldSettings settings)
       random_(settings_.seed),
       routines_(std::make_unique<RoutineScheduler>()),
       invokes_(std::make_unique<InvokeScheduler>()),
+      copyPlans_(std::make_unique<CopyPlanCache>()),
       project_(std::make_unique<ProjectSettings>()) {
   previous_ = g_current;
   g_current = this;
@@ -123,6 +125,7 @@ World::World(WorldSettings settings)
   resources_ = std::make_unique<Resources>(*this, settings_.assetRoot + "/resources");
   physics_ = std::make_unique<PhysicsSystem>(*this);
   navigation_ = std::make_unique<NavigationSystem>(*this);
+  animators_ = std::make_unique<AnimatorSystem>();
   tweens_ = std::make_unique<TweenSystem>(*this);
   timelines_ = std::make_unique<TimelineSystem>(*this);
   cameraRig_ = std::make_unique<CameraRigSystem>(*this);
@@ -143,6 +146,7 @@ World::~World() {
   timelines_.reset();
   tweens_.reset();
   navigation_.reset();
+  animators_.reset();
   physics_.reset();
   resources_.reset();
   assets_.clear();
@@ -178,6 +182,8 @@ void World::RunFrame(float deltaTime) {
   PhysicsPhase();
   touch_->Update();
   FramePhase();
+  // After every OnFrame, so a parameter set in any of them is seen in this frame's step.
+  animators_->Update(deltaTime_);
   RunRoutines();
   RunInvokes();
   navigation_->Update(deltaTime_);
@@ -209,23 +215,26 @@ void World::StartPhase() {
 
 namespace {
 
-void Join(std::vector<Component*>& list, size_t& slot, Component* c) {
-  if (slot != SIZE_MAX) return;
-  slot = list.size();
+using ListSlot = uint32_t;
+constexpr ListSlot kNoSlot = UINT32_MAX;
+
+void Join(std::vector<Component*>& list, ListSlot& slot, Component* c) {
+  if (slot != kNoSlot) return;
+  slot = static_cast<ListSlot>(list.size());
   list.push_back(c);
 }
 
-void Leave(std::vector<Component*>& list, size_t& slot, bool& holes) {
-  if (slot == SIZE_MAX) return;
+void Leave(std::vector<Component*>& list, ListSlot& slot, bool& holes) {
+  if (slot == kNoSlot) return;
   list[slot] = nullptr;
-  slot = SIZE_MAX;
+  slot = kNoSlot;
   holes = true;
 }
 
-void Compact(std::vector<Component*>& list, bool& holes, size_t Component::*slot) {
+void Compact(std::vector<Component*>& list, bool& holes, ListSlot Component::*slot) {
   if (!holes) return;
   std::erase(list, nullptr);
-  for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
+  for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = static_cast<ListSlot>(i);
   holes = false;
 }
 
@@ -360,9 +369,19 @@ SceneObject& World::CreateObject(std::string name) {
   return o;
 }
 
+SceneObject& World::CreateObject(const SharedText& name) {
+  return objects_.Add(std::make_unique<SceneObject>(name));
+}
+
 SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, bool keepWorld) {
   ObjectStore staging;
-  SceneObject& copy = CopyHierarchy(original, staging);
+  // A template does not change while the game plays: its plan is made once. An object of the
+  // running scene may have changed since its last copy, so it is walked again.
+  std::unique_ptr<CopyPlan> fresh;
+  if (original.GetWorld()) fresh = std::make_unique<CopyPlan>(original);
+  const CopyPlan& plan = fresh ? *fresh : copyPlans_->For(original);
+  staging.Reserve(plan.NodeCount());
+  SceneObject& copy = plan.Build(staging);
   objects_.TakeAll(staging);
   Transform& t = copy.GetTransform();
   const Transform& from = original.GetTransform();
@@ -377,7 +396,9 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, 
   }
   RefreshActive(copy);
   std::vector<Component*> created;
+  created.reserve(plan.NodeCount() + plan.PartCount());
   std::vector<SceneObject*> subtree;
+  subtree.reserve(plan.NodeCount());
   detail::CollectSubtree(copy, false, subtree);
   for (SceneObject* o : subtree)
     for (const auto& c : o->Components()) created.push_back(c.get());
@@ -402,6 +423,20 @@ DataAsset& World::AdoptAsset(std::unique_ptr<DataAsset> asset) {
 }
 
 void World::RefreshActive(SceneObject& root) {
+  const auto activeNow = [](const SceneObject& o) {
+    const Transform* parent = o.GetTransform().Parent();
+    return o.activeSelf_ && (!parent || parent->GetSceneObject().activeInHierarchy_);
+  };
+  // Most calls (a move between two active parents) change nothing: the object and its children
+  // already agree with their parents, and the flags below them follow from theirs.
+  if (activeNow(root) == root.activeInHierarchy_) {
+    bool childChanges = false;
+    for (const Transform* child : root.GetTransform().Children()) {
+      const SceneObject& o = child->GetSceneObject();
+      childChanges = childChanges || activeNow(o) != o.activeInHierarchy_;
+    }
+    if (!childChanges) return;
+  }
   // Work out the new activity of the whole subtree first, then tell the components.
   std::vector<Component*> activated, deactivated;
   std::vector<SceneObject*> stack{&root};
@@ -433,9 +468,12 @@ void World::RefreshActive(SceneObject& root) {
 
 void World::CreatePass(const std::vector<Component*>& components) {
   std::vector<Ref<Component>> order(components.begin(), components.end());
-  std::stable_sort(order.begin(), order.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+  const auto earlier = [](const Ref<Component>& a, const Ref<Component>& b) {
     return a->type_->executionOrder < b->type_->executionOrder;
-  });
+  };
+  // A copy of a template mostly comes in order already; the sort's buffer is then not needed.
+  if (!std::is_sorted(order.begin(), order.end(), earlier))
+    std::stable_sort(order.begin(), order.end(), earlier);
   for (Ref<Component>& r : order) {
     Component* c = r.Get();
     if (!c || c->created_ || c->destroyed_ || !c->GetSceneObject().IsLive() ||

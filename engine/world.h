@@ -2,8 +2,8 @@
 //   1. World world({.assetRoot = "assets"});      // becomes World::Current()
 //   2. world.LoadSceneNow("level_01");
 //   3. world.RunFrames(60);  or  world.RunSeconds(2.5f);
-// One frame: starts, physics steps, touch, frame, routines, delayed calls, navigation, tweens,
-// timelines, camera rig, rendering, then end-of-frame destruction and scene load.
+// One frame: starts, physics steps, touch, frame, animators, routines, delayed calls, navigation,
+// tweens, timelines, camera rig, rendering, then end-of-frame destruction and scene load.
 #pragma once
 
 #include "engine/component.h"
@@ -31,6 +31,8 @@ class TouchSystem;
 class UiSystem;
 class RenderSystem;
 class Sdk;
+class CopyPlanCache;
+class AnimatorSystem;
 struct RoutineScheduler;
 struct InvokeScheduler;
 
@@ -70,6 +72,8 @@ class World {
 
   // Objects of the running scene.
   SceneObject& CreateObject(std::string name = "Object");
+  // Named by a text shared with others, for objects made by the thousand.
+  SceneObject& CreateObject(const SharedText& name);
   // A deep copy of `original` (children, components, field values; references inside the copy
   // point to the copies). Without parent the copy is a root. keepWorld places it at the
   // original's world pose, otherwise the original's local values become the copy's.
@@ -104,6 +108,7 @@ class World {
   std::mt19937& Random() { return random_; }
   PhysicsSystem& Physics() { return *physics_; }
   NavigationSystem& Navigation() { return *navigation_; }
+  AnimatorSystem& Animators() { return *animators_; }
   TweenSystem& Tweens() { return *tweens_; }
   TimelineSystem& Timelines() { return *timelines_; }
   CameraRigSystem& CameraRig() { return *cameraRig_; }
@@ -165,10 +170,12 @@ class World {
   std::mt19937 random_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<InvokeScheduler> invokes_;
+  std::unique_ptr<CopyPlanCache> copyPlans_;  // of templates, made at their first copy
   std::unique_ptr<ProjectSettings> project_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<PhysicsSystem> physics_;
   std::unique_ptr<NavigationSystem> navigation_;
+  std::unique_ptr<AnimatorSystem> animators_;
   std::unique_ptr<TweenSystem> tweens_;
   std::unique_ptr<TimelineSystem> timelines_;
   std::unique_ptr<CameraRigSystem> cameraRig_;

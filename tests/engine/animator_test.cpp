@@ -227,4 +227,103 @@ TEST_F(AnimatorTest, WithoutAControllerItWarnsOnceAndReadsNothing) {
   EXPECT_EQ(log_.Count(LogLevel::Warning, "has no controller"), 1);
 }
 
+TEST_F(AnimatorTest, AControllerGivenAfterTheStartIsFollowedFromTheNextFrame) {
+  Animator& runner = LoadRunner();
+  Animator& a = *CreateObject("late").AddComponent<Animator>();
+  world().RunFrame();
+  a.controller = runner.controller;
+  world().RunFrame();
+  EXPECT_EQ(a.CurrentStateName(), "Idle");
+  EXPECT_FLOAT_EQ(a.StateTime(), 1.0f / 60.0f) << "it advanced in that frame";
+}
+
+// ---- animators in step ----
+
+// Three copies of the runner that start together, and a fourth whose second layer weighs less:
+// the weight keeps it apart (it is part of what must match) but changes nothing of its steps,
+// so it shows what ticking on its own gives.
+class AnimatorGroupTest : public AnimatorTest {
+ protected:
+  void SetUp() override {
+    Animator& first = LoadRunner();
+    crowd_ = {&first, Instantiate(first), Instantiate(first)};
+    lone_ = Instantiate(first);
+    lone_->SetLayerWeight(1, 0.5f);
+    world().RunFrame();  // started: from here each advances every frame
+  }
+  void ExpectLikeTheLoneOne(const Animator& a, const std::string& when) {
+    EXPECT_EQ(a.CurrentStateName(), lone_->CurrentStateName()) << when;
+    EXPECT_EQ(a.StateTime(), lone_->StateTime()) << when << ": the same time to the bit";
+  }
+  std::vector<Animator*> crowd_;
+  Animator* lone_ = nullptr;
+};
+
+TEST_F(AnimatorGroupTest, AnimatorsInStepShareOneRecordAndStepAsTheLoneOneDoes) {
+  EXPECT_EQ(crowd_[0]->SharedWith(), 3u);
+  EXPECT_EQ(lone_->SharedWith(), 1u);
+  EXPECT_EQ(world().Animators().TickingRecords(), 2u) << "one step per frame for the three";
+  // Speeds as a swipe gives them, set on every member alike; one frame each.
+  for (const float speed : {0.0f, 1.0f, 1.0f, 0.05f, 0.0f, 1.0f}) {
+    for (Animator* a : crowd_) a->SetFloat(kSpeed, speed);
+    lone_->SetFloat(kSpeed, speed);
+    world().RunFrame();
+    for (Animator* a : crowd_) ExpectLikeTheLoneOne(*a, "speed " + std::to_string(speed));
+  }
+  EXPECT_EQ(crowd_[2]->SharedWith(), 3u) << "the same values set on all keep them together";
+}
+
+TEST_F(AnimatorGroupTest, ATriggerOnOneMemberSplitsItOffAndOnlyItTakesTheTransition) {
+  world().RunFrames(3);
+  crowd_[1]->SetTrigger(kAttack);
+  lone_->SetTrigger(kAttack);
+  EXPECT_EQ(crowd_[1]->SharedWith(), 1u);
+  EXPECT_EQ(crowd_[0]->SharedWith(), 2u);
+  EXPECT_FALSE(crowd_[0]->IsTriggerSet(kAttack)) << "the others never see it";
+  world().RunFrame();
+  EXPECT_EQ(crowd_[1]->CurrentStateName(), "Attack");
+  ExpectLikeTheLoneOne(*crowd_[1], "after the attack began");
+  EXPECT_EQ(crowd_[0]->CurrentStateName(), "Idle");
+  EXPECT_EQ(crowd_[2]->CurrentStateName(), "Idle");
+  // The attack's clip plays out and the member is back in Idle, but 0.5 s behind the others.
+  world().RunFrames(40);
+  ExpectLikeTheLoneOne(*crowd_[1], "after the attack ended");
+  EXPECT_EQ(crowd_[1]->CurrentStateName(), "Idle");
+  EXPECT_EQ(crowd_[1]->SharedWith(), 1u);
+}
+
+TEST_F(AnimatorGroupTest, MembersThatFallIntoStepAgainShareARecordAgain) {
+  crowd_[1]->SetTrigger(kAttack);
+  world().RunFrames(40);
+  ASSERT_EQ(crowd_[1]->CurrentStateName(), "Idle") << "the attack has played out";
+  ASSERT_EQ(crowd_[1]->SharedWith(), 1u) << "idle as the others, but for a different time";
+  // Entering Run together starts every state time at 0: they are in step from there.
+  for (Animator* a : crowd_) a->SetFloat(kSpeed, 1.0f);
+  world().RunFrame();
+  ASSERT_EQ(crowd_[1]->CurrentStateName(), "Run");
+  EXPECT_EQ(crowd_[1]->SharedWith(), 3u);
+  EXPECT_EQ(world().Animators().TickingRecords(), 2u);
+}
+
+TEST_F(AnimatorGroupTest, AnInactiveMemberStopsWhileTheOthersGoOn) {
+  world().RunFrames(2);
+  const float stoppedAt = crowd_[0]->StateTime();
+  crowd_[0]->GetSceneObject().SetActive(false);
+  world().RunFrames(4);
+  EXPECT_EQ(crowd_[0]->StateTime(), stoppedAt);
+  EXPECT_EQ(crowd_[0]->SharedWith(), 1u);
+  ExpectLikeTheLoneOne(*crowd_[1], "the others went on");
+  crowd_[0]->GetSceneObject().SetActive(true);
+  world().RunFrame();
+  EXPECT_GT(crowd_[0]->StateTime(), stoppedAt) << "it goes on from where it stopped";
+  EXPECT_LT(crowd_[0]->StateTime(), crowd_[1]->StateTime());
+}
+
+TEST_F(AnimatorGroupTest, ADestroyedMemberLeavesTheOthersStepping) {
+  Destroy(crowd_[0]->GetSceneObject());
+  world().RunFrames(3);
+  EXPECT_EQ(crowd_[1]->SharedWith(), 2u);
+  ExpectLikeTheLoneOne(*crowd_[1], "after the destruction");
+}
+
 }  // namespace

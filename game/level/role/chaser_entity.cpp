@@ -6,6 +6,7 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "game/game_events.h"
+#include "game/level/role/chaser_group.h"
 #include "game/level/stage/end_stairs_stage.h"
 
 namespace Orvo::Level::Role {
@@ -66,10 +67,14 @@ void ChaserEntity::HideNavMeshAgent(bool disablePhysics) {
 void ChaserEntity::ShowDeadParticle() {
   if (m_particle) m_particle->SetActive(true);
   if (!m_particleFloor) return;
-  // The splat is left in the scene as a root of its own; the template copy stays inactive.
-  Engine::SceneObject& splat = Engine::Instantiate(*m_particleFloor, nullptr, false);
-  splat.GetTransform().SetPosition(m_particleFloor->GetTransform().Position());
-  splat.SetActive(true);
+  // A crowd's members share its bounded set; a chaser on its own keeps one of its own.
+  FloorSplats* splats = nullptr;
+  if (auto* group = dynamic_cast<ChaserGroup*>(Owner.Get())) splats = &group->Splats();
+  if (!splats) {
+    if (!_ownSplats) _ownSplats = std::make_unique<FloorSplats>();
+    splats = _ownSplats.get();
+  }
+  splats->Leave(*m_particleFloor);
 }
 
 void ChaserEntity::GoDie() {

@@ -2,7 +2,10 @@
 // its own walk onto the finale stairs, the push of a hammer blow, death off the ground.
 #pragma once
 
+#include "game/level/role/floor_splats.h"
 #include "game/level/role/role_entity.h"
+
+#include <memory>
 
 class EndStairsStage;
 
@@ -53,6 +56,8 @@ class ChaserEntity : public RoleEntity<IChaserGroup>, public virtual IChaserEnti
 
  private:
   int32_t _attackHash = Engine::Animator::StringToHash("attack");
+  // Splats of a chaser without a crowd; made at its first death.
+  std::unique_ptr<FloorSplats> _ownSplats;
 };
 
 }  // namespace Orvo::Level::Role

@@ -27,7 +27,9 @@ using Kest::Core::ObjectUtil;
 
 // An empty object named "target" under `parent` at `localPosition`: a member's formation slot.
 Engine::SceneObject& CreateSlot(Engine::Transform* parent, Engine::Vec3 localPosition) {
-  Engine::SceneObject& slot = Engine::CreateObject("target");
+  // One name for every slot of every crowd.
+  static const Engine::SharedText kSlotName("target");
+  Engine::SceneObject& slot = Engine::World::Current().CreateObject(kSlotName);
   slot.GetTransform().SetParent(parent, false);
   slot.GetTransform().SetLocalPosition(localPosition);
   return slot;

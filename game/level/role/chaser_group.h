@@ -7,6 +7,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "game/level/role/floor_splats.h"
 #include "game/level/role/role_contracts.h"
 #include "game/role/hexagon_constructor.h"
 
@@ -60,6 +61,8 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   Engine::Transform* FollowTarget() const;
   bool IsFollowing() const { return _isFollowing; }
   const Engine::Box3& EntityBounds() const { return _entityBounds; }
+  // The floor splats the members leave when they die.
+  FloorSplats& Splats() { return _splats; }
 
   void Fields(Engine::FieldVisitor& v) override;
   void OnCreate() override;
@@ -92,6 +95,7 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   Engine::Ref<Engine::Transform> _masterTrans;
   bool _isFollowing = false;
   bool _hideUI = false;
+  FloorSplats _splats;
 };
 
 }  // namespace Orvo::Level::Role

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace RoleTest {
 namespace {
 
@@ -112,6 +115,26 @@ TEST_F(ChaserEntityTest, TheFloorSplatIsLeftWhereTheChaserDied) {
       ExpectNear(o->GetTransform().Position(), at);
     }
   EXPECT_EQ(found, 1) << "the splat belongs to the scene and outlives the hide";
+}
+
+TEST_F(ChaserEntityTest, PastTheBoundTheOldestSplatIsMovedToTheNewestDeath) {
+  const int deaths = static_cast<int>(Orvo::Level::Role::FloorSplats::kMaxSplats) + 6;
+  for (int i = 0; i < deaths; ++i) {
+    chaser_->GetTransform().SetPosition(Vec3(0, 0, static_cast<float>(i)));
+    chaser_->GoDie();
+    chaser_->Rebirth();
+  }
+  EXPECT_EQ(CountActiveRoots("FloorSplat"), static_cast<int>(Orvo::Level::Role::FloorSplats::kMaxSplats));
+  // The first six places were given up to the last six deaths.
+  std::vector<float> zs;
+  std::vector<Engine::SceneObject*> all;
+  Engine::detail::CollectInOrder(world().Objects(), true, all);
+  for (Engine::SceneObject* o : all)
+    if (o->Name() == "FloorSplat" && !o->GetTransform().Parent()) zs.push_back(o->GetTransform().Position().z);
+  for (const float gone : {0.0f, 5.0f})
+    EXPECT_EQ(std::count(zs.begin(), zs.end(), gone), 0) << "z " << gone;
+  for (const float kept : {6.0f, static_cast<float>(deaths - 1)})
+    EXPECT_EQ(std::count(zs.begin(), zs.end(), kept), 1) << "z " << kept;
 }
 
 TEST_F(ChaserEntityTest, FallingOntoTheOutGroundKillsOnceWithASplat) {

@@ -486,5 +486,26 @@ TEST_F(RolesFixture, FollowEndStopsTheCrowdAndASecondFollowStartBringsItBack) {
   EXPECT_GT(group.GetTransform().Position().z, start + 4.0f);
 }
 
+// A crowd killed and regrown all level long: its members' deaths share one bounded set.
+TEST_F(RolesFixture, ACrowdKilledAndRegrownKeepsABoundedNumberOfFloorSplats) {
+  UseLevel(Level(10));
+  MakeLevelScene();
+  ChaserGroup& group = MakeGroup();
+  SpawnAll(group);
+  const int bound = static_cast<int>(Orvo::Level::Role::FloorSplats::kMaxSplats);
+  int deaths = 0;
+  while (deaths <= bound + 10) {
+    group.Count(CountOperator::Sub, 9);  // the leader stays: the crowd lives on
+    deaths += 9;
+    world().RunFrame();
+    group.Count(CountOperator::Add, 9);
+    world().RunFrame();
+    EXPECT_LE(CountActiveRoots("FloorSplat"), bound) << deaths << " deaths";
+  }
+  EXPECT_EQ(CountActiveRoots("FloorSplat"), bound);
+  EXPECT_EQ(group.Splats().Count(), static_cast<size_t>(bound));
+  EXPECT_EQ(group.AliveCount(), 10);
+}
+
 }  // namespace
 }  // namespace RoleTest

@@ -1,0 +1,181 @@
+#include "engine/copy.h"
+
+#include "engine/field_visitor.h"
+#include "engine/object_store.h"
+#include "engine/world.h"
+#include "tests/engine/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Engine;
+using EngineTest::EngineFixture;
+
+class Part : public Component {
+ public:
+  int32_t count = 0;
+  void Fields(FieldVisitor& v) override { v.Field("count", count); }
+};
+
+struct Wire {
+  Ref<SceneObject> end;
+  float length = 0;
+  void Fields(FieldVisitor& v) {
+    v.Field("end", end);
+    v.Field("length", length);
+  }
+};
+
+// Points inside its tree (at an object, a transform, a component, through a list and a record)
+// and outside it.
+class Wiring : public Component {
+ public:
+  std::string label;
+  Ref<SceneObject> inside;
+  Ref<Transform> insideTransform;
+  Ref<Part> insidePart;
+  Ref<SceneObject> outside;
+  std::vector<Ref<SceneObject>> list;
+  std::vector<Wire> wires;
+  void Fields(FieldVisitor& v) override {
+    v.Field("label", label);
+    v.Field("inside", inside);
+    v.Field("insideTransform", insideTransform);
+    v.Field("insidePart", insidePart);
+    v.Field("outside", outside);
+    v.Field("list", list);
+    v.Field("wires", wires);
+  }
+};
+
+// A template as the resource cache holds one: objects outside the running scene, with an
+// inactive child and a disabled component.
+class CopyPlanTest : public EngineFixture {
+ protected:
+  CopyPlanTest() {
+    RegisterComponent<Part>("Part");
+    RegisterComponent<Wiring>("Wiring");
+    outside_ = &CreateObject("outside");
+    root_ = &templates_.Add(std::make_unique<SceneObject>("Root"));
+    root_->SetTag("Player");
+    root_->SetLayer(7);
+    root_->GetTransform().SetLocalPosition({1, 2, 3});
+    child_ = &templates_.Add(std::make_unique<SceneObject>("Child"));
+    child_->GetTransform().SetParent(&root_->GetTransform(), false);
+    child_->GetTransform().SetLocalEulerAngles({0, 30, 0});
+    child_->GetTransform().SetLocalScale({2, 2, 2});
+    child_->SetDataId("tpl_child");
+    part_ = child_->AddComponent<Part>();
+    part_->count = 42;
+    part_->SetEnabled(false);
+    child_->SetActive(false);
+    wiring_ = root_->AddComponent<Wiring>();
+    wiring_->label = "a label long enough to leave the small-string buffer";
+    wiring_->inside = child_;
+    wiring_->insideTransform = &child_->GetTransform();
+    wiring_->insidePart = part_;
+    wiring_->outside = outside_;
+    wiring_->list = {Ref<SceneObject>(root_), Ref<SceneObject>(outside_), Ref<SceneObject>()};
+    wiring_->wires = {{child_, 1.5f}, {outside_, 2.5f}};
+  }
+
+  // What a copy must be: the template's values, and references into it turned into the copy's.
+  void ExpectCopyOfTheTemplate(SceneObject& copy, const char* why) {
+    SCOPED_TRACE(why);
+    EXPECT_EQ(copy.Name(), "Root");
+    EXPECT_EQ(copy.Tag(), "Player");
+    EXPECT_EQ(copy.Layer(), 7);
+    EXPECT_EQ(copy.GetTransform().LocalPosition(), Vec3(1, 2, 3));
+    ASSERT_EQ(copy.GetTransform().ChildCount(), 1);
+    SceneObject& child = copy.GetTransform().Child(0)->GetSceneObject();
+    EXPECT_NE(&child, child_);
+    EXPECT_EQ(child.Name(), "Child");
+    EXPECT_EQ(child.DataId(), "tpl_child");
+    EXPECT_FALSE(child.IsActiveSelf());
+    // Set through SetLocalRotation, as a copy always was: normalised once more.
+    EXPECT_EQ(child.GetTransform().LocalRotation(), glm::normalize(child_->GetTransform().LocalRotation()));
+    EXPECT_EQ(child.GetTransform().LocalScale(), Vec3(2, 2, 2));
+    auto* part = child.GetComponent<Part>();
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->count, 42);
+    EXPECT_FALSE(part->IsEnabled());
+    auto* w = copy.GetComponent<Wiring>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->label, wiring_->label);
+    EXPECT_EQ(w->inside.Get(), &child);
+    EXPECT_EQ(w->insideTransform.Get(), &child.GetTransform());
+    EXPECT_EQ(w->insidePart.Get(), part);
+    EXPECT_EQ(w->outside.Get(), outside_);
+    ASSERT_EQ(w->list.size(), 3u);
+    EXPECT_EQ(w->list[0].Get(), &copy);
+    EXPECT_EQ(w->list[1].Get(), outside_);
+    EXPECT_FALSE(w->list[2].IsSet());
+    ASSERT_EQ(w->wires.size(), 2u);
+    EXPECT_EQ(w->wires[0].end.Get(), &child);
+    EXPECT_EQ(w->wires[0].length, 1.5f);
+    EXPECT_EQ(w->wires[1].end.Get(), outside_);
+  }
+
+  ObjectStore templates_;
+  SceneObject* outside_ = nullptr;
+  SceneObject* root_ = nullptr;
+  SceneObject* child_ = nullptr;
+  Part* part_ = nullptr;
+  Wiring* wiring_ = nullptr;
+};
+
+TEST_F(CopyPlanTest, EveryCopyFromTheTemplatesPlanIsAFullCopyWiredToItself) {
+  SceneObject& first = world().Instantiate(*root_, nullptr, false);
+  SceneObject& second = world().Instantiate(*root_, nullptr, false);
+  ExpectCopyOfTheTemplate(first, "the copy that made the plan");
+  ExpectCopyOfTheTemplate(second, "a copy from the stored plan");
+  EXPECT_NE(second.GetComponent<Wiring>()->inside.Get(), first.GetComponent<Wiring>()->inside.Get())
+      << "each copy points into itself, not into the copy the plan was made with";
+  // A one-off copy, walked afresh, gives the same.
+  ObjectStore loose;
+  ExpectCopyOfTheTemplate(CopyHierarchy(*root_, loose), "a one-off copy");
+  EXPECT_EQ(wiring_->inside.Get(), child_) << "the template is untouched";
+}
+
+TEST_F(CopyPlanTest, AnOutsideObjectDestroyedAfterThePlanWasMadeIsEmptyInLaterCopies) {
+  world().Instantiate(*root_, nullptr, false);
+  Destroy(*outside_);
+  world().RunFrame();
+  SceneObject& later = world().Instantiate(*root_, nullptr, false);
+  auto* w = later.GetComponent<Wiring>();
+  EXPECT_FALSE(w->outside);
+  EXPECT_FALSE(w->list[1]);
+  EXPECT_FALSE(w->wires[1].end);
+}
+
+TEST_F(CopyPlanTest, AnObjectOfTheRunningSceneIsWalkedAgainForEachCopy) {
+  SceneObject& live = CreateObject("live");
+  auto* part = live.AddComponent<Part>();
+  part->count = 1;
+  SceneObject& before = world().Instantiate(live, nullptr, false);
+  part->count = 2;
+  live.SetName("renamed");
+  SceneObject& after = world().Instantiate(live, nullptr, false);
+  EXPECT_EQ(before.GetComponent<Part>()->count, 1);
+  EXPECT_EQ(after.GetComponent<Part>()->count, 2) << "the scene object changed since its last copy";
+  EXPECT_EQ(after.Name(), "renamed");
+}
+
+TEST_F(CopyPlanTest, ACopyComesToLifeUnderItsParentWithTheTemplatesActivity) {
+  SceneObject& parent = CreateObject("parent");
+  parent.GetTransform().SetPosition({0, 0, 10});
+  SceneObject& copy = world().Instantiate(*root_, &parent.GetTransform(), false);
+  EXPECT_EQ(copy.GetTransform().Parent(), &parent.GetTransform());
+  EXPECT_EQ(copy.GetTransform().Position(), Vec3(1, 2, 13));
+  EXPECT_TRUE(copy.IsLive());
+  EXPECT_TRUE(copy.IsActiveInHierarchy());
+  EXPECT_FALSE(copy.GetTransform().Child(0)->GetSceneObject().IsActiveInHierarchy());
+  EXPECT_TRUE(copy.GetComponent<Wiring>()->IsActiveAndEnabled());
+}
+
+}  // namespace
