@@ -2,19 +2,18 @@
 
 #include "engine/component_type.h"
 #include "engine/field_visitor.h"
+#include "engine/log.h"
 #include "engine/project_settings.h"
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Engine {
 namespace {
 
-bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
-  return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius &&
-         a.height == b.height && a.direction == b.direction;
-}
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -40,13 +39,13 @@ void RigidBody::Fields(FieldVisitor& v) {
 
 void RigidBody::OnEnabled() {
   auto& s = GetWorld()->Physics();
-  s.bodies_.push_back(this);
+  s.ListBody(*this);
   s.RefreshBodies(GetSceneObject());
 }
 
 void RigidBody::OnDisabled() {
   auto& s = GetWorld()->Physics();
-  std::erase(s.bodies_, this);
+  s.UnlistBody(*this);
   s.RefreshBodies(GetSceneObject());
 }
 
@@ -96,12 +95,21 @@ void SphereCollider::Fields(FieldVisitor& v) {
   v.Field("radius", radius);
 }
 
+bool BoxCollider::ShapeMatches(const ShapeDesc& placed) const {
+  return placed.kind == ShapeDesc::Kind::Box && placed.center == center && placed.size == size;
+}
+
 ShapeDesc SphereCollider::Shape() const {
   ShapeDesc s;
   s.kind = ShapeDesc::Kind::Sphere;
   s.center = center;
   s.radius = radius;
   return s;
+}
+
+bool SphereCollider::ShapeMatches(const ShapeDesc& placed) const {
+  return placed.kind == ShapeDesc::Kind::Sphere && placed.center == center &&
+         placed.radius == radius;
 }
 
 void CapsuleCollider::Fields(FieldVisitor& v) {
@@ -121,7 +129,30 @@ ShapeDesc CapsuleCollider::Shape() const {
   return s;
 }
 
+bool CapsuleCollider::ShapeMatches(const ShapeDesc& placed) const {
+  return placed.kind == ShapeDesc::Kind::Capsule && placed.center == center &&
+         placed.radius == radius && placed.height == height &&
+         placed.direction == std::clamp(direction, 0, 2);
+}
+
 // ---- the system ----
+
+// Swap-and-pop: removal costs the same however many there are; the moved one learns its place.
+template <class T>
+void PhysicsSystem::Unlist(std::vector<T*>& list, T& item) {
+  const uint32_t i = item.index_;
+  if (i >= list.size() || list[i] != &item) return;
+  list[i] = list.back();
+  list[i]->index_ = i;
+  list.pop_back();
+  item.index_ = UINT32_MAX;
+}
+
+template <class T>
+void PhysicsSystem::List(std::vector<T*>& list, T& item) {
+  item.index_ = static_cast<uint32_t>(list.size());
+  list.push_back(&item);
+}
 
 PhysicsSystem::PhysicsSystem(World& world) : engine_(world) {}
 PhysicsSystem::~PhysicsSystem() = default;
@@ -135,17 +166,33 @@ void PhysicsSystem::Add(Collider& c) {
   d.hasBody = c.body_ != nullptr;
   d.user = &c;
   c.proxy_ = world_.Add(d);
+  c.layer_ = d.layer;
+  c.trigger_ = d.isTrigger;
   const Transform& t = c.GetTransform();
   world_.SetPose(c.proxy_, t.Position(), t.Rotation(), t.LossyScale(), true);
-  colliders_.push_back(&c);
+  c.reportedOutOfRange_ = false;
+  ReportRange(c);
+  List(colliders_, c);
   if (!c.isTrigger && dynamic_cast<BoxCollider*>(&c)) ++solidBoxVersion_;
 }
 
 void PhysicsSystem::Remove(Collider& c) {
   world_.Remove(c.proxy_);
   c.proxy_ = ProxyId();
-  std::erase(colliders_, &c);
+  Unlist(colliders_, c);
   if (!c.isTrigger && dynamic_cast<BoxCollider*>(&c)) ++solidBoxVersion_;
+}
+
+void PhysicsSystem::ListBody(RigidBody& b) { List(bodies_, b); }
+void PhysicsSystem::UnlistBody(RigidBody& b) { Unlist(bodies_, b); }
+
+void PhysicsSystem::ReportRange(Collider& c) {
+  const bool out = world_.OutOfRange(c.proxy_);
+  if (out && !c.reportedOutOfRange_)
+    Log::Error("Physics: the collider of [{0}] is left out: its pose or size is not finite or "
+               "beyond 1e7 m",
+               c.GetSceneObject().Name());
+  c.reportedOutOfRange_ = out;
 }
 
 void PhysicsSystem::RefreshBodies(SceneObject& under) {
@@ -171,11 +218,16 @@ void PhysicsSystem::Step(float dt) {
 }
 
 void PhysicsSystem::Integrate(float dt) {
+  integrated_ = 0;
   for (RigidBody* b : bodies_) {
     if (b->isKinematic) {
       b->pendingForce_ = Vec3(0.0f);
       continue;
     }
+    // At rest: nothing below would change. Velocity is a public field, so this is asked anew
+    // each step rather than kept in a list that a plain assignment would not update.
+    if (!b->useGravity && b->velocity == Vec3(0.0f) && b->pendingForce_ == Vec3(0.0f)) continue;
+    ++integrated_;
     const float m = b->mass > 0 ? b->mass : 1.0f;
     b->velocity += b->pendingForce_ / m * dt;
     b->pendingForce_ = Vec3(0.0f);
@@ -183,25 +235,42 @@ void PhysicsSystem::Integrate(float dt) {
     if (b->drag > 0) b->velocity *= std::max(0.0f, 1.0f - b->drag * dt);
     if (b->velocity != Vec3(0.0f)) {
       Transform& t = b->GetTransform();
-      t.SetPosition(t.Position() + b->velocity * dt);
+      const Vec3 next = t.Position() + b->velocity * dt;
+      // A velocity or force that is not finite would carry the object off to NaN.
+      if (!Finite(next)) {
+        if (!b->reportedBadMove_)
+          Log::Error("Physics: the body of [{0}] is left in place: its velocity is not finite",
+                     b->GetSceneObject().Name());
+        b->reportedBadMove_ = true;
+        continue;
+      }
+      b->reportedBadMove_ = false;
+      t.SetPosition(next);
     }
   }
 }
 
 void PhysicsSystem::SyncColliders() {
   for (Collider* c : colliders_) {
-    world_.SetLayer(c->proxy_, c->GetSceneObject().Layer());
-    world_.SetTrigger(c->proxy_, c->isTrigger);
-    const Transform& t = c->GetTransform();
-    world_.SetPose(c->proxy_, t.Position(), t.Rotation(), t.LossyScale());
-  }
-  // Shapes edited by code after the collider came live.
-  for (Collider* c : colliders_) {
-    const ShapeDesc s = c->Shape();
-    if (!SameShape(s, c->shape_)) {
-      c->shape_ = s;
-      world_.SetShape(c->proxy_, s);
+    if (const int layer = c->GetSceneObject().Layer(); layer != c->layer_) {
+      c->layer_ = layer;
+      world_.SetLayer(c->proxy_, layer);
     }
+    if (c->isTrigger != c->trigger_) {
+      c->trigger_ = c->isTrigger;
+      world_.SetTrigger(c->proxy_, c->isTrigger);
+    }
+    // The contact world compares the pose with the last one and places the shape only when it
+    // differs. Position, rotation and scale need no world matrix, which most objects never build.
+    const Transform& t = c->GetTransform();
+    bool changed = world_.SetPose(c->proxy_, t.Position(), t.Rotation(), t.LossyScale());
+    // Shapes edited by code after the collider came live.
+    if (!c->ShapeMatches(c->shape_)) {
+      c->shape_ = c->Shape();
+      world_.SetShape(c->proxy_, c->shape_);
+      changed = true;
+    }
+    if (changed) ReportRange(*c);
   }
 }
 

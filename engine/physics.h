@@ -4,7 +4,10 @@
 //   2. Each fixed step: OnPhysicsStep moments, body integration, then OnTriggerContact(other)
 //      on both sides of every pair that began to overlap.
 //   3. body.AddForce(impulse, ForceMode::Impulse);  collider.SetEnabled(false) ends its contacts.
-// Contacts are found by PhysicsWorld, which sweeps moving colliders so nothing tunnels.
+// Contacts are found by PhysicsWorld, which sweeps moving colliders so nothing tunnels. A body at
+// rest (kinematic, or no velocity, force or gravity) and a collider that did not move cost a
+// few comparisons per step. A collider whose pose or size is not finite or too large is left out
+// with one error naming its object.
 #pragma once
 
 #include "engine/component.h"
@@ -38,6 +41,8 @@ class RigidBody final : public Component {
  private:
   friend class PhysicsSystem;
   Vec3 pendingForce_{0.0f};  // N, applied over the next step
+  uint32_t index_ = UINT32_MAX;  // in PhysicsSystem::bodies_
+  bool reportedBadMove_ = false;
 };
 
 class Collider : public Component {
@@ -54,12 +59,19 @@ class Collider : public Component {
 
  protected:
   virtual ShapeDesc Shape() const = 0;
+  // Whether Shape() would give `placed`; cheaper than building it, as it is asked every step.
+  virtual bool ShapeMatches(const ShapeDesc& placed) const = 0;
 
  private:
   friend class PhysicsSystem;
   ProxyId proxy_;
   ShapeDesc shape_;  // as last handed to the contact world
   RigidBody* body_ = nullptr;
+  // What the contact world was last told, so an unchanged collider costs comparisons only.
+  int layer_ = 0;
+  bool trigger_ = false;
+  bool reportedOutOfRange_ = false;
+  uint32_t index_ = UINT32_MAX;  // in PhysicsSystem::colliders_
 };
 
 class BoxCollider final : public Collider {
@@ -71,6 +83,7 @@ class BoxCollider final : public Collider {
 
  protected:
   ShapeDesc Shape() const override;
+  bool ShapeMatches(const ShapeDesc& placed) const override;
 };
 
 class SphereCollider final : public Collider {
@@ -80,6 +93,7 @@ class SphereCollider final : public Collider {
 
  protected:
   ShapeDesc Shape() const override;
+  bool ShapeMatches(const ShapeDesc& placed) const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -91,6 +105,7 @@ class CapsuleCollider final : public Collider {
 
  protected:
   ShapeDesc Shape() const override;
+  bool ShapeMatches(const ShapeDesc& placed) const override;
 };
 
 class PhysicsSystem {
@@ -106,6 +121,8 @@ class PhysicsSystem {
   const std::vector<Collider*>& Colliders() const { return colliders_; }
   // Changes whenever a solid box comes or goes, so users of the level's ground know to look again.
   int SolidBoxVersion() const { return solidBoxVersion_; }
+  // Bodies the last step integrated; resting and kinematic ones are left out.
+  int IntegratedLastStep() const { return integrated_; }
 
  private:
   friend class Collider;
@@ -116,12 +133,21 @@ class PhysicsSystem {
   void SyncColliders();
   void Deliver();
   void RefreshBodies(SceneObject& under);
+  template <class T>
+  static void List(std::vector<T*>& list, T& item);
+  template <class T>
+  static void Unlist(std::vector<T*>& list, T& item);
+  void ListBody(RigidBody& b);
+  void UnlistBody(RigidBody& b);
+  // Logs once when the collider's proxy goes out of range; again only after it came back.
+  void ReportRange(Collider& c);
 
   World& engine_;
   PhysicsWorld world_;
   std::vector<Collider*> colliders_;
   std::vector<RigidBody*> bodies_;
   int solidBoxVersion_ = 0;
+  int integrated_ = 0;
   bool layersLoaded_ = false;
 };
 

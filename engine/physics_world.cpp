@@ -2,26 +2,33 @@
 
 // A step runs in five phases (Impl::Step):
 //   1. CollectTriggers: the swept bounds of every enabled trigger, from its centre at the last
-//      step to its current one.
-//   2. BuildGrid: triggers go into a uniform spatial hash whose cell edge follows the median
-//      trigger size; a trigger covering too many cells goes to an oversize list instead.
-//   3. FindContacts: every enabled proxy, in id order, looks its own swept bounds up in the grid.
-//      Only triggers are in the grid, so two non-triggers are never tested. Each candidate pair
-//      is tested at the end poses, and, when it did not overlap at the last step, along the path:
-//      the two shapes keep their current orientation and size while their relative translation
-//      is sampled, only over the part of the step in which their bounds meet, at a spacing below
-//      half the thinner shape's thickness (capped at maxSweepSamples).
+//      step to its current one, and which of them moved.
+//   2. BuildGrids: triggers go into a uniform spatial hash whose cell edge follows the median
+//      trigger size; a trigger covering too many cells goes to an oversize list instead. The
+//      triggers that moved go into a second, usually tiny, grid of the same cells.
+//   3. FindContacts: in id order, every enabled proxy that moved (or changed shape, flags or
+//      layer) since the last step looks its own swept bounds up in the grid of all triggers; a
+//      proxy at rest looks up only the moved triggers, and keeps its overlaps with resting
+//      triggers as they were, since nothing about those pairs can have changed. A proxy whose
+//      layer meets no trigger's layer looks nothing up. Only triggers are in the grids, so two
+//      non-triggers are never tested. Each candidate pair is tested at the end poses, and, when
+//      it did not overlap at the last step, along the path: the two shapes keep their current
+//      orientation and size while their relative translation is sampled, only over the part of
+//      the step in which their bounds meet, at a spacing below half the thinner shape's
+//      thickness (capped at maxSweepSamples).
 //   4. The pairs overlapping at the end replace the previous set; a pair that touched during the
 //      step and was not in the previous set is an entry. Pairs are kept sorted by (other,
 //      trigger) slot, the order FindContacts produces them in, so the lookup is a merge.
-//   5. EndStep: every proxy remembers its centre for the next sweep.
+//   5. EndStep: every proxy remembers its centre for the next sweep and counts as resting.
 // A pair record carries each side's epoch; removing or disabling a proxy bumps its epoch, which
-// drops its pairs at once without searching for them.
+// drops its pairs at once without searching for them. A proxy whose pose or size is not finite
+// or lies beyond kMaxCoord is left out of every grid (and its pairs dropped) until it is back.
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace Engine {
@@ -30,13 +37,16 @@ namespace {
 using Kind = ShapeDesc::Kind;
 
 constexpr uint32_t kNoSlot = UINT32_MAX;
-constexpr int64_t kMaxCellsPerTrigger = 64;  // a trigger covering more goes to the oversize list
-constexpr int64_t kMaxCellsPerQuery = 64;    // a query covering more tests every trigger
+constexpr double kMaxCellsPerTrigger = 64;  // a trigger covering more goes to the oversize list
+constexpr double kMaxCellsPerQuery = 64;    // a query covering more tests every trigger
 constexpr float kMinCellSize = 0.5f;         // m
 constexpr float kMaxCellCoord = 1.0e9f;      // cells, keeps coordinates inside int32
 constexpr float kParallelSlack = 1e-6f;      // keeps near-parallel edge axes from separating
 constexpr float kSampleFraction = 0.45f;     // sample spacing over the thinner shape's thickness
 constexpr float kMinSampleSpacing = 1e-3f;   // m
+// m; a proxy whose centre or half size exceeds this on an axis is left out of the broadphase:
+// beyond it floats are metres apart and cell ranges grow past anything worth walking.
+constexpr float kMaxCoord = 1.0e7f;
 
 // A shape placed in the world. 68 bytes.
 struct WorldShape {
@@ -52,7 +62,9 @@ enum Flag : uint8_t {
   kEnabled = 2,
   kTrigger = 4,
   kBody = 8,
-  kFresh = 16,  // not stepped yet since added or enabled: no sweep
+  kFresh = 16,       // not stepped yet since added or enabled: no sweep
+  kMoved = 32,       // pose, shape, flags or layer changed since the last step
+  kOutOfRange = 64,  // pose or size not finite or too large: in no grid
 };
 
 // Read for every proxy at every step. 40 bytes.
@@ -70,6 +82,7 @@ struct ColdRecord {
   Vec3 position{0.0f};
   Quat rotation{1, 0, 0, 0};
   Vec3 scale{1.0f};
+  Vec3 offset{0.0f};  // m, shape centre less position, as PlaceShape found it
   void* user = nullptr;
   uint32_t generation = 1;
   uint32_t epoch = 0;  // bumped whenever the proxy's overlaps are dropped
@@ -84,10 +97,6 @@ struct PairRecord {
   uint32_t triggerEpoch;
 };
 
-uint64_t PairKey(uint32_t other, uint32_t trigger) {
-  return (static_cast<uint64_t>(other) << 32) | trigger;
-}
-
 // An enabled trigger of the current step. 32 bytes.
 struct TriggerEntry {
   Vec3 min{0.0f};  // m, swept bounds grown by the touch tolerance
@@ -99,8 +108,9 @@ struct TriggerEntry {
 struct CellRange {
   glm::ivec3 lo{0};
   glm::ivec3 hi{0};
-  int64_t Count() const {
-    return int64_t{hi.x - lo.x + 1} * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
+  // In double: three spans of up to 2e9 cells overflow any integer.
+  double Count() const {
+    return (double{1} + hi.x - lo.x) * (double{1} + hi.y - lo.y) * (double{1} + hi.z - lo.z);
   }
 };
 
@@ -129,13 +139,22 @@ bool BoundsMeet(Vec3 amin, Vec3 amax, Vec3 bmin, Vec3 bmax) {
 
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
+// False for NaN too, which fails every comparison.
+bool WithinRange(Vec3 v) {
+  return std::fabs(v.x) <= kMaxCoord && std::fabs(v.y) <= kMaxCoord && std::fabs(v.z) <= kMaxCoord;
+}
+
 // ---- Shapes in the world ----
 
-WorldShape PlaceShape(const ShapeDesc& d, Vec3 position, Quat rotation, Vec3 scale) {
+// `offset` receives the shape's centre less the position, so a later move that keeps rotation
+// and scale can place the shape with one addition, to the same bits.
+WorldShape PlaceShape(const ShapeDesc& d, Vec3 position, Quat rotation, Vec3 scale,
+                      Vec3& offset) {
   const glm::mat3 r = glm::mat3_cast(glm::normalize(rotation));
   WorldShape s;
   s.kind = d.kind;
-  s.center = position + r * (scale * d.center);
+  offset = r * (scale * d.center);
+  s.center = position + offset;
   const Vec3 absScale = glm::abs(scale);
   switch (d.kind) {
     case Kind::Box:
@@ -378,6 +397,70 @@ bool SweepWindow(const BroadRecord& a, const BroadRecord& b, Vec3 rel, float tol
   return true;
 }
 
+// The triggers of one step in a uniform spatial hash: all of them, or the ones that moved.
+struct TriggerGrid {
+  std::vector<uint32_t> members;    // indices into the step's triggers
+  std::vector<uint32_t> oversize;   // indices into the step's triggers
+  std::vector<uint32_t> bucketStart;  // bucket b holds cellEntries[bucketStart[b], [b+1])
+  std::vector<uint32_t> cellEntries;  // indices into the step's triggers
+  std::vector<std::pair<uint32_t, uint32_t>> cellScratch;  // (bucket, trigger index)
+  std::vector<uint32_t> fillScratch;  // next free place of each bucket while sorting
+  uint32_t bucketMask = 0;
+  Vec3 min{0.0f};  // m, around every member's swept bounds
+  Vec3 max{0.0f};
+
+  void Build(const std::vector<TriggerEntry>& triggers, float invCell) {
+    oversize.clear();
+    cellScratch.clear();
+    min = Vec3(std::numeric_limits<float>::max());
+    max = -min;
+    for (const uint32_t i : members) {
+      min = glm::min(min, triggers[i].min);
+      max = glm::max(max, triggers[i].max);
+      const CellRange r = CellsOf(triggers[i].min, triggers[i].max, invCell);
+      if (r.Count() > kMaxCellsPerTrigger) {
+        oversize.push_back(i);
+        continue;
+      }
+      for (int z = r.lo.z; z <= r.hi.z; ++z)
+        for (int y = r.lo.y; y <= r.hi.y; ++y)
+          for (int x = r.lo.x; x <= r.hi.x; ++x) cellScratch.emplace_back(CellHash(x, y, z), i);
+    }
+    uint32_t buckets = 16;
+    while (buckets < 2 * cellScratch.size()) buckets *= 2;
+    bucketMask = buckets - 1;
+    // Counting sort of the cell entries by bucket.
+    bucketStart.assign(buckets + 1, 0);
+    for (auto& entry : cellScratch) {
+      entry.first &= bucketMask;
+      ++bucketStart[entry.first + 1];
+    }
+    for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
+    cellEntries.resize(cellScratch.size());
+    fillScratch.assign(bucketStart.begin(), bucketStart.end() - 1);
+    for (const auto& [bucket, index] : cellScratch) cellEntries[fillScratch[bucket]++] = index;
+  }
+
+  // Calls visit(trigger index) for every member that may meet the cells, some more than once.
+  template <class Visit>
+  void ForEachNear(const CellRange& r, Visit&& visit) const {
+    if (r.Count() > kMaxCellsPerQuery) {
+      for (const uint32_t i : members) visit(i);
+      return;
+    }
+    for (const uint32_t i : oversize) visit(i);
+    for (int z = r.lo.z; z <= r.hi.z; ++z) {
+      for (int y = r.lo.y; y <= r.hi.y; ++y) {
+        for (int x = r.lo.x; x <= r.hi.x; ++x) {
+          const uint32_t bucket = CellHash(x, y, z) & bucketMask;
+          for (uint32_t e = bucketStart[bucket]; e < bucketStart[bucket + 1]; ++e)
+            visit(cellEntries[e]);
+        }
+      }
+    }
+  }
+};
+
 }  // namespace
 
 // ---- The world ----
@@ -385,6 +468,7 @@ bool SweepWindow(const BroadRecord& a, const BroadRecord& b, Vec3 rel, float tol
 struct PhysicsWorld::Impl {
   PhysicsWorldSettings settings;
   std::array<uint32_t, 32> layerMasks;  // bit b of entry a: layers a and b make pairs
+  bool layersChanged = false;           // since the last step: every pair is looked at again
 
   // Per slot.
   std::vector<BroadRecord> broad;
@@ -392,6 +476,7 @@ struct PhysicsWorld::Impl {
   std::vector<ColdRecord> cold;
   uint32_t freeHead = kNoSlot;
   int count = 0;
+  int placedSinceStep = 0;
 
   std::vector<PairRecord> pairs;  // overlapping at the last step, sorted by (other, trigger)
   std::vector<PairRecord> nextPairs;
@@ -400,14 +485,13 @@ struct PhysicsWorld::Impl {
 
   // Step scratch.
   std::vector<TriggerEntry> triggers;
-  std::vector<uint32_t> oversize;       // indices into triggers
-  std::vector<uint32_t> bucketStart;    // bucket b holds cellEntries[bucketStart[b], [b+1])
-  std::vector<uint32_t> cellEntries;    // indices into triggers
-  std::vector<std::pair<uint32_t, uint32_t>> cellScratch;  // (bucket, trigger index)
-  std::vector<uint32_t> fillScratch;  // next free place of each bucket while sorting
+  TriggerGrid allTriggers;
+  TriggerGrid movedTriggers;
+  // Bit l: an enabled trigger on layer l (with a body, for the *Body masks); of all, of the moved.
+  uint32_t triggerLayers = 0, bodyTriggerLayers = 0;
+  uint32_t movedTriggerLayers = 0, movedBodyTriggerLayers = 0;
   std::vector<float> sizeScratch;
-  std::vector<uint32_t> candidates;     // trigger slots met by one query
-  uint32_t bucketMask = 0;
+  std::vector<uint32_t> candidates;  // trigger slots met by one query
   float invCell = 1.0f;
   uint32_t stamp = 0;
 
@@ -427,11 +511,33 @@ struct PhysicsWorld::Impl {
 
   // Places the shape from the cold description and pose.
   void Place(uint32_t slot) {
+    ColdRecord& c = cold[slot];
+    shapes[slot] = PlaceShape(c.shape, c.position, c.rotation, c.scale, c.offset);
+    broad[slot].half = BoundsHalf(shapes[slot]);
+    Placed(slot);
+  }
+
+  // The proxy has moved to c.position keeping its rotation, scale and shape.
+  void Translate(uint32_t slot) {
     const ColdRecord& c = cold[slot];
-    shapes[slot] = PlaceShape(c.shape, c.position, c.rotation, c.scale);
+    shapes[slot].center = c.position + c.offset;
+    Placed(slot);
+  }
+
+  // After the shape's centre and half size are set.
+  void Placed(uint32_t slot) {
+    ++placedSinceStep;
     BroadRecord& b = broad[slot];
     b.center = shapes[slot].center;
-    b.half = BoundsHalf(shapes[slot]);
+    SetFlag(slot, kMoved, true);
+    const bool fits = WithinRange(b.center) && WithinRange(b.half);
+    if (!fits && !(b.flags & kOutOfRange)) {
+      SetFlag(slot, kOutOfRange, true);
+      ++cold[slot].epoch;
+    } else if (fits && (b.flags & kOutOfRange)) {
+      SetFlag(slot, kOutOfRange, false);
+      SetFlag(slot, kFresh, true);  // no sweep from wherever it was
+    }
     if (b.flags & kFresh) b.prevCenter = b.center;
   }
 
@@ -465,6 +571,7 @@ struct PhysicsWorld::Impl {
     return IdOf(slot);
   }
 
+  // Constant time: the slot goes on the free list and the epoch drops its pairs.
   void Remove(ProxyId id) {
     if (!Valid(id)) return;
     ColdRecord& c = cold[id.index];
@@ -484,10 +591,18 @@ struct PhysicsWorld::Impl {
     SetFlag(id.index, kEnabled, enabled);
     if (enabled) {
       SetFlag(id.index, kFresh, true);
+      SetFlag(id.index, kMoved, true);
       broad[id.index].prevCenter = broad[id.index].center;
     } else {
       ++cold[id.index].epoch;
     }
+  }
+
+  // A flag that decides which pairs a proxy makes; changing it makes the proxy look again.
+  void ChangeFlag(ProxyId id, uint8_t flag, bool on) {
+    if (!Valid(id) || static_cast<bool>(broad[id.index].flags & flag) == on) return;
+    SetFlag(id.index, flag, on);
+    SetFlag(id.index, kMoved, true);
   }
 
   // ---- Step phases ----
@@ -495,8 +610,9 @@ struct PhysicsWorld::Impl {
   void Step() {
     entries.clear();
     stats = {};
+    stats.placed = placedSinceStep;
     CollectTriggers();
-    BuildGrid();
+    BuildGrids();
     FindContacts();
     std::sort(entries.begin(), entries.end(), [](const ContactPair& x, const ContactPair& y) {
       return std::pair(x.trigger, x.other) < std::pair(y.trigger, y.other);
@@ -504,6 +620,8 @@ struct PhysicsWorld::Impl {
     std::swap(pairs, nextPairs);
     EndStep();
   }
+
+  bool Moving(const BroadRecord& b) const { return layersChanged || (b.flags & kMoved); }
 
   static void SweptBounds(const BroadRecord& b, float grow, Vec3& min, Vec3& max) {
     const Vec3 prev = b.prevCenter;
@@ -513,13 +631,28 @@ struct PhysicsWorld::Impl {
 
   void CollectTriggers() {
     triggers.clear();
+    allTriggers.members.clear();
+    movedTriggers.members.clear();
+    triggerLayers = bodyTriggerLayers = movedTriggerLayers = movedBodyTriggerLayers = 0;
     for (uint32_t slot = 0; slot < broad.size(); ++slot) {
       const BroadRecord& b = broad[slot];
-      if ((b.flags & (kEnabled | kTrigger)) != (kEnabled | kTrigger)) continue;
+      if (b.flags & kOutOfRange) ++stats.outOfRange;
+      if ((b.flags & (kEnabled | kTrigger | kOutOfRange)) != (kEnabled | kTrigger)) continue;
       TriggerEntry t;
       SweptBounds(b, settings.touchTolerance, t.min, t.max);
       t.slot = slot;
+      const auto index = static_cast<uint32_t>(triggers.size());
       triggers.push_back(t);
+      allTriggers.members.push_back(index);
+      const uint32_t bit = 1u << b.layer;
+      const uint32_t bodyBit = (b.flags & kBody) ? bit : 0u;
+      triggerLayers |= bit;
+      bodyTriggerLayers |= bodyBit;
+      if (Moving(b)) {
+        movedTriggers.members.push_back(index);
+        movedTriggerLayers |= bit;
+        movedBodyTriggerLayers |= bodyBit;
+      }
     }
   }
 
@@ -533,36 +666,18 @@ struct PhysicsWorld::Impl {
     return std::max(kMinCellSize, *mid);
   }
 
-  void BuildGrid() {
+  void BuildGrids() {
     const float cell = PickCellSize();
     invCell = 1.0f / cell;
     stats.cellSize = cell;
-    oversize.clear();
-    cellScratch.clear();
-    for (uint32_t i = 0; i < triggers.size(); ++i) {
-      const CellRange r = CellsOf(triggers[i].min, triggers[i].max, invCell);
-      if (r.Count() > kMaxCellsPerTrigger) {
-        oversize.push_back(i);
-        continue;
-      }
-      for (int z = r.lo.z; z <= r.hi.z; ++z)
-        for (int y = r.lo.y; y <= r.hi.y; ++y)
-          for (int x = r.lo.x; x <= r.hi.x; ++x) cellScratch.emplace_back(CellHash(x, y, z), i);
-    }
-    stats.oversize = static_cast<int>(oversize.size());
-    uint32_t buckets = 16;
-    while (buckets < 2 * cellScratch.size()) buckets *= 2;
-    bucketMask = buckets - 1;
-    // Counting sort of the cell entries by bucket.
-    bucketStart.assign(buckets + 1, 0);
-    for (auto& entry : cellScratch) {
-      entry.first &= bucketMask;
-      ++bucketStart[entry.first + 1];
-    }
-    for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
-    cellEntries.resize(cellScratch.size());
-    fillScratch.assign(bucketStart.begin(), bucketStart.end() - 1);
-    for (const auto& [bucket, index] : cellScratch) cellEntries[fillScratch[bucket]++] = index;
+    allTriggers.Build(triggers, invCell);
+    stats.oversize = static_cast<int>(allTriggers.oversize.size());
+    if (!movedTriggers.members.empty()) movedTriggers.Build(triggers, invCell);
+  }
+
+  // The layers of triggers that proxy qb could pair with, among those given.
+  uint32_t Reach(const BroadRecord& qb, uint32_t layers, uint32_t bodyLayers) const {
+    return layerMasks[qb.layer] & ((qb.flags & kBody) ? layers : bodyLayers);
   }
 
   bool PairAllowed(uint32_t q, const BroadRecord& qb, uint32_t t) const {
@@ -573,6 +688,10 @@ struct PhysicsWorld::Impl {
     return (layerMasks[qb.layer] >> tb.layer) & 1u;
   }
 
+  bool PairCurrent(const PairRecord& p) const {
+    return p.otherEpoch == cold[p.other].epoch && p.triggerEpoch == cold[p.trigger].epoch;
+  }
+
   void Consider(uint32_t q, const BroadRecord& qb, Vec3 qmin, Vec3 qmax, uint32_t index) {
     TriggerEntry& t = triggers[index];
     if (t.stamp == stamp) return;
@@ -581,30 +700,18 @@ struct PhysicsWorld::Impl {
     candidates.push_back(t.slot);
   }
 
-  // Fills `candidates` with the trigger slots whose swept bounds meet those of proxy q.
-  void GatherCandidates(uint32_t q, const BroadRecord& qb) {
+  // Fills `candidates` with the slots of the grid's triggers whose swept bounds meet those of q.
+  void GatherCandidates(uint32_t q, const BroadRecord& qb, const TriggerGrid& grid) {
     candidates.clear();
+    Vec3 qmin, qmax;
+    SweptBounds(qb, 0.0f, qmin, qmax);
+    if (!BoundsMeet(qmin, qmax, grid.min, grid.max)) return;  // far from every member
     if (++stamp == 0) {
       for (TriggerEntry& t : triggers) t.stamp = 0;
       stamp = 1;
     }
-    Vec3 qmin, qmax;
-    SweptBounds(qb, 0.0f, qmin, qmax);
-    const CellRange r = CellsOf(qmin, qmax, invCell);
-    if (r.Count() > kMaxCellsPerQuery) {
-      for (uint32_t i = 0; i < triggers.size(); ++i) Consider(q, qb, qmin, qmax, i);
-    } else {
-      for (const uint32_t i : oversize) Consider(q, qb, qmin, qmax, i);
-      for (int z = r.lo.z; z <= r.hi.z; ++z) {
-        for (int y = r.lo.y; y <= r.hi.y; ++y) {
-          for (int x = r.lo.x; x <= r.hi.x; ++x) {
-            const uint32_t bucket = CellHash(x, y, z) & bucketMask;
-            for (uint32_t e = bucketStart[bucket]; e < bucketStart[bucket + 1]; ++e)
-              Consider(q, qb, qmin, qmax, cellEntries[e]);
-          }
-        }
-      }
-    }
+    grid.ForEachNear(CellsOf(qmin, qmax, invCell),
+                     [&](uint32_t i) { Consider(q, qb, qmin, qmax, i); });
     std::sort(candidates.begin(), candidates.end());
   }
 
@@ -634,9 +741,40 @@ struct PhysicsWorld::Impl {
     size_t cursor = 0;  // into pairs, which are sorted as this loop visits them
     for (uint32_t q = 0; q < broad.size(); ++q) {
       const BroadRecord& qb = broad[q];
-      if (!(qb.flags & kEnabled)) continue;
-      ++stats.queried;
-      GatherCandidates(q, qb);
+      if ((qb.flags & (kEnabled | kOutOfRange)) != kEnabled) continue;
+      // q's pairs of the last step: pairs[first, last), sorted by trigger.
+      while (cursor < pairs.size() && pairs[cursor].other < q) ++cursor;
+      const size_t first = cursor;
+      while (cursor < pairs.size() && pairs[cursor].other == q) ++cursor;
+      const size_t last = cursor;
+      const size_t out = nextPairs.size();
+
+      candidates.clear();
+      bool carried = false;
+      if (Moving(qb)) {
+        ++stats.moving;
+        ++stats.queried;
+        if (Reach(qb, triggerLayers, bodyTriggerLayers))
+          GatherCandidates(q, qb, allTriggers);
+        else
+          ++stats.layerSkipped;
+      } else {
+        // Neither side changed: the overlap stands as it was, without a test.
+        for (size_t i = first; i < last; ++i) {
+          if (!PairCurrent(pairs[i]) || (broad[pairs[i].trigger].flags & kMoved)) continue;
+          nextPairs.push_back(pairs[i]);
+          carried = true;
+        }
+        if (!movedTriggers.members.empty()) {
+          ++stats.queried;
+          if (Reach(qb, movedTriggerLayers, movedBodyTriggerLayers))
+            GatherCandidates(q, qb, movedTriggers);
+          else
+            ++stats.layerSkipped;
+        }
+      }
+
+      size_t look = first;
       for (const uint32_t t : candidates) {
         const BroadRecord& tb = broad[t];
         const Vec3 rel = (qb.center - qb.prevCenter) - (tb.center - tb.prevCenter);
@@ -644,13 +782,9 @@ struct PhysicsWorld::Impl {
         if (!SweepWindow(qb, tb, rel, tol, u0, u1)) continue;
         ++stats.candidates;
 
-        const uint64_t key = PairKey(q, t);
-        while (cursor < pairs.size() && PairKey(pairs[cursor].other, pairs[cursor].trigger) < key)
-          ++cursor;
-        const bool wasOverlapping = cursor < pairs.size() && pairs[cursor].other == q &&
-                                    pairs[cursor].trigger == t &&
-                                    pairs[cursor].otherEpoch == cold[q].epoch &&
-                                    pairs[cursor].triggerEpoch == cold[t].epoch;
+        while (look < last && pairs[look].trigger < t) ++look;
+        const bool wasOverlapping =
+            look < last && pairs[look].trigger == t && PairCurrent(pairs[look]);
 
         bool atEnd = false;
         if (u0 <= 0.0f) {
@@ -661,14 +795,19 @@ struct PhysicsWorld::Impl {
         if (!wasOverlapping && (atEnd || TouchedOnPath(q, t, rel, u0, u1)))
           entries.push_back({IdOf(t), IdOf(q), cold[t].user, cold[q].user});
       }
+      if (carried && nextPairs.size() - out > 1)
+        std::sort(nextPairs.begin() + static_cast<std::ptrdiff_t>(out), nextPairs.end(),
+                  [](const PairRecord& a, const PairRecord& b) { return a.trigger < b.trigger; });
     }
   }
 
   void EndStep() {
     for (BroadRecord& b : broad) {
       b.prevCenter = b.center;
-      b.flags = static_cast<uint8_t>(b.flags & ~kFresh);
+      b.flags = static_cast<uint8_t>(b.flags & ~(kFresh | kMoved));
     }
+    layersChanged = false;
+    placedSinceStep = 0;
   }
 };
 
@@ -685,14 +824,24 @@ void PhysicsWorld::Remove(ProxyId id) { impl_->Remove(id); }
 bool PhysicsWorld::IsValid(ProxyId id) const { return impl_->Valid(id); }
 int PhysicsWorld::Count() const { return impl_->count; }
 
-void PhysicsWorld::SetPose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale, bool teleport) {
-  if (!impl_->Valid(id)) return;
+bool PhysicsWorld::SetPose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale, bool teleport) {
+  if (!impl_->Valid(id)) return false;
   ColdRecord& c = impl_->cold[id.index];
-  c.position = position;
-  c.rotation = rotation;
-  c.scale = scale;
-  impl_->Place(id.index);
+  // Most objects stand still most steps: an unchanged pose leaves the shape as it was placed.
+  const bool turned = c.rotation != rotation || c.scale != scale;
+  const bool placed = turned || c.position != position;
+  if (placed) {
+    c.position = position;
+    c.rotation = rotation;
+    c.scale = scale;
+    // A shape out of range may hold a NaN offset: place it whole.
+    if (turned || (impl_->broad[id.index].flags & kOutOfRange))
+      impl_->Place(id.index);
+    else
+      impl_->Translate(id.index);
+  }
   if (teleport) impl_->broad[id.index].prevCenter = impl_->broad[id.index].center;
+  return placed;
 }
 
 void PhysicsWorld::SetEnabled(ProxyId id, bool enabled) { impl_->SetEnabled(id, enabled); }
@@ -700,15 +849,18 @@ void PhysicsWorld::SetEnabled(ProxyId id, bool enabled) { impl_->SetEnabled(id, 
 void PhysicsWorld::SetLayer(ProxyId id, int layer) {
   assert(layer >= 0 && layer < 32);
   if (!impl_->Valid(id)) return;
-  impl_->broad[id.index].layer = static_cast<uint8_t>(std::clamp(layer, 0, 31));
+  const auto clamped = static_cast<uint8_t>(std::clamp(layer, 0, 31));
+  if (impl_->broad[id.index].layer == clamped) return;
+  impl_->broad[id.index].layer = clamped;
+  impl_->SetFlag(id.index, kMoved, true);
 }
 
 void PhysicsWorld::SetTrigger(ProxyId id, bool isTrigger) {
-  if (impl_->Valid(id)) impl_->SetFlag(id.index, kTrigger, isTrigger);
+  impl_->ChangeFlag(id, kTrigger, isTrigger);
 }
 
 void PhysicsWorld::SetHasBody(ProxyId id, bool hasBody) {
-  if (impl_->Valid(id)) impl_->SetFlag(id.index, kBody, hasBody);
+  impl_->ChangeFlag(id, kBody, hasBody);
 }
 
 void PhysicsWorld::SetShape(ProxyId id, const ShapeDesc& shape) {
@@ -720,6 +872,8 @@ void PhysicsWorld::SetShape(ProxyId id, const ShapeDesc& shape) {
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
   assert(a >= 0 && a < 32 && b >= 0 && b < 32);
   if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+  if (LayersCollide(a, b) == collide) return;
+  impl_->layersChanged = true;
   auto set = [&](int row, int bit) {
     if (collide)
       impl_->layerMasks[row] |= 1u << bit;
@@ -743,6 +897,10 @@ bool PhysicsWorld::Overlaps(ProxyId a, ProxyId b) const {
   if (!impl_->Valid(a) || !impl_->Valid(b)) return false;
   return ShapesOverlap(impl_->shapes[a.index], impl_->shapes[b.index],
                        impl_->settings.touchTolerance);
+}
+
+bool PhysicsWorld::OutOfRange(ProxyId id) const {
+  return impl_->Valid(id) && (impl_->broad[id.index].flags & kOutOfRange);
 }
 
 Box3 PhysicsWorld::WorldBounds(ProxyId id) const {

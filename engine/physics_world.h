@@ -1,7 +1,9 @@
 // Trigger contacts of boxes, spheres and capsules: which (trigger, other) pairs began to overlap.
 // How it is used:
 //   1. `Add(desc)` once per collider, keeping the ProxyId; `Remove(id)` when the collider goes.
-//   2. `SetPose(id, position, rotation, scale)` whenever the collider's object has moved.
+//   2. `SetPose(id, position, rotation, scale)` whenever the collider's object may have moved; an
+//      unchanged pose costs a comparison, and a proxy that did not change looks up only the
+//      triggers that did.
 //   3. `Step()` once per physics step.
 //   4. After the step, deliver each pair of `Entries()` to both sides.
 // Knows nothing of scene objects: a proxy is a shape, a pose, a few flags and a user pointer.
@@ -60,11 +62,16 @@ struct PhysicsWorldSettings {
 
 // What the last step did, for benchmarks and tests of the broadphase.
 struct PhysicsStepStats {
-  int queried = 0;      // enabled proxies looked up in the trigger grid
+  int placed = 0;       // shapes placed anew since the step before (pose or shape changed)
+  int moving = 0;       // enabled proxies that moved or changed since the step before
+  int queried = 0;      // enabled proxies looked up: the moving ones in the grid of all triggers,
+                        // the resting ones in that of the triggers that moved
+  int layerSkipped = 0; // of those, the ones whose layer meets no trigger there: grid untouched
   int candidates = 0;   // pairs that passed the filters and whose swept bounds met
   int shapeTests = 0;   // narrow-phase tests, poses along paths included
   float cellSize = 0;   // m, cell edge used
   int oversize = 0;     // triggers too large for the grid, tested against every proxy
+  int outOfRange = 0;   // proxies left out because their pose or size is not finite or too large
 };
 
 class PhysicsWorld {
@@ -85,7 +92,8 @@ class PhysicsWorld {
   int Count() const;
 
   // World pose of the collider's object. `teleport` skips the sweep from the previous step's pose.
-  void SetPose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale = Vec3(1.0f),
+  // Returns whether the shape was placed anew, which an unchanged pose is not.
+  bool SetPose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale = Vec3(1.0f),
                bool teleport = false);
   // Disabling drops the proxy's overlaps, so enabling it inside a volume gives a new entry.
   void SetEnabled(ProxyId id, bool enabled);
@@ -108,6 +116,10 @@ class PhysicsWorld {
 
   // Whether the two shapes overlap (touching counts) at their current poses, whatever their flags.
   bool Overlaps(ProxyId a, ProxyId b) const;
+  // Whether the proxy is left out of the broadphase (it makes no pairs, and its overlaps are
+  // dropped) because its pose or size is not finite or reaches beyond 1e7 m on an axis. It
+  // comes back, without a sweep, once a pose or shape brings it within range.
+  bool OutOfRange(ProxyId id) const;
   // Axis-aligned bounds of the shape at its current pose; empty for a stale id.
   Box3 WorldBounds(ProxyId id) const;
 

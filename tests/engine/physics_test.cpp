@@ -6,6 +6,13 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 using namespace Engine;
@@ -137,6 +144,184 @@ TEST_F(PhysicsTest, AgentsSteerToTheirDestinationWithinTheGround) {
   agent->SetDestination({0, 0, 12});
   world().RunFrame();
   EXPECT_LE(Length(agent->Velocity()), 100.0f / 60.0f + 1e-3f) << "speed builds up by its acceleration";
+}
+
+// Colliders and bodies leave their lists by swapping with the last; a wrong index fix would
+// drop or keep the wrong one, which shows as a runner that hears the door or moves when it
+// should not, or the reverse.
+TEST_F(PhysicsTest, RemovingCollidersInAnyOrderKeepsTheOthersContacts) {
+  struct Row {
+    const char* why;
+    std::vector<int> removed;  // runners whose collider and body are switched off, in order
+    std::vector<int> readded;  // then switched on again, in order
+  };
+  const std::vector<Row> rows = {
+      {"the first", {0}, {}},
+      {"one in the middle", {2}, {}},
+      {"the last", {4}, {}},
+      {"all, last to first", {4, 3, 2, 1, 0}, {}},
+      {"all, first to last", {0, 1, 2, 3, 4}, {}},
+      {"some, then one of them back", {1, 3, 0}, {3}},
+      {"all, then some back in another order", {0, 1, 2, 3, 4}, {2, 0, 4}},
+  };
+  constexpr int kRunners = 5;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    RestartWorld();
+    ContactCounter& door = Volume("door", 5);
+    std::vector<ContactCounter*> runners;
+    for (int i = 0; i < kRunners; ++i) {
+      ContactCounter& r = Runner("r" + std::to_string(i), {static_cast<float>(i) - 2.0f, 0, 0});
+      auto* body = r.GetSceneObject().GetComponent<RigidBody>();
+      body->isKinematic = false;
+      body->velocity = {0, 0, 10};
+      runners.push_back(&r);
+    }
+    world().RunFrame(0.02f);
+    std::vector<bool> present(kRunners, true);
+    const auto set = [&](int i, bool on) {
+      SceneObject& o = runners[static_cast<size_t>(i)]->GetSceneObject();
+      o.GetComponent<CapsuleCollider>()->SetEnabled(on);
+      o.GetComponent<RigidBody>()->SetEnabled(on);
+      present[static_cast<size_t>(i)] = on;
+    };
+    for (const int i : row.removed) set(i, false);
+    for (const int i : row.readded) set(i, true);
+    const int live = static_cast<int>(std::count(present.begin(), present.end(), true));
+    EXPECT_EQ(world().Physics().Colliders().size(), static_cast<size_t>(live + 1));
+    std::vector<float> from;
+    for (ContactCounter* r : runners) from.push_back(r->GetTransform().Position().z);
+    world().RunSeconds(1.0f);  // 10 m on: through the door at 5 m
+    for (int i = 0; i < kRunners; ++i) {
+      SCOPED_TRACE(i);
+      const ContactCounter& r = *runners[static_cast<size_t>(i)];
+      const bool on = present[static_cast<size_t>(i)];
+      EXPECT_EQ(r.contacts, on ? 1 : 0);
+      EXPECT_EQ(r.GetTransform().Position().z > from[static_cast<size_t>(i)] + 5.0f, on)
+          << "integrated exactly when its body is on";
+    }
+    EXPECT_EQ(door.contacts, live);
+  }
+}
+
+TEST_F(PhysicsTest, RestingBodiesAreLeftOutOfIntegrationUntilGivenAForceOrVelocity) {
+  struct Row {
+    const char* why;
+    void (*apply)(RigidBody&);
+    bool moves;
+  };
+  const std::vector<Row> rows = {
+      {"nothing given: it rests", [](RigidBody&) {}, false},
+      {"kinematic, even with a velocity", [](RigidBody& b) {
+         b.isKinematic = true;
+         b.velocity = {0, 0, 1};
+       }, false},
+      {"kinematic with a force", [](RigidBody& b) {
+         b.isKinematic = true;
+         b.AddForce({0, 0, 50});
+       }, false},
+      {"a force wakes it", [](RigidBody& b) { b.AddForce({0, 0, 50}); }, true},
+      {"an impulse wakes it", [](RigidBody& b) { b.AddForce({0, 0, 1}, ForceMode::Impulse); },
+       true},
+      {"a velocity set by hand wakes it", [](RigidBody& b) { b.velocity = {0, 0, 1}; }, true},
+      {"gravity keeps it awake", [](RigidBody& b) { b.useGravity = true; }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    RestartWorld();
+    SceneObject& o = CreateObject("ball");
+    auto* body = o.AddComponent<RigidBody>();
+    world().RunFrame(0.02f);
+    EXPECT_EQ(world().Physics().IntegratedLastStep(), 0);
+    row.apply(*body);
+    world().RunFrame(0.02f);
+    EXPECT_EQ(world().Physics().IntegratedLastStep(), row.moves ? 1 : 0);
+    EXPECT_EQ(o.GetTransform().Position() != Vec3(0.0f), row.moves);
+  }
+}
+
+// A pose or size that is not finite or absurdly large once sent the broadphase into a frame that
+// never ended; now that collider sits out with one error naming its object, and the rest go on.
+TEST_F(PhysicsTest, OutOfRangeColliderIsLeftOutWithOneErrorAndOthersStillMeet) {
+  using Make = void (*)(SceneObject&);
+  struct Row {
+    const char* why;
+    Make make;             // before the first frame
+    Make later = nullptr;  // after it, once the collider is live
+    const char* error = "collider of [bad]";
+  };
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Row> rows = {
+      {"NaN position", [](SceneObject& o) {
+         o.AddComponent<RigidBody>();
+         o.AddComponent<CapsuleCollider>();
+         o.GetTransform().SetPosition({kNaN, 0, 5});
+       }},
+      {"infinite position", [](SceneObject& o) {
+         o.AddComponent<RigidBody>();
+         o.AddComponent<CapsuleCollider>();
+         o.GetTransform().SetPosition({0, 0, kInf});
+       }},
+      {"position beyond 1e7 m", [](SceneObject& o) {
+         o.AddComponent<RigidBody>();
+         o.AddComponent<CapsuleCollider>();
+         o.GetTransform().SetPosition({0, 0, 2e7f});
+       }},
+      {"sphere of radius 1e8", [](SceneObject& o) {
+         o.AddComponent<RigidBody>();
+         o.AddComponent<SphereCollider>()->radius = 1e8f;
+       }},
+      {"trigger box of 1e9 m", [](SceneObject& o) {
+         auto* box = o.AddComponent<BoxCollider>();
+         box->isTrigger = true;
+         box->size = Vec3(1e9f);
+       }},
+      {"moved to NaN after it came live",
+       [](SceneObject& o) {
+         o.AddComponent<RigidBody>();
+         o.AddComponent<CapsuleCollider>();
+       },
+       [](SceneObject& o) { o.GetTransform().SetPosition({0, kNaN, 0}); }},
+      {"grown to an infinite radius after it came live",
+       [](SceneObject& o) {
+         o.AddComponent<RigidBody>();
+         o.AddComponent<SphereCollider>();
+       },
+       [](SceneObject& o) { o.GetComponent<SphereCollider>()->radius = kInf; }},
+      {"a body with a NaN velocity is left in place",
+       [](SceneObject& o) {
+         o.AddComponent<RigidBody>()->velocity = {0, 0, kNaN};
+         o.AddComponent<CapsuleCollider>();
+         o.GetTransform().SetPosition({3, 0, 20});
+       },
+       nullptr, "body of [bad]"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    RestartWorld();
+    log_.Clear();
+    ContactCounter& door = Volume("door", 5);
+    ContactCounter& runner = Runner("runner", {0, 0, 0});
+    SceneObject& bad = CreateObject("bad");
+    bad.SetLayer(7);
+    row.make(bad);
+    ContactCounter& badEars = *bad.AddComponent<ContactCounter>();
+    world().RunFrame(0.02f);
+    if (row.later) row.later(bad);
+    for (float z = 0.5f; z <= 10.0f; z += 0.5f) {
+      runner.GetTransform().SetPosition({0, 0, z});
+      world().RunFrame(0.02f);
+    }
+    EXPECT_EQ(log_.Count(LogLevel::Error, row.error), 1);
+    EXPECT_EQ(log_.Count(LogLevel::Error), 1);
+    EXPECT_EQ(runner.contacts, 1);
+    EXPECT_EQ(door.contacts, 1);
+    EXPECT_EQ(badEars.contacts, 0);
+    if (std::string_view(row.error) == "body of [bad]") {
+      EXPECT_EQ(bad.GetTransform().Position(), Vec3(3, 0, 20));
+    }
+  }
 }
 
 }  // namespace

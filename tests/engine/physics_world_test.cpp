@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <set>
@@ -546,6 +547,163 @@ TEST_P(PhysicsWorldNarrowTest, OverlapsAtTouchingButNotJustApart) {
   // The broadphase bounds must not cull a touching pair either.
   world.Step();
   EXPECT_EQ(world.Entries().size(), row.overlaps ? 1u : 0u);
+}
+
+// ---- Proxies at rest ----
+
+using PhysicsWorldRestTest = PhysicsWorldTest;
+
+// Only the side that moves is placed again and looked up, yet a pair that begins to overlap is
+// found whichever side moved, also when the move sweeps past without ending inside.
+TEST_F(PhysicsWorldRestTest, AProxyAtRestIsNotPlacedAgainButStillEntersWhatMovesOntoIt) {
+  struct Row {
+    const char* why;
+    bool triggerMoves;  // otherwise the body moves and the trigger rests
+    float thickness;    // m, of the trigger plate along z
+    float to;           // z the moving side ends at
+  };
+  const std::vector<Row> rows = {
+      {"a trigger lands on a resting body", true, 2.0f, 0.0f},
+      {"a thin trigger sweeps across a resting body", true, 0.05f, 10.0f},
+      {"a body lands in a resting trigger", false, 2.0f, 0.0f},
+      {"a body crosses a resting thin trigger", false, 0.05f, 10.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    PhysicsWorld w;
+    const ProxyId trigger = w.Add(Trigger(Box(Vec3(4, 4, row.thickness))));
+    const ProxyId body = w.Add(Body(Sphere(0.1f)));
+    const ProxyId mover = row.triggerMoves ? trigger : body;
+    const ProxyId rester = row.triggerMoves ? body : trigger;
+    w.SetPose(mover, Vec3(0, 0, -10), kNoTurn);
+    w.SetPose(rester, Vec3(0.0f), kNoTurn);
+    w.Step();
+    ASSERT_THAT(w.Entries(), testing::IsEmpty());
+    for (int i = 0; i < 3; ++i) {
+      // Told the same pose again, as the engine does every step.
+      w.SetPose(mover, Vec3(0, 0, -10), kNoTurn);
+      w.SetPose(rester, Vec3(0.0f), kNoTurn);
+      w.Step();
+      EXPECT_EQ(w.LastStepStats().placed, 0);
+      EXPECT_EQ(w.LastStepStats().moving, 0);
+    }
+    w.SetPose(mover, Vec3(0, 0, row.to), kNoTurn);
+    w.SetPose(rester, Vec3(0.0f), kNoTurn);
+    w.Step();
+    EXPECT_EQ(w.LastStepStats().placed, 1) << "only the side that moved";
+    EXPECT_EQ(w.LastStepStats().moving, 1);
+    ASSERT_EQ(w.Entries().size(), 1u);
+    EXPECT_EQ(w.Entries()[0].trigger, trigger);
+    EXPECT_EQ(w.Entries()[0].other, body);
+  }
+}
+
+// The overlap of two resting proxies is kept without a test; were it dropped, the next jostle
+// inside would give a second entry.
+TEST_F(PhysicsWorldRestTest, AnOverlapKeptWhileBothRestGivesNoSecondEntryWhenOneMovesAgain) {
+  struct Row {
+    const char* why;
+    bool moveTrigger;
+    bool moveBody;
+  };
+  const std::vector<Row> rows = {
+      {"the body jostles inside", false, true},
+      {"the trigger jostles around the body", true, false},
+      {"both move", true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    PhysicsWorld w;
+    const ProxyId trigger = w.Add(Trigger(Box(Vec3(4.0f))));
+    const ProxyId body = w.Add(Body(Sphere(0.5f)));
+    const ProxyId bystander = w.Add(Body(Sphere(0.5f)));  // keeps other pairs in the set
+    w.SetPose(bystander, Vec3(1, 0, 0), kNoTurn);
+    w.Step();
+    ASSERT_EQ(w.Entries().size(), 2u);
+    for (int i = 0; i < 3; ++i) {
+      w.Step();
+      EXPECT_THAT(w.Entries(), testing::IsEmpty());
+    }
+    if (row.moveTrigger) w.SetPose(trigger, Vec3(0.3f, 0, 0), kNoTurn);
+    if (row.moveBody) w.SetPose(body, Vec3(-0.4f, 0.2f, 0), kNoTurn);
+    w.Step();
+    EXPECT_THAT(w.Entries(), testing::IsEmpty());
+    // And the kept overlap ends when the body leaves, so coming back is an entry.
+    w.SetPose(body, Vec3(10, 0, 0), kNoTurn);
+    w.Step();
+    w.SetPose(body, Vec3(0.0f), kNoTurn);
+    w.Step();
+    EXPECT_EQ(w.Entries().size(), 1u);
+  }
+}
+
+TEST_F(PhysicsWorldRestTest, ProxiesOnLayersThatMeetNoTriggerLookNothingUp) {
+  world.SetLayerCollision(7, 9, false);
+  AddAt(Trigger(Box(Vec3(2.0f)), 9), Vec3(0.0f));
+  for (int i = 0; i < 100; ++i) AddAt(Body(Sphere(0.5f), 7), Vec3(0.01f * i, 0, 0));
+  const ProxyId other = AddAt(Body(Sphere(0.5f), 8), Vec3(0.0f));
+  world.Step();
+  EXPECT_EQ(world.LastStepStats().moving, 102);
+  EXPECT_EQ(world.LastStepStats().layerSkipped, 101)
+      << "all but the body on layer 8; the trigger meets no other trigger with a body";
+  ASSERT_EQ(world.Entries().size(), 1u);
+  EXPECT_EQ(world.Entries()[0].other, other);
+}
+
+// ---- Poses and sizes out of range ----
+
+using PhysicsWorldRangeTest = PhysicsWorldTest;
+
+TEST_F(PhysicsWorldRangeTest, OutOfRangeProxiesAreLeftOutAndTheRestStillMeet) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Row {
+    const char* why;
+    ProxyDesc bad;
+    Vec3 position;
+    Vec3 scale;
+  };
+  const std::vector<Row> rows = {
+      {"NaN position", Body(Sphere(0.5f)), {nan, 0, 0}, Vec3(1.0f)},
+      {"infinite position", Body(Sphere(0.5f)), {0, inf, 0}, Vec3(1.0f)},
+      {"beyond 1e7 m", Body(Sphere(0.5f)), {0, 0, 2e7f}, Vec3(1.0f)},
+      {"NaN scale", Body(Sphere(0.5f)), Vec3(0.0f), {1, nan, 1}},
+      {"sphere of radius 1e8", Body(Sphere(1e8f)), Vec3(0.0f), Vec3(1.0f)},
+      {"trigger box of 1e9 m", Trigger(Box(Vec3(1e9f))), Vec3(0.0f), Vec3(1.0f)},
+      {"trigger at infinity", Trigger(Box(Vec3(2.0f))), {-inf, 0, 0}, Vec3(1.0f)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    PhysicsWorld w;
+    const ProxyId trigger = w.Add(Trigger(Box(Vec3(2.0f))));
+    const ProxyId body = w.Add(Body(Sphere(0.5f)));
+    w.SetPose(body, Vec3(-10, 0, 0), kNoTurn);
+    const ProxyId bad = w.Add(row.bad);
+    w.SetPose(bad, row.position, kNoTurn, row.scale);
+    EXPECT_TRUE(w.OutOfRange(bad));
+    w.Step();
+    EXPECT_THAT(w.Entries(), testing::IsEmpty());
+    EXPECT_EQ(w.LastStepStats().outOfRange, 1);
+    w.SetPose(body, Vec3(0.0f), kNoTurn);
+    w.Step();
+    ASSERT_EQ(w.Entries().size(), 1u) << "the normal pair still meets, and only it";
+    EXPECT_EQ(w.Entries()[0].trigger, trigger);
+    EXPECT_EQ(w.Entries()[0].other, body);
+  }
+}
+
+TEST_F(PhysicsWorldRangeTest, BroughtBackInRangeItEntersWithoutASweepFromWhereItWas) {
+  const ProxyId plate = AddAt(Trigger(Box(Vec3(4, 4, 0.05f))), Vec3(0.0f));
+  const ProxyId body = AddAt(Body(Sphere(0.1f)), Vec3(0, 0, -5));
+  EXPECT_EQ(StepCount(), 0u);
+  MoveTo(body, Vec3(0, 0, 5e7f));
+  EXPECT_TRUE(world.OutOfRange(body));
+  EXPECT_EQ(StepCount(), 0u) << "the jump past the plate is no path";
+  MoveTo(body, Vec3(0, 0, 5));
+  EXPECT_FALSE(world.OutOfRange(body));
+  EXPECT_EQ(StepCount(), 0u) << "nor is the way back";
+  MoveTo(body, Vec3(0.0f));
+  EXPECT_THAT(StepPairs(), testing::ElementsAre(Pair(plate, body)));
 }
 
 // ---- Broadphase ----
