@@ -4,23 +4,99 @@
 #include "engine/field_visitor.h"
 #include "engine/physics.h"
 #include "engine/project_settings.h"
+#include "engine/transform.h"
 #include "engine/world.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+
+// One frame of navigation, in phases, each a flat loop over the packed agents:
+//   1. Steer: read each agent's place from its transform (something else may have moved it),
+//      turn the velocity towards the destination within the acceleration, move, clamp to the
+//      walkable bounds.
+//   2. Separate: bucket the agents into a uniform grid whose cell is the separation distance
+//      (a counting sort, rebuilt every frame), collect the pairs closer than that distance
+//      (each pair once: the own cell and four forward cells, as two runs of the sorted
+//      entries), then push each pair apart along its line, each push seen by the next, and
+//      clamp to the bounds. Agents farther apart than the distance are never touched, so a
+//      crowd standing at slots wider than that stays exactly where it is. The push joins the
+//      velocity without adding speed, so a blocked agent stops pressing into the others.
+//   3. Write back: the transforms of agents that moved.
+// Removal swaps the last agent into the hole and fixes its id's slot, so the arrays stay
+// packed and every live handle stays right.
 
 namespace Engine {
+
+namespace {
+
+// A root's world position is its local one: no matrix to refresh for the common case.
+Vec3 PlaceOf(const Transform& t) { return t.Parent() ? t.Position() : t.LocalPosition(); }
+
+inline Vec3 Clamped(Vec3 p, float r, Vec3 lo, Vec3 hi) {
+  const float rr = std::min(r, 0.5f * std::min(hi.x - lo.x, hi.z - lo.z));
+  p.x = std::clamp(p.x, lo.x + rr, hi.x - rr);
+  p.z = std::clamp(p.z, lo.z + rr, hi.z - rr);
+  return p;
+}
+
+// Pairs are collected out to this multiple of their separation distance, so a pass over them
+// also sees the pairs its pushes bring together.
+constexpr float kSkin = 1.5f;
+
+// Inline here: the per-agent loops call it several times each.
+inline float Len(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// -1 or 1 when an agent of radius r at v is held by the low or high bound, else 0.
+int WallSide(float v, float r, float lo, float hi) {
+  const float rr = std::min(r, 0.5f * (hi - lo));
+  if (v <= lo + rr + 1e-4f) return -1;
+  if (v >= hi - rr - 1e-4f) return 1;
+  return 0;
+}
+
+// A direction for two agents on the very same spot, fixed by their indices so runs repeat.
+Vec2 SplitDirection(uint32_t a, uint32_t b) {
+  const float angle = static_cast<float>((a * 2654435761u) ^ (b * 40503u)) * (6.2831853f / 4294967296.0f);
+  return {std::cos(angle), std::sin(angle)};
+}
+
+}  // namespace
+
+// ---- the component ----
 
 void NavAgent::SetDestination(Vec3 destination) {
   destination_ = destination;
   hasDestination_ = true;
+  if (!system_) return;
+  ApplySettings();
+  system_->SetDestination(handle_, destination);
 }
 
-Vec3 NavAgent::Destination() const { return destination_; }
-bool NavAgent::HasDestination() const { return hasDestination_; }
-Vec3 NavAgent::Velocity() const { return velocity_; }
+Vec3 NavAgent::Destination() const {
+  if (system_)
+    if (auto d = system_->Destination(handle_)) return *d;
+  return destination_;
+}
+
+bool NavAgent::HasDestination() const {
+  if (!system_) return hasDestination_;
+  const NavigationSystem::Agent* a = system_->Find(handle_);
+  return a && a->hasDestination != 0;
+}
+
+Vec3 NavAgent::Velocity() const {
+  if (system_)
+    if (auto v = system_->Velocity(handle_)) return *v;
+  return Vec3(0.0f);
+}
 
 float NavAgent::RemainingDistance() const {
-  return hasDestination_ ? Length(destination_ - GetTransform().Position()) : 0.0f;
+  return HasDestination() ? Length(Destination() - GetTransform().Position()) : 0.0f;
+}
+
+void NavAgent::ApplySettings() {
+  if (system_) system_->Push(handle_, *this);
 }
 
 void NavAgent::Fields(FieldVisitor& v) {
@@ -30,28 +106,86 @@ void NavAgent::Fields(FieldVisitor& v) {
   v.Field("radius", radius);
 }
 
-void NavAgent::OnEnabled() { GetWorld()->Navigation().Add(*this); }
+void NavAgent::OnEnabled() {
+  World* world = GetWorld();
+  if (!world || system_) return;
+  system_ = &world->Navigation();
+  handle_ = system_->Add(*this);
+}
 
 void NavAgent::OnDisabled() {
-  GetWorld()->Navigation().Remove(*this);
-  velocity_ = Vec3(0.0f);
+  if (!system_) return;
+  if (auto d = system_->Destination(handle_)) destination_ = *d;
+  system_->Remove(handle_);
+  system_ = nullptr;
+  handle_ = {};
   hasDestination_ = false;
 }
 
+// ---- the system ----
+
 NavigationSystem::NavigationSystem(World& world) : world_(world) {}
 
-void NavigationSystem::Add(NavAgent& a) {
-  a.slot_ = agents_.size();
-  agents_.push_back({&a, &a.GetTransform()});
+NavAgentHandle NavigationSystem::Add(NavAgent& a) {
+  uint32_t id;
+  if (!freeIds_.empty()) {
+    id = freeIds_.back();
+    freeIds_.pop_back();
+  } else {
+    id = static_cast<uint32_t>(ids_.size());
+    ids_.push_back({0, 1});
+  }
+  const auto dense = static_cast<uint32_t>(agents_.size());
+  ids_[id].dense = dense;
+  Transform& t = a.GetTransform();
+  agents_.push_back({PlaceOf(t), Vec3(0.0f), a.destination_, 0, 0, 0, 0, a.hasDestination_ ? 1u : 0u});
+  links_.push_back({&a, &t, id});
+  const NavAgentHandle h{id, ids_[id].generation};
+  Push(h, a);
+  return h;
 }
 
-void NavigationSystem::Remove(NavAgent& a) {
-  if (a.slot_ >= agents_.size() || agents_[a.slot_].agent != &a) return;
-  const size_t i = a.slot_;
-  agents_[i] = agents_.back();
-  agents_[i].agent->slot_ = i;
+void NavigationSystem::Remove(NavAgentHandle h) {
+  if (!IsValid(h)) return;
+  const uint32_t i = ids_[h.id].dense;
+  const auto last = static_cast<uint32_t>(agents_.size() - 1);
+  if (i != last) {
+    agents_[i] = agents_[last];
+    links_[i] = links_[last];
+    ids_[links_[i].id].dense = i;
+  }
   agents_.pop_back();
-  a.slot_ = SIZE_MAX;
+  links_.pop_back();
+  // A new generation refuses every copy of the old handle; 0 is never handed out.
+  if (++ids_[h.id].generation == 0) ids_[h.id].generation = 1;
+  freeIds_.push_back(h.id);
+}
+
+void NavigationSystem::Push(NavAgentHandle h, const NavAgent& a) {
+  if (!IsValid(h)) return;
+  Agent& s = agents_[ids_[h.id].dense];
+  s.speed = a.speed;
+  s.acceleration = a.acceleration;
+  s.stoppingDistance = a.stoppingDistance;
+  s.radius = a.radius;
+}
+
+std::optional<Vec3> NavigationSystem::Destination(NavAgentHandle h) const {
+  const Agent* a = Find(h);
+  if (!a) return std::nullopt;
+  return a->destination;
+}
+
+std::optional<Vec3> NavigationSystem::Position(NavAgentHandle h) const {
+  const Agent* a = Find(h);
+  if (!a) return std::nullopt;
+  return a->position;
+}
+
+std::optional<Vec3> NavigationSystem::Velocity(NavAgentHandle h) const {
+  const Agent* a = Find(h);
+  if (!a) return std::nullopt;
+  return a->velocity;
 }
 
 void NavigationSystem::SetWalkableBounds(std::optional<Box3> bounds) {
@@ -84,32 +218,230 @@ std::optional<Box3> NavigationSystem::WalkableBounds() {
 void NavigationSystem::Update(float dt) {
   if (agents_.empty() || dt <= 0) return;
   const std::optional<Box3> bounds = WalkableBounds();
-  for (const Agent& a : agents_) {
-    NavAgent& n = *a.agent;
-    Vec3 p = a.transform->Position();
+  Steer(dt, bounds);
+  if (settings_.separation) Separate(dt, bounds);
+  WriteBack();
+}
+
+void NavigationSystem::Steer(float dt, const std::optional<Box3>& bounds) {
+  const size_t n = agents_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Agent& a = agents_[i];
+    a.position = PlaceOf(*links_[i].transform);
     Vec3 desired(0.0f);
-    if (n.hasDestination_) {
-      const Vec3 to = n.destination_ - p;
-      const float dist = Length(to);
-      if (dist > std::max(n.stoppingDistance, 1e-4f)) {
+    if (a.hasDestination) {
+      const Vec3 to = a.destination - a.position;
+      const float dist = Len(to);
+      if (dist > std::max(a.stoppingDistance, 1e-4f)) {
         // Slow down on the last stretch so the agent does not orbit its destination.
-        const float brake = std::sqrt(2.0f * std::max(n.acceleration, 1e-3f) * dist);
-        desired = to / dist * std::min({n.speed, brake, dist / dt});
+        const float brake = std::sqrt(2.0f * std::max(a.acceleration, 1e-3f) * dist);
+        desired = to / dist * std::min({a.speed, brake, dist / dt});
       }
     }
-    const Vec3 dv = desired - n.velocity_;
-    const float maxDv = n.acceleration * dt;
-    const float l = Length(dv);
-    n.velocity_ += l > maxDv ? dv * (maxDv / l) : dv;
-    if (n.velocity_ == Vec3(0.0f)) continue;
-    p += n.velocity_ * dt;
-    if (bounds) {
-      const Vec3 lo = bounds->Min(), hi = bounds->Max();
-      const float r = std::min(n.radius, 0.5f * std::min(hi.x - lo.x, hi.z - lo.z));
-      p.x = std::clamp(p.x, lo.x + r, hi.x - r);
-      p.z = std::clamp(p.z, lo.z + r, hi.z - r);
+    const Vec3 dv = desired - a.velocity;
+    const float maxDv = a.acceleration * dt;
+    const float l = Len(dv);
+    a.velocity += l > maxDv ? dv * (maxDv / l) : dv;
+    if (a.velocity == Vec3(0.0f)) continue;
+    a.position += a.velocity * dt;
+    if (bounds) a.position = Clamped(a.position, a.radius, bounds->Min(), bounds->Max());
+  }
+}
+
+void NavigationSystem::Separate(float dt, const std::optional<Box3>& bounds) {
+  const size_t n = agents_.size();
+  if (n < 2) return;
+  float cell = settings_.separationDistance;
+  if (cell <= 0) {
+    float maxRadius = 0;
+    for (const Agent& a : agents_) maxRadius = std::max(maxRadius, a.radius);
+    cell = 2.0f * maxRadius;
+  }
+  if (!(cell > 1e-4f)) return;
+
+  // One grid, then passes over the pairs within a skin of the separation distance: pairs that
+  // a push brings together in this frame are found without building the grid again.
+  const int passes = std::max(1, settings_.separationPasses);
+  const float skin = passes > 1 ? kSkin : 1.0f;
+  BuildGrid(cell * skin);
+  FindClosePairs(skin);
+  if (pairs_.empty()) return;
+  bool pushed = false;
+  for (int pass = 0; pass < passes; ++pass) {
+    if (!RelaxPairs(bounds)) break;
+    pushed = true;
+  }
+  if (!pushed) return;
+  steered_.resize(n);
+  for (size_t i = 0; i < n; ++i) steered_[i] = {agents_[i].position.x, agents_[i].position.z};
+  for (const auto& pair : pairs_)
+    for (const uint32_t k : {pair.first, pair.second}) {
+      const GridEntry& e = sorted_[k];
+      agents_[e.agent].position.x = e.x;
+      agents_[e.agent].position.z = e.z;
     }
-    a.transform->SetPosition(p);
+
+  // The push joins the velocity, which may turn or slow but never gain speed from it: a
+  // blocked agent stops pressing into its neighbours instead of building its steering up
+  // against them frame after frame, and a split pair does not fly apart.
+  const float inverseDt = 1.0f / dt;
+  for (size_t i = 0; i < n; ++i) {
+    Agent& a = agents_[i];
+    const float mx = a.position.x - steered_[i].x, mz = a.position.z - steered_[i].y;
+    if (mx == 0 && mz == 0) continue;
+    const float before = Len(a.velocity);
+    Vec3 v = a.velocity + Vec3(mx, 0, mz) * inverseDt;
+    const float after = Len(v);
+    if (after > before) v *= after > 0 ? before / after : 0.0f;
+    if (bounds) {
+      // Pressing into a wall while in a crowd only feeds the squeeze.
+      const Vec3 lo = bounds->Min(), hi = bounds->Max();
+      const int wallX = WallSide(a.position.x, a.radius, lo.x, hi.x);
+      if (wallX != 0 && v.x * static_cast<float>(wallX) > 0) v.x = 0;
+      const int wallZ = WallSide(a.position.z, a.radius, lo.z, hi.z);
+      if (wallZ != 0 && v.z * static_cast<float>(wallZ) > 0) v.z = 0;
+    }
+    a.velocity = v;
+  }
+}
+
+void NavigationSystem::BuildGrid(float cell) {
+  // A dense grid over the agents' extent, cells numbered along z first, filled by a counting
+  // sort that keeps agent order inside a cell. Spread-out agents get bigger cells rather than a
+  // grid much larger than the crowd.
+  const size_t n = agents_.size();
+  float minX = agents_[0].position.x, maxX = minX, minZ = agents_[0].position.z, maxZ = minZ;
+  for (const Agent& a : agents_) {
+    minX = std::min(minX, a.position.x);
+    maxX = std::max(maxX, a.position.x);
+    minZ = std::min(minZ, a.position.z);
+    maxZ = std::max(maxZ, a.position.z);
+  }
+  const double maxCells = 4.0 * static_cast<double>(n) + 16.0;
+  for (;;) {
+    const double cols = std::floor((maxX - minX) / cell) + 1.0, rows = std::floor((maxZ - minZ) / cell) + 1.0;
+    if (cols * rows <= maxCells) {
+      gridCols_ = static_cast<int32_t>(cols);
+      gridRows_ = static_cast<int32_t>(rows);
+      break;
+    }
+    cell *= 2.0f;
+  }
+  const float inverseCell = 1.0f / cell;
+  const auto cells = static_cast<uint32_t>(gridCols_ * gridRows_);
+  cellStart_.assign(cells + 1, 0);
+  cellOf_.resize(n);
+  sorted_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 p = agents_[i].position;
+    const int32_t cx = std::min(static_cast<int32_t>((p.x - minX) * inverseCell), gridCols_ - 1);
+    const int32_t cz = std::min(static_cast<int32_t>((p.z - minZ) * inverseCell), gridRows_ - 1);
+    const auto c = static_cast<uint32_t>(cx * gridRows_ + cz);
+    cellOf_[i] = c;
+    ++cellStart_[c];
+  }
+  for (uint32_t c = 1; c <= cells; ++c) cellStart_[c] += cellStart_[c - 1];
+  for (size_t i = n; i-- > 0;) {
+    const Vec3 p = agents_[i].position;
+    const uint32_t c = cellOf_[i];
+    sorted_[--cellStart_[c]] = {p.x, p.z, agents_[i].radius, static_cast<uint32_t>(i),
+                                static_cast<int32_t>(c / static_cast<uint32_t>(gridRows_)),
+                                static_cast<int32_t>(c % static_cast<uint32_t>(gridRows_))};
+  }
+}
+
+void NavigationSystem::FindClosePairs(float skin) {
+  // Each pair once: the rest of the own cell with the next cell along z (one run of entries),
+  // then the three cells of the next column that touch it (another run).
+  pairs_.clear();
+  const float fixed = settings_.separationDistance;
+  const auto n = static_cast<uint32_t>(sorted_.size());
+  const int32_t rows = gridRows_;
+  for (uint32_t k = 0; k < n; ++k) {
+    const GridEntry& a = sorted_[k];
+    auto scan = [&](uint32_t from, uint32_t to) {
+      for (uint32_t j = from; j < to; ++j) {
+        const GridEntry& b = sorted_[j];
+        const float reach = (fixed > 0 ? fixed : a.radius + b.radius) * skin;
+        const float dx = b.x - a.x, dz = b.z - a.z;
+        if (dx * dx + dz * dz < reach * reach) pairs_.push_back({k, j});
+      }
+    };
+    const int32_t c = a.cx * rows + a.cz;
+    scan(k + 1, cellStart_[static_cast<uint32_t>(a.cz + 1 < rows ? c + 2 : c + 1)]);
+    if (a.cx + 1 < gridCols_) {
+      const int32_t next = (a.cx + 1) * rows;
+      const int32_t lo = std::max(a.cz - 1, 0), hi = std::min(a.cz + 1, rows - 1);
+      scan(cellStart_[static_cast<uint32_t>(next + lo)], cellStart_[static_cast<uint32_t>(next + hi + 1)]);
+    }
+  }
+}
+
+bool NavigationSystem::RelaxPairs(const std::optional<Box3>& bounds) {
+  // In order, each move seen by the next pair; the first of a pair moves half the overlap, the
+  // second whatever the bounds left over.
+  const float fixed = settings_.separationDistance;
+  const Vec3 lo = bounds ? bounds->Min() : Vec3(0.0f), hi = bounds ? bounds->Max() : Vec3(0.0f);
+  bool moved = false;
+  for (const auto& [k, j] : pairs_) {
+    GridEntry& a = sorted_[k];
+    GridEntry& b = sorted_[j];
+    const float want = fixed > 0 ? fixed : a.radius + b.radius;
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float d2 = dx * dx + dz * dz;
+    if (d2 >= want * want) continue;
+    moved = true;
+    float dist = std::sqrt(d2);
+    Vec2 dir;
+    if (dist > 1e-6f) {
+      dir = {dx / dist, dz / dist};
+    } else {
+      dir = SplitDirection(a.agent, b.agent);
+      dist = 0;
+    }
+    if (bounds) {
+      // Two agents against the same wall can only be pushed along it, so a crowd pressed
+      // there would queue up on one line for ever; the second steps off the wall instead,
+      // and the queue becomes a band.
+      const int wallA = WallSide(a.x, a.radius, lo.x, hi.x), wallB = WallSide(b.x, b.radius, lo.x, hi.x);
+      if (wallA != 0 && wallA == wallB) {
+        dir = {-0.8660254f * static_cast<float>(wallA), dir.y >= 0 ? 0.5f : -0.5f};
+      } else {
+        const int endA = WallSide(a.z, a.radius, lo.z, hi.z), endB = WallSide(b.z, b.radius, lo.z, hi.z);
+        if (endA != 0 && endA == endB) dir = {dir.x >= 0 ? 0.5f : -0.5f, -0.8660254f * static_cast<float>(endA)};
+      }
+    }
+    const float half = 0.5f * (want - dist);
+    Vec3 pa(a.x - dir.x * half, 0, a.z - dir.y * half);
+    if (bounds) pa = Clamped(pa, a.radius, lo, hi);
+    a.x = pa.x;
+    a.z = pa.z;
+    Vec3 pb(a.x + dir.x * want, 0, a.z + dir.y * want);
+    if (bounds) {
+      // A wall in the way: the rest of the distance is made along the wall, else two agents
+      // pressed against it would be put back on one spot every frame.
+      const Vec3 free = pb;
+      pb = Clamped(pb, b.radius, lo, hi);
+      if (pb.x != free.x) {
+        const float across = pb.x - a.x;
+        pb.z = a.z + std::copysign(std::sqrt(std::max(0.0f, want * want - across * across)), dir.y);
+      } else if (pb.z != free.z) {
+        const float along = pb.z - a.z;
+        pb.x = a.x + std::copysign(std::sqrt(std::max(0.0f, want * want - along * along)), dir.x);
+      }
+      pb = Clamped(pb, b.radius, lo, hi);
+    }
+    b.x = pb.x;
+    b.z = pb.z;
+  }
+  return moved;
+}
+
+void NavigationSystem::WriteBack() {
+  const size_t n = agents_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Transform& t = *links_[i].transform;
+    if (PlaceOf(t) != agents_[i].position) t.SetPosition(agents_[i].position);
   }
 }
 

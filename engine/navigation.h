@@ -1,29 +1,45 @@
-// Navigation agents that steer straight to their destination within the walkable bounds.
+// Navigation agents that steer straight to their destination within the walkable bounds and
+// keep apart from each other.
 //   1. object: NavAgent (speed, acceleration, stoppingDistance, radius) from level data.
-//   2. agent.SetDestination(slot);   // every frame if the slot moves
+//   2. agent.SetDestination(slot);   // or, for thousands each frame,
+//      world.Navigation().SetDestination(agent.Handle(), slot);
 //   3. agent.SetEnabled(false);      // stops steering; the transform stays where it is
+//   4. the world calls NavigationSystem::Update once a frame: steer, separate, write back.
 // The walkable bounds are the union of the solid box colliders on the layer named
 // "LevelGround" (x-z only), worked out again whenever a solid box comes or goes.
-// Agents' state sits in one compact array, so thousands stay cheap.
+// The component is a thin handle: the system keeps every enabled agent's state in one packed
+// array, so thousands stay cheap.
 #pragma once
 
 #include "engine/component.h"
 #include "engine/math.h"
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Engine {
 
 class World;
 class Transform;
+class NavigationSystem;
+
+// An enabled agent in its system. A stale handle (its agent disabled or destroyed) is refused
+// by the generation check, even after the id was handed out again. 8 bytes.
+struct NavAgentHandle {
+  uint32_t id = UINT32_MAX;
+  uint32_t generation = 0;
+};
 
 class NavAgent final : public Component {
  public:
+  // Settings, read from level data and copied with templates; an enabled agent takes changes
+  // at its next SetDestination or ApplySettings.
   float speed = 3.5f;             // m/s, >= 0
   float acceleration = 8.0f;      // m/s², > 0
   float stoppingDistance = 0.0f;  // m, >= 0; the agent stops this close to its destination
-  float radius = 0.5f;            // m, >= 0; kept inside the walkable bounds
+  float radius = 0.5f;            // m, >= 0; kept inside the walkable bounds and apart from others
 
   void SetDestination(Vec3 destination);
   Vec3 Destination() const;
@@ -31,6 +47,9 @@ class NavAgent final : public Component {
   Vec3 Velocity() const;
   // Distance left to the destination, 0 without one.
   float RemainingDistance() const;
+  void ApplySettings();
+  // Empty while the agent is disabled.
+  NavAgentHandle Handle() const { return handle_; }
 
   void Fields(FieldVisitor& v) override;
   void OnEnabled() override;
@@ -38,38 +57,116 @@ class NavAgent final : public Component {
 
  private:
   friend class NavigationSystem;
-  size_t slot_ = SIZE_MAX;
+  NavigationSystem* system_ = nullptr;  // set while enabled
+  NavAgentHandle handle_;
+  // Kept while the agent is out of the system.
   Vec3 destination_{0.0f};
   bool hasDestination_ = false;
-  Vec3 velocity_{0.0f};
+};
+
+struct NavigationSettings {
+  bool separation = true;
+  // m, >= 0: pairs closer than this are pushed apart; 0 takes the sum of the two radii.
+  float separationDistance = 0.0f;
+  // Pushes per close pair and frame, >= 1. One keeps a jammed crowd cheapest and already lets
+  // no pair stay too close for long; more (over pairs collected within a wider skin) settle
+  // a dense crowd in fewer frames at a cost that grows with the jam.
+  int separationPasses = 1;
 };
 
 class NavigationSystem {
  public:
   explicit NavigationSystem(World& world);
-  // Moves every enabled agent one frame towards its destination.
+  // Moves every enabled agent one frame towards its destination, then pushes apart pairs that
+  // are too close, then writes the positions to the transforms.
   void Update(float deltaTime);
 
   // The x-z area agents stay in; none means unbounded.
   std::optional<Box3> WalkableBounds();
   void SetWalkableBounds(std::optional<Box3> bounds);
+  const NavigationSettings& Settings() const { return settings_; }
+  void SetSettings(const NavigationSettings& settings) { settings_ = settings; }
   int AgentCount() const { return static_cast<int>(agents_.size()); }
+
+  bool IsValid(NavAgentHandle h) const {
+    return h.id < ids_.size() && ids_[h.id].generation == h.generation;
+  }
+  // By handle, for per-frame steering of many agents; a stale handle is ignored.
+  void SetDestination(NavAgentHandle h, Vec3 destination) {
+    if (!IsValid(h)) return;
+    Agent& a = agents_[ids_[h.id].dense];
+    a.destination = destination;
+    a.hasDestination = 1;
+  }
+  // Empty for a stale handle.
+  std::optional<Vec3> Destination(NavAgentHandle h) const;
+  std::optional<Vec3> Position(NavAgentHandle h) const;
+  std::optional<Vec3> Velocity(NavAgentHandle h) const;
 
  private:
   friend class NavAgent;
-  // Hot per-agent data, apart from the components.
+  // Hot state of one enabled agent, steered in one flat pass. 56 bytes.
   struct Agent {
+    Vec3 position;
+    Vec3 velocity;
+    Vec3 destination;
+    float speed;
+    float acceleration;
+    float stoppingDistance;
+    float radius;
+    uint32_t hasDestination;
+  };
+  // Cold side, parallel to agents_. 24 bytes.
+  struct Link {
     NavAgent* agent;
     Transform* transform;
+    uint32_t id;
   };
-  void Add(NavAgent& a);
-  void Remove(NavAgent& a);
+  // Where an id's agent sits in the packed arrays; the generation moves on at every removal.
+  // 8 bytes.
+  struct IdSlot {
+    uint32_t dense;
+    uint32_t generation;
+  };
+
+  NavAgentHandle Add(NavAgent& a);
+  void Remove(NavAgentHandle h);
+  void Push(NavAgentHandle h, const NavAgent& a);
+  const Agent* Find(NavAgentHandle h) const { return IsValid(h) ? &agents_[ids_[h.id].dense] : nullptr; }
+
+  void Steer(float dt, const std::optional<Box3>& bounds);
+  void Separate(float dt, const std::optional<Box3>& bounds);
+  void BuildGrid(float cell);
+  // Pairs closer than skin x their separation distance, into pairs_.
+  void FindClosePairs(float skin);
+  // False when no pair was close enough to push.
+  bool RelaxPairs(const std::optional<Box3>& bounds);
+  void WriteBack();
 
   World& world_;
+  NavigationSettings settings_;
   std::vector<Agent> agents_;
+  std::vector<Link> links_;
+  std::vector<IdSlot> ids_;
+  std::vector<uint32_t> freeIds_;
   std::optional<Box3> bounds_;
   bool boundsSet_ = false;  // given by code; otherwise worked out from the ground
   int groundSeen_ = -1;     // the physics' solid-box version the bounds were worked out for
+
+  // Separation scratch, kept between frames so a steady crowd allocates nothing.
+  struct GridEntry {
+    float x, z;
+    float radius;
+    uint32_t agent;  // index into agents_
+    int32_t cx, cz;  // column and row of its cell
+  };  // 24 bytes
+  int32_t gridCols_ = 0;  // along x
+  int32_t gridRows_ = 0;  // along z
+  std::vector<uint32_t> cellStart_;
+  std::vector<uint32_t> cellOf_;
+  std::vector<GridEntry> sorted_;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // into sorted_
+  std::vector<Vec2> steered_;  // x-z after steering, before the pushes
 };
 
 void RegisterNavigationComponents();

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libfmt-dev libglm-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  librecast-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "game/input/object_follower.h"
 
 #include "engine/field_visitor.h"
+#include "engine/math.h"
 #include "engine/navigation.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
@@ -48,11 +49,26 @@ void ObjectFollower::SetFollowTarget() {
   // Without a chaser group on this object there is no crowd to steer.
   Level::Role::ChaserGroup* group = m_chaserGroup.Get();
   if (!group) return;
-  for (Engine::SceneObject* member : group->GetAllAliveEntities()) {
-    auto* chaser = member->GetComponent<Level::Role::ChaserEntity>();
-    if (!chaser) continue;
-    Engine::NavAgent* agent = chaser->m_navMeshAgent.Get();
-    if (agent && agent->IsEnabled()) agent->SetDestination(chaser->Target());
+  Engine::World* world = GetWorld();
+  if (!world) return;
+  Engine::NavigationSystem& navigation = world->Navigation();
+  // Slots hang under the crowd's object, which has moved since their world places were last
+  // worked out: one matrix for all of them instead of a refresh per slot.
+  const Engine::Transform& crowd = GetTransform();
+  const Engine::Mat4& crowdToWorld = crowd.LocalToWorld();
+  for (const Engine::Ref<Level::Role::ChaserEntity>& ref : group->Entities()) {
+    Level::Role::ChaserEntity* chaser = ref.Get();
+    if (!chaser || !chaser->IsAlive()) continue;
+    const Engine::NavAgent* agent = chaser->m_navMeshAgent.Get();
+    // A disabled agent has no handle: a hammer's victim keeps no destination.
+    if (!agent || !navigation.IsValid(agent->Handle())) continue;
+    const Engine::SceneObject* slot = chaser->GetTarget();
+    Engine::Vec3 destination;
+    if (slot && slot->GetTransform().Parent() == &crowd)
+      destination = Engine::Vec3(crowdToWorld * Engine::Vec4(slot->GetTransform().LocalPosition(), 1.0f));
+    else
+      destination = chaser->Target();
+    navigation.SetDestination(agent->Handle(), destination);
   }
 }
 

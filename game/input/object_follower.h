@@ -1,6 +1,7 @@
 // Moves its scene object after a target, keeping the offset they had when following began, with
 // a damped catch-up each frame; on the crowd's object it also steers every living chaser's agent
-// to its slot.
+// to its slot, in one pass over the members, writing straight into the navigation system by the
+// agent's handle.
 //   1. follower.StartFollow(followTarget);   // records the offset
 //   2. each frame while enabled: steer the crowd, then close followDumping x frame time of the gap
 //   3. follower.SetEnabled(false);  or  follower.StopFollow();

@@ -193,4 +193,32 @@ TEST_F(FollowerCrowdTest, StopFollowStopsTheSteeringToo) {
   }
 }
 
+TEST_F(FollowerCrowdTest, SteersEveryLivingMemberAndSkipsTheDead) {
+  ASSERT_NE(target_, nullptr);
+  const std::vector<ChaserEntity*> members = Members();
+  ASSERT_EQ(members.size(), 5u);
+  auto* follower = group_->GetSceneObject().AddComponent<ObjectFollower>();
+  follower->StartFollow(*target_);
+  world().RunFrame(0.1f);
+  // Member 3 dies; member 1 dies and comes back, so its agent is in the system again under a
+  // new handle that the follower has to pick up.
+  members[3]->GoDie();
+  members[1]->GoDie();
+  members[1]->Rebirth();
+  target_->SetPosition(target_->Position() + Vec3(0.0f, 0.0f, 10.0f));
+  const std::vector<Vec3> before = Slots();
+  world().RunFrame(0.1f);
+  for (size_t i = 0; i < members.size(); ++i) {
+    SCOPED_TRACE("member " + std::to_string(i));
+    const Engine::NavAgent& agent = *members[i]->m_navMeshAgent;
+    if (i == 3) {
+      EXPECT_FALSE(members[i]->IsAlive());
+      EXPECT_FALSE(agent.HasDestination()) << "a dead member is not steered";
+      continue;
+    }
+    ASSERT_TRUE(agent.HasDestination());
+    ExpectNear(agent.Destination(), before[i]);
+  }
+}
+
 }  // namespace

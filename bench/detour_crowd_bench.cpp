@@ -1,0 +1,267 @@
+// Our crowd steering against its peer, DetourCrowd, on the same scene: a lane 12 m wide, N
+// agents at hexagon slots 1 m apart that follow a leader running at 10 m/s and swaying across
+// the lane. Four programs of the same frame:
+//   BM_OrvoNavigation      our navigation system alone (steering, separation, write-back),
+//                          destinations set by handle as the follower does;
+//   BM_OrvoSteeringOnly    the same without separation, to show what the jam costs;
+//   BM_DetourVelocity      dtCrowd with velocity requests towards the slots, the neighbour range
+//                          of the library's sample tool, no separation or avoidance flags;
+//   BM_DetourAvoidance     the same with separation and obstacle avoidance.
+// Each reports per_agent; after the run, lines give each Detour variant's cost over each of ours.
+#include "engine/navigation.h"
+#include "engine/physics.h"
+#include "engine/project_settings.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+#include "game/role/hexagon_constructor.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Engine::Vec3;
+
+constexpr float kLaneWidth = 12.0f;    // m
+constexpr float kLaneLength = 20000.0f;  // m, more than any run covers
+constexpr float kLeaderSpeed = 10.0f;  // m/s
+constexpr float kFrame = 1.0f / 60.0f;  // s
+constexpr float kSpacing = 1.0f;       // m
+// The shipped chaser's agent.
+constexpr float kRadius = 0.3f;
+constexpr float kSpeed = 14.0f;
+constexpr float kAcceleration = 60.0f;
+
+// Per-agent nanoseconds of each benchmark and size, for the ratio lines at the end.
+std::map<std::string, std::map<int, double>> g_perAgentNs;
+
+std::vector<Vec3> Slots(int n) {
+  Orvo::Role::HexagonConstructor hex;
+  hex.Init(kSpacing);
+  std::vector<Vec3> out;
+  out.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out.push_back(hex.NextPointPosition());
+  return out;
+}
+
+// The leader runs on and sways across the lane, as in the crowd benchmark.
+struct Leader {
+  int frame = 0;
+  Vec3 at{0, 0, 4};
+  void Step() {
+    ++frame;
+    const float sway = static_cast<float>(frame % 120) / 120.0f - 0.5f;
+    at = Vec3(sway * kLaneWidth * 0.5f, 0, at.z + kLeaderSpeed * kFrame);
+  }
+};
+
+template <class F>
+void Measure(benchmark::State& state, const char* name, int n, F&& frame) {
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frame();
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  const double perAgent = ns / static_cast<double>(state.iterations()) / n;
+  g_perAgentNs[name][n] = perAgent;
+  state.counters["agents"] = n;
+  state.counters["per_agent"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// ---- ours ----
+
+void RunOrvo(benchmark::State& state, bool separation, const char* name) {
+  const int n = static_cast<int>(state.range(0));
+  Engine::World world({.assetRoot = ORVO_ASSET_DIR, .seed = 7});
+  Engine::NavigationSettings settings = world.Navigation().Settings();
+  settings.separation = separation;
+  world.Navigation().SetSettings(settings);
+  Engine::SceneObject& ground = world.CreateObject("ground");
+  ground.SetLayer(world.Project().LayerFromName("LevelGround"));
+  ground.AddComponent<Engine::BoxCollider>()->size = {kLaneWidth, 1, 2 * kLaneLength};
+  const std::vector<Vec3> slots = Slots(n);
+  Leader leader;
+  std::vector<Engine::NavAgent*> agents;
+  for (const Vec3& s : slots) {
+    Engine::SceneObject& o = world.CreateObject("chaser");
+    o.GetTransform().SetPosition(leader.at + s);
+    auto* a = o.AddComponent<Engine::NavAgent>();
+    a->speed = kSpeed;
+    a->acceleration = kAcceleration;
+    a->radius = kRadius;
+    a->ApplySettings();
+    agents.push_back(a);
+  }
+  Engine::NavigationSystem& nav = world.Navigation();
+  auto frame = [&] {
+    leader.Step();
+    for (size_t i = 0; i < agents.size(); ++i) nav.SetDestination(agents[i]->Handle(), leader.at + slots[i]);
+    nav.Update(kFrame);
+  };
+  for (int i = 0; i < 120; ++i) frame();  // past the first squeeze against the walls
+  Measure(state, name, n, frame);
+}
+
+void BM_OrvoNavigation(benchmark::State& state) { RunOrvo(state, true, "orvo with separation"); }
+// Without separation: what the jam against the lane's walls costs on top of the steering.
+void BM_OrvoSteeringOnly(benchmark::State& state) { RunOrvo(state, false, "orvo steering only"); }
+
+// ---- DetourCrowd ----
+
+// One convex polygon covering the lane: the simplest navmesh the crowd can run on.
+dtNavMesh* LaneNavMesh() {
+  const float cs = 0.5f, ch = 0.2f;
+  const float bmin[3] = {-0.5f * kLaneWidth, -1.0f, -100.0f};
+  const float bmax[3] = {0.5f * kLaneWidth, 1.0f, kLaneLength};
+  const auto cellsX = static_cast<unsigned short>((bmax[0] - bmin[0]) / cs);
+  const auto cellsZ = static_cast<unsigned short>((bmax[2] - bmin[2]) / cs);
+  const unsigned short y = static_cast<unsigned short>(1.0f / ch);  // at height 0
+  // Clockwise seen from above, as Recast's polygons.
+  const unsigned short verts[] = {0, y, 0, 0, y, cellsZ, cellsX, y, cellsZ, cellsX, y, 0};
+  constexpr int nvp = 6;
+  constexpr unsigned short kNone = 0xffff;
+  // Vertex indices, then the neighbour of each edge: 0xffff is a border.
+  const unsigned short polys[2 * nvp] = {0, 1, 2, 3, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+  const unsigned short flags[] = {1};
+  const unsigned char areas[] = {0};
+  dtNavMeshCreateParams p{};
+  p.verts = verts;
+  p.vertCount = 4;
+  p.polys = polys;
+  p.polyFlags = flags;
+  p.polyAreas = areas;
+  p.polyCount = 1;
+  p.nvp = nvp;
+  dtVcopy(p.bmin, bmin);
+  dtVcopy(p.bmax, bmax);
+  p.walkableHeight = 2.0f;
+  p.walkableRadius = kRadius;
+  p.walkableClimb = 0.5f;
+  p.cs = cs;
+  p.ch = ch;
+  p.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&p, &data, &size)) return nullptr;
+  dtNavMesh* mesh = dtAllocNavMesh();
+  if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    dtFreeNavMesh(mesh);
+    return nullptr;
+  }
+  return mesh;
+}
+
+struct DetourScene {
+  dtNavMesh* mesh = nullptr;
+  dtCrowd* crowd = nullptr;
+  std::vector<int> ids;
+  ~DetourScene() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMesh(mesh);
+  }
+};
+
+bool BuildDetour(DetourScene& scene, const std::vector<Vec3>& slots, const Leader& leader, bool avoid) {
+  scene.mesh = LaneNavMesh();
+  if (!scene.mesh) return false;
+  scene.crowd = dtAllocCrowd();
+  if (!scene.crowd->init(static_cast<int>(slots.size()), kRadius, scene.mesh)) return false;
+  dtCrowdAgentParams ap{};
+  ap.radius = kRadius;
+  ap.height = 1.6f;
+  ap.maxAcceleration = kAcceleration;
+  ap.maxSpeed = kSpeed;
+  ap.collisionQueryRange = kRadius * 12.0f;  // the sample tool's neighbour range
+  ap.pathOptimizationRange = kRadius * 30.0f;
+  ap.separationWeight = avoid ? 2.0f : 0.0f;
+  ap.updateFlags = avoid ? (DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE) : 0;
+  ap.obstacleAvoidanceType = 0;
+  ap.queryFilterType = 0;
+  for (const Vec3& s : slots) {
+    const Vec3 p = leader.at + s;
+    const float pos[3] = {std::clamp(p.x, -5.6f, 5.6f), 0.0f, p.z};
+    const int id = scene.crowd->addAgent(pos, &ap);
+    if (id < 0) return false;
+    scene.ids.push_back(id);
+  }
+  return true;
+}
+
+void RunDetour(benchmark::State& state, bool avoid, const char* name) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Vec3> slots = Slots(n);
+  Leader leader;
+  DetourScene scene;
+  if (!BuildDetour(scene, slots, leader, avoid)) {
+    state.SkipWithError("the DetourCrowd scene could not be built");
+    return;
+  }
+  auto frame = [&] {
+    leader.Step();
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const dtCrowdAgent* a = scene.crowd->getAgent(scene.ids[i]);
+      const Vec3 to = leader.at + slots[i] - Vec3(a->npos[0], a->npos[1], a->npos[2]);
+      const float dist = std::hypot(to.x, to.z);
+      const float speed = std::min(kSpeed, dist / kFrame);
+      const float vel[3] = {dist > 1e-4f ? to.x / dist * speed : 0.0f, 0.0f,
+                            dist > 1e-4f ? to.z / dist * speed : 0.0f};
+      scene.crowd->requestMoveVelocity(scene.ids[i], vel);
+    }
+    scene.crowd->update(kFrame, nullptr);
+  };
+  for (int i = 0; i < 120; ++i) frame();
+  // The lane must hold them: an agent off the mesh would make the comparison meaningless.
+  const dtCrowdAgent* first = scene.crowd->getAgent(scene.ids[0]);
+  if (first->state != DT_CROWDAGENT_STATE_WALKING) state.SkipWithError("DetourCrowd agents left the navmesh");
+  Measure(state, name, n, frame);
+  if (std::abs(scene.crowd->getAgent(scene.ids[0])->npos[2] - leader.at.z) > 30.0f)
+    state.SkipWithError("DetourCrowd agents did not follow the leader");
+}
+
+void BM_OrvoNavigationArgs(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
+
+void BM_DetourVelocity(benchmark::State& state) { RunDetour(state, false, "detour velocity"); }
+void BM_DetourAvoidance(benchmark::State& state) { RunDetour(state, true, "detour avoidance"); }
+
+BENCHMARK(BM_OrvoNavigation)->Apply(BM_OrvoNavigationArgs);
+BENCHMARK(BM_OrvoSteeringOnly)->Apply(BM_OrvoNavigationArgs);
+BENCHMARK(BM_DetourVelocity)->Apply(BM_OrvoNavigationArgs);
+BENCHMARK(BM_DetourAvoidance)->Apply(BM_OrvoNavigationArgs);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // Each DetourCrowd variant over each of ours: velocity steering is the like-for-like of our
+  // steering alone, avoidance the like-for-like of ours with separation.
+  for (const auto& [theirs, theirSizes] : g_perAgentNs) {
+    if (theirs.starts_with("orvo")) continue;
+    for (const auto& [ours, ourSizes] : g_perAgentNs) {
+      if (!ours.starts_with("orvo")) continue;
+      for (const auto& [n, ns] : theirSizes) {
+        const auto o = ourSizes.find(n);
+        if (o == ourSizes.end() || o->second <= 0) continue;
+        std::printf("ratio %s / %s at %d agents: %.1fx (%.1f ns vs %.1f ns per agent)\n", theirs.c_str(),
+                    ours.c_str(), n, ns / o->second, ns, o->second);
+      }
+    }
+  }
+  return 0;
+}
