@@ -2,7 +2,10 @@
 // steering, N agents, the follow target, the chasers' own frame and physics), the same frame
 // after a door has changed the count (so the extent refresh walks every member), and a door
 // that multiplies 100 chasers to 10,000. Frames report a per-chaser time at 1,000 and 10,000;
-// BM_CrowdBytesPerChaser reports the heap a member costs once the door has built it.
+// BM_CrowdBytesPerChaser reports the heap a member costs once the door has built it. The frames
+// run on two lanes: the 12 m one, where a 10,000-member hexagon (about 115 m across) can not
+// stand and jams against the sides, and one wide enough for the whole formation, where the
+// members can reach their slots and separation has only strays to push.
 #include "core/singleton/instance_container.h"
 #include "engine/animator.h"
 #include "engine/physics.h"
@@ -27,20 +30,21 @@ using Orvo::CountOperator;
 using Orvo::Level::Role::ChaserEntity;
 using Orvo::Level::Role::ChaserGroup;
 
-constexpr float kLaneWidth = 12.0f;  // m
+constexpr float kLaneWidth = 12.0f;  // m; the master sways across this much of any lane
+constexpr float kWideLane = 120.0f;  // m, room for a 10,000-member hexagon at 1 m spacing
 constexpr float kMasterSpeed = 10.0f;  // m/s
 
 // A lane, the shipped chaser template, a crowd of `size` and a master that runs ahead.
 class CrowdScene {
  public:
-  explicit CrowdScene(int size) {
+  explicit CrowdScene(int size, float laneWidth = kLaneWidth) {
     Orvo::ResetProcessState();
     Orvo::RegisterGameComponents();
     world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR, .seed = 7});
     // The catalogue, made here: the shipped assets need not hold one.
     auto& settings = world_->CreateAsset<Orvo::Global::LevelSettings>();
     Orvo::Global::LevelInfo info;
-    info.groundWidth = kLaneWidth;
+    info.groundWidth = laneWidth;
     info.chaserCount = 2;  // the spawn routine adds one member; a door adds the rest at once
     info.chaserSpacing = 1.0f;
     settings.levelInfos = {info};
@@ -48,7 +52,7 @@ class CrowdScene {
 
     Engine::SceneObject& ground = world_->CreateObject("ground");
     ground.SetLayer(world_->Project().LayerFromName("LevelGround"));
-    ground.AddComponent<Engine::BoxCollider>()->size = {kLaneWidth, 1, 100000};
+    ground.AddComponent<Engine::BoxCollider>()->size = {laneWidth, 1, 100000};
 
     Engine::SceneObject& crowd = world_->CreateObject("ChaserGroup");
     crowd.SetActive(false);
@@ -100,7 +104,7 @@ void PerChaser(benchmark::State& state, int chasers) {
 
 void BM_CrowdFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  CrowdScene scene(n);
+  CrowdScene scene(n, static_cast<float>(state.range(1)));
   scene.StartRun();
   for (auto _ : state) scene.Frame();
   if (scene.Group().AliveCount() != n) state.SkipWithError("the crowd lost members");
@@ -111,7 +115,7 @@ void BM_CrowdFrame(benchmark::State& state) {
 // list; the revival reuses the dead member, so nothing accumulates but the floor splats.
 void BM_CrowdFrameAfterDoor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  CrowdScene scene(n);
+  CrowdScene scene(n, static_cast<float>(state.range(1)));
   scene.StartRun();
   for (auto _ : state) {
     scene.Group().Count(CountOperator::Sub, 1);
@@ -167,8 +171,14 @@ void BM_CrowdBytesPerChaser(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_CrowdFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CrowdFrameAfterDoor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Arguments: chasers, lane width in m.
+void Lanes(benchmark::internal::Benchmark* b) {
+  for (const int lane : {static_cast<int>(kLaneWidth), static_cast<int>(kWideLane)})
+    for (const int n : {1000, 10000}) b->Args({n, lane});
+  b->ArgNames({"chasers", "lane"})->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_CrowdFrame)->Apply(Lanes);
+BENCHMARK(BM_CrowdFrameAfterDoor)->Apply(Lanes);
 BENCHMARK(BM_CountMultiply100To10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CrowdBytesPerChaser)->Unit(benchmark::kMillisecond)->Iterations(1);
 
