@@ -1,5 +1,7 @@
 #include "engine/input_script.h"
 
+#include "engine/loader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -12,6 +14,13 @@ namespace Engine {
 namespace {
 
 using Json = nlohmann::json;
+
+// A value as the message shows it: long arrays and objects are cut short.
+std::string Shown(const Json& v) {
+  std::string s = v.dump();
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
 
 // Collects the first fault as "<file>: events[<i>]: <problem>".
 struct Reader {
@@ -54,13 +63,13 @@ struct Reader {
       const Json& f = e["finger"];
       if (!f.is_number_integer() || f.get<int64_t>() < 0 ||
           f.get<int64_t>() > std::numeric_limits<int>::max())
-        return Fail(index, "'finger' must be a whole number >= 0, not " + f.dump());
+        return Fail(index, "'finger' must be a whole number >= 0, not " + Shown(f));
       out.finger = static_cast<int>(f.get<int64_t>());
     }
 
     if (!e.contains("action")) return Fail(index, "missing 'action'");
     const Json& a = e["action"];
-    const std::string action = a.is_string() ? a.get<std::string>() : a.dump();
+    const std::string action = a.is_string() ? a.get<std::string>() : Shown(a);
     if (action == "down") {
       out.action = InputAction::Down;
     } else if (action == "move") {
@@ -96,12 +105,7 @@ std::optional<InputScript> InputScript::Load(const std::string& file, std::strin
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& fileName,
                                               std::string& error) {
   Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = fileName + ": malformed JSON: " + e.what();
-    return std::nullopt;
-  }
+  if (!ParseLevelJson(text, fileName, j, error)) return std::nullopt;
   if (!j.is_object() || !j.contains("events") || !j["events"].is_array()) {
     error = fileName + ": expected an object with an \"events\" array";
     return std::nullopt;

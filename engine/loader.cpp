@@ -11,7 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -24,6 +27,128 @@ namespace Engine {
 namespace {
 
 using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// Objects nest at most this deep, counting the insides of placed templates, so a bad file is
+// refused instead of running the loader's recursion off the stack. Real levels use under ten.
+constexpr int kMaxObjectDepth = 256;
+// JSON nests at most this deep: room for the deepest objects allowed with their fields.
+constexpr size_t kMaxJsonDepth = 1024;
+
+// The depth of the placement whose template is being read, so objects inside a chain of
+// templates count from where the chain was placed.
+thread_local int g_placementDepth = 0;
+
+// A whole number, or nothing when `j` is none or lies beyond 64 bits.
+std::optional<int64_t> WholeNumber(const Json& j) {
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+    return static_cast<int64_t>(u);
+  }
+  if (j.is_number_integer()) return j.get<int64_t>();
+  return std::nullopt;
+}
+
+// A number that a float holds: beyond its range it would turn into infinity.
+bool ToFloat(const Json& j, float& out) {
+  const double d = j.get<double>();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+const char* kFloatRange = "number out of the range of a float (about 3.4e38)";
+
+// Builds the document itself (nlohmann's own parser would throw for a number beyond double
+// range and let the last of two equal keys win), noting where it is for messages.
+class StrictJson final : public nlohmann::json_sax<Json> {
+ public:
+  explicit StrictJson(Json& root) : root_(root) {}
+
+  std::string problem;  // once failed
+
+  bool null() override { return Put(nullptr); }
+  bool boolean(bool v) override { return Put(v); }
+  bool number_integer(number_integer_t v) override { return Put(v); }
+  bool number_unsigned(number_unsigned_t v) override { return Put(v); }
+  bool number_float(number_float_t v, const string_t&) override { return Put(v); }
+  bool string(string_t& v) override { return Put(std::move(v)); }
+  bool binary(binary_t&) override { return Fail("", "binary values are not JSON"); }
+  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& k) override {
+    Level& top = open_.back();
+    if (top.json->contains(k)) return Fail(Where(false, k), "key '" + k + "' is given twice");
+    top.key = std::move(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string& token, const Json::exception& e) override {
+    if (e.id == 406) return Fail(Where(true, {}), "number " + token + " is out of range");
+    problem = std::string("malformed JSON: ") + e.what();
+    return false;
+  }
+
+ private:
+  struct Level {
+    Json* json;
+    std::string key;  // of the value being read, in an object
+  };
+
+  Json* Place(Json&& v) {
+    if (open_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Level& top = open_.back();
+    if (top.json->is_array()) {
+      top.json->push_back(std::move(v));
+      return &top.json->back();
+    }
+    Json& slot = (*top.json)[top.key];
+    slot = std::move(v);
+    return &slot;
+  }
+  bool Put(Json&& v) {
+    Place(std::move(v));
+    return true;
+  }
+  bool Open(Json&& v) {
+    if (open_.size() >= kMaxJsonDepth)
+      return Fail("", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");  // no path that long
+    open_.push_back({Place(std::move(v)), {}});
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+  // The path of the value being read ("objects[2].components[0].speed"); `last` adds the
+  // innermost level's own key or index, `extra` a key after it.
+  std::string Where(bool last, const std::string& extra) const {
+    std::string path;
+    for (size_t i = 0; i < open_.size(); ++i) {
+      const bool innermost = i + 1 == open_.size();
+      if (innermost && !last) break;
+      const Json& j = *open_[i].json;
+      if (j.is_array())
+        path += "[" + std::to_string(innermost ? j.size() : j.size() - 1) + "]";
+      else
+        path += (path.empty() ? "" : ".") + open_[i].key;
+    }
+    if (!extra.empty()) path += (path.empty() ? "" : ".") + extra;
+    return path;
+  }
+  bool Fail(const std::string& where, const std::string& what) {
+    problem = where.empty() ? what : "field '" + where + "': " + what;
+    return false;
+  }
+
+  Json& root_;
+  std::vector<Level> open_;
+};
 
 // The first fault found, with where it was.
 struct Fault {
@@ -55,16 +180,16 @@ class JsonReader final : public FieldVisitor {
   void Visit(std::string_view name, int32_t& v) override {
     if (const Json* j = Lookup(name)) {
       if (!j->is_number_integer()) return Fail(name, "expected a whole number");
-      const auto n = j->get<int64_t>();
-      if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+      const std::optional<int64_t> n = WholeNumber(*j);
+      if (!n || *n < std::numeric_limits<int32_t>::min() || *n > std::numeric_limits<int32_t>::max())
         return Fail(name, "number out of the 32-bit range");
-      v = static_cast<int32_t>(n);
+      v = static_cast<int32_t>(*n);
     }
   }
   void Visit(std::string_view name, float& v) override {
     if (const Json* j = Lookup(name)) {
       if (!j->is_number()) return Fail(name, "expected a number");
-      v = j->get<float>();
+      if (!ToFloat(*j, v)) return Fail(name, kFloatRange);
     }
   }
   void Visit(std::string_view name, std::string& v) override {
@@ -136,7 +261,10 @@ class JsonReader final : public FieldVisitor {
         Fail(name, "expected numbers only");
         return false;
       }
-      out[i] = (*j)[i].get<float>();
+      if (!ToFloat((*j)[i], out[i])) {
+        Fail(name, kFloatRange);
+        return false;
+      }
     }
     return true;
   }
@@ -166,7 +294,11 @@ class Builder {
     fault.message = m + ": " + problem;
   }
 
-  SceneObject* BuildObject(const Json& j, Transform* parent, int index);
+  // `address` names an object without id in messages ("#2.1": the first child of the second
+  // object); `depth` counts from 1 at the top of the outermost file.
+  SceneObject* BuildObject(const Json& j, Transform* parent, const std::string& address, int depth);
+  // The depth of this file's top objects: 1, or one below the placement that reads it.
+  int TopDepth() const { return baseDepth_ + 1; }
   void ReadFields();
   bool ResolveRef(const Json& j, RefField& field, std::string& problem);
   const std::vector<Component*>& FileOrder() const { return fileOrder_; }
@@ -175,8 +307,8 @@ class Builder {
   // Objects inside a placed copy by their address in the template ("body", "side_a/trigger").
   using InnerObjects = std::map<std::string, SceneObject*>;
 
-  SceneObject* BuildPlacement(const Json& j, Transform* parent, int index);
-  const SceneObject* FindTemplate(const Json& j, std::string& path);
+  SceneObject* BuildPlacement(const Json& j, Transform* parent, int depth);
+  const SceneObject* FindTemplate(const Json& j, int depth, std::string& path);
   bool ReadId(const Json& j, std::string& id);
   bool CheckKeys(const Json& j, const std::set<std::string>& keys);
   void ReadValues(const Json& j, SceneObject& o);
@@ -187,13 +319,15 @@ class Builder {
                           const std::function<bool(const Json& entry, const std::string& where,
                                                    const std::string& typeName)>& each);
   bool BuildComponents(const Json& j, SceneObject& o);
-  bool BuildChildren(const Json& j, SceneObject& o, int index);
+  // `address` by value: building the children changes objectId, which callers pass.
+  bool BuildChildren(const Json& j, SceneObject& o, std::string address, int depth);
   bool OverrideComponents(const Json& j, SceneObject& o, const std::string& what);
   bool OverrideInner(const Json& j, const InnerObjects& inner, const std::string& path);
 
   World& world_;
   std::string file_;
   ObjectStore& into_;
+  int baseDepth_ = g_placementDepth;
   std::map<std::string, SceneObject*> ids_;
   struct PendingFields {
     Component* component;
@@ -240,8 +374,13 @@ void JsonReader::Visit(std::string_view name, EnumField& v) {
   if (!j) return;
   const auto entries = v.Entries();
   if (j->is_number_integer()) {
-    v.Set(static_cast<int32_t>(j->get<int64_t>()));
-    return;
+    // Only the values the enumeration names: anything else would be a state no code expects.
+    if (const std::optional<int64_t> n = WholeNumber(*j))
+      for (const auto& e : entries)
+        if (e.value == *n) {
+          v.Set(e.value);
+          return;
+        }
   }
   if (j->is_string()) {
     const std::string s = j->get<std::string>();
@@ -319,7 +458,10 @@ bool Builder::ResolveRef(const Json& j, RefField& field, std::string& problem) {
   }
   const std::string path = j["resource"].get<std::string>();
   std::string error;
+  const int outer = g_placementDepth;
+  g_placementDepth = 0;  // a referenced template is not placed here: its objects nest on their own
   const Resources::Found found = world_.GetResources().LoadAny(path, error);
+  g_placementDepth = outer;
   if (!error.empty()) {
     problem = error;
     return false;
@@ -378,7 +520,8 @@ void Builder::ReadValues(const Json& j, SceneObject& o) {
   if (j.contains("layer")) {
     const Json& l = j["layer"];
     int layer = -1;
-    if (l.is_number_integer()) layer = l.get<int>();
+    if (const std::optional<int64_t> n = WholeNumber(l); n && *n >= 0 && *n <= 31)
+      layer = static_cast<int>(*n);
     if (l.is_string()) layer = world_.Project().LayerFromName(l.get<std::string>());
     if (layer < 0 || layer > 31)
       Fail("layer", "expected a layer name declared in project.json or a number from 0 to 31");
@@ -393,7 +536,12 @@ void Builder::ReadValues(const Json& j, SceneObject& o) {
       Fail(key, "expected an array of 3 numbers");
       return;
     }
-    apply(Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()));
+    Vec3 v;
+    if (!ToFloat(a[0], v.x) || !ToFloat(a[1], v.y) || !ToFloat(a[2], v.z)) {
+      Fail(key, kFloatRange);
+      return;
+    }
+    apply(v);
   };
   Transform& t = o.GetTransform();
   vec3("position", [&](Vec3 v) { t.SetLocalPosition(v); });
@@ -459,28 +607,32 @@ bool Builder::BuildComponents(const Json& j, SceneObject& o) {
   });
 }
 
-bool Builder::BuildChildren(const Json& j, SceneObject& o, int index) {
+bool Builder::BuildChildren(const Json& j, SceneObject& o, std::string address, int depth) {
   if (!j.contains("children")) return true;
   const Json& list = j["children"];
   if (!list.is_array()) {
     Fail("children", "expected an array");
     return false;
   }
-  for (size_t i = 0; i < list.size(); ++i) {
-    const int childIndex = index * 100 + static_cast<int>(i) + 1;
-    if (!BuildObject(list[i], &o.GetTransform(), childIndex)) return false;
+  if (!list.empty() && depth >= kMaxObjectDepth) {
+    Fail("children", "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+    return false;
   }
+  for (size_t i = 0; i < list.size(); ++i)
+    if (!BuildObject(list[i], &o.GetTransform(), address + "." + std::to_string(i + 1), depth + 1))
+      return false;
   return true;
 }
 
-SceneObject* Builder::BuildObject(const Json& j, Transform* parent, int index) {
-  objectId = "#" + std::to_string(index);
+SceneObject* Builder::BuildObject(const Json& j, Transform* parent, const std::string& address,
+                                  int depth) {
+  objectId = address;
   componentType.clear();
   if (!j.is_object()) {
     Fail("", "expected an object");
     return nullptr;
   }
-  if (j.contains("template")) return BuildPlacement(j, parent, index);
+  if (j.contains("template")) return BuildPlacement(j, parent, depth);
   static const std::set<std::string> kKeys = {"id",       "name",     "tag",   "layer",
                                               "active",   "position", "rotation", "scale",
                                               "components", "children"};
@@ -492,19 +644,29 @@ SceneObject* Builder::BuildObject(const Json& j, Transform* parent, int index) {
   if (parent) o.GetTransform().SetParent(parent, false);
   ReadValues(j, o);
   const std::optional<bool> active = ReadActive(j);
-  if (fault.failed || !BuildComponents(j, o) || !BuildChildren(j, o, index)) return nullptr;
+  if (fault.failed || !BuildComponents(j, o) || !BuildChildren(j, o, objectId, depth)) return nullptr;
   if (active) o.SetActive(*active);
   return &o;
 }
 
-const SceneObject* Builder::FindTemplate(const Json& j, std::string& path) {
+// Levels of objects under and including `t`.
+int Height(const Transform& t) {
+  int below = 0;
+  for (const Transform* c : t.Children()) below = std::max(below, Height(*c));
+  return below + 1;
+}
+
+const SceneObject* Builder::FindTemplate(const Json& j, int depth, std::string& path) {
   if (!j.is_string() || j.get<std::string>().empty()) {
     Fail("template", "expected a template path");
     return nullptr;
   }
   path = j.get<std::string>();
   std::string error;
+  const int outer = g_placementDepth;
+  g_placementDepth = depth - 1;  // the template's root takes the placement's place
   const Resources::Found found = world_.GetResources().LoadAny(path, error);
+  g_placementDepth = outer;
   if (!error.empty()) {
     Fail("template", error);
     return nullptr;
@@ -513,21 +675,30 @@ const SceneObject* Builder::FindTemplate(const Json& j, std::string& path) {
     Fail("template", "'" + path + "' is a data asset, not a template");
     return nullptr;
   }
-  if (!found.object) Fail("template", "no template at '" + path + "'");
+  if (!found.object) {
+    Fail("template", "no template at '" + path + "'");
+    return nullptr;
+  }
+  // A template read before, elsewhere, is checked here against where it is placed now.
+  if (depth - 1 + Height(found.object->GetTransform()) > kMaxObjectDepth) {
+    Fail("template", "objects nested more than " + std::to_string(kMaxObjectDepth) +
+                         " levels deep inside template '" + path + "'");
+    return nullptr;
+  }
   return found.object;
 }
 
 // A copy of a cached template, joined to this file: its objects get addresses under the
 // placement's id, its components join the creation pass here, and the placement's values and
 // overrides apply over the template's.
-SceneObject* Builder::BuildPlacement(const Json& j, Transform* parent, int index) {
+SceneObject* Builder::BuildPlacement(const Json& j, Transform* parent, int depth) {
   static const std::set<std::string> kKeys = {"template", "id",       "name",     "tag",
                                               "layer",    "active",   "position", "rotation",
                                               "scale",    "components", "inner",  "children"};
   std::string id;
   std::string path;
   if (!ReadId(j, id) || !CheckKeys(j, kKeys)) return nullptr;
-  const SceneObject* original = FindTemplate(j["template"], path);
+  const SceneObject* original = FindTemplate(j["template"], depth, path);
   if (!original) return nullptr;
 
   SceneObject& root = CopyHierarchy(*original, into_);
@@ -567,7 +738,7 @@ SceneObject* Builder::BuildPlacement(const Json& j, Transform* parent, int index
       !OverrideComponents(j["components"], root, "template '" + path + "'"))
     return nullptr;
   if (j.contains("inner") && !OverrideInner(j["inner"], inner, path)) return nullptr;
-  if (!BuildChildren(j, root, index)) return nullptr;
+  if (!BuildChildren(j, root, objectId, depth)) return nullptr;
   root.SetActive(active.value_or(templateActive));
   return &root;
 }
@@ -662,12 +833,7 @@ bool ReadFile(const std::string& file, std::string& text, std::string& error) {
 }
 
 bool Parse(const std::string& text, const std::string& file, Json& out, std::string& error) {
-  try {
-    out = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = file + ": malformed JSON: " + e.what();
-    return false;
-  }
+  if (!ParseLevelJson(text, file, out, error)) return false;
   if (!out.is_object()) {
     error = file + ": expected an object at the top";
     return false;
@@ -681,6 +847,22 @@ void Discard(ObjectStore& store) {
 }
 
 }  // namespace
+
+bool ParseLevelJson(const std::string& text, const std::string& fileName, nlohmann::json& out,
+                    std::string& error) {
+  out = Json();
+  StrictJson sax(out);
+  bool ok = false;
+  try {
+    ok = Json::sax_parse(text, &sax);
+  } catch (const Json::exception& e) {
+    sax.problem = std::string("malformed JSON: ") + e.what();
+  }
+  if (ok) return true;
+  error = fileName + ": " + (sax.problem.empty() ? "malformed JSON" : sax.problem);
+  out = Json();
+  return false;
+}
 
 bool IsValidSceneName(const std::string& name) {
   if (name.empty() || name.size() > 128) return false;
@@ -706,7 +888,7 @@ bool LoadSceneText(World& world, const std::string& text, const std::string& fil
   Builder b(world, fileName, staging);
   const Json& objects = j["objects"];
   for (size_t i = 0; i < objects.size() && !b.fault.failed; ++i)
-    b.BuildObject(objects[i], nullptr, static_cast<int>(i) + 1);
+    b.BuildObject(objects[i], nullptr, "#" + std::to_string(i + 1), b.TopDepth());
   if (!b.fault.failed) b.ReadFields();
   if (b.fault.failed) {
     error = b.fault.message;
@@ -725,6 +907,18 @@ bool LoadSceneFile(World& world, const std::string& assetRoot, const std::string
     return false;
   }
   const std::string file = assetRoot + "/scenes/" + name + ".json";
+  {
+    // A link must not lead out of the level-data folder, as for resources.
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(assetRoot, ec);
+    if (root.filename().empty()) root = root.parent_path();  // "assets/"
+    const fs::path target = fs::weakly_canonical(file, ec);
+    const auto [rootEnd, targetIt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (ec || rootEnd != root.end()) {
+      error = file + ": scene '" + name + "' leads out of the level data folder";
+      return false;
+    }
+  }
   std::string text;
   if (!ReadFile(file, text, error)) {
     error = "scene '" + name + "' not found: " + error;
@@ -744,7 +938,7 @@ bool LoadResourceText(World& world, const std::string& text, const std::string& 
     }
     ObjectStore staging;
     Builder b(world, fileName, staging);
-    SceneObject* root = b.BuildObject(j["object"], nullptr, 1);
+    SceneObject* root = b.BuildObject(j["object"], nullptr, "#1", b.TopDepth());
     if (!b.fault.failed) b.ReadFields();
     if (b.fault.failed) {
       error = b.fault.message;

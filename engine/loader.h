@@ -16,7 +16,11 @@
 //                   placements as "door_1/side_a/trigger"; a placement without id hides them.
 //   Reference:      {"ref": "<id>"}, {"ref": "<id>", "component": "<Type>"},
 //                   {"resource": "<path>"} (optionally with "component")
+// Objects nest at most 256 deep, the insides of placed templates counted where they are placed;
+// an object without id is named by its place in messages ("#2.1": first child of the second).
 #pragma once
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>
@@ -45,6 +49,12 @@ struct LoadedResource {
 };
 bool LoadResourceText(World& world, const std::string& text, const std::string& fileName,
                       ObjectStore& into, LoadedResource& out, std::string& error);
+
+// Level-data JSON, strictly: one error "<fileName>: <problem>" for malformed text, a key given
+// twice in one object, a number beyond double range or nesting deeper than 1024 levels, the
+// problem naming the field where it can ("field 'objects[0].position': ...").
+bool ParseLevelJson(const std::string& text, const std::string& fileName, nlohmann::json& out,
+                    std::string& error);
 
 // Scene names become file names, so only letters, digits, '_' and '-' are accepted.
 bool IsValidSceneName(const std::string& name);

@@ -12,6 +12,12 @@ namespace Engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Files read inside one another (templates placing or naming templates); far more than any
+// level needs, few enough that a chain of files never runs the loader off the stack.
+constexpr size_t kMaxNestedFiles = 64;
+}  // namespace
+
 Resources::Resources(World& world, std::string root) : world_(world), root_(std::move(root)) {}
 
 Resources::~Resources() = default;
@@ -49,6 +55,11 @@ Resources::Found Resources::LoadAny(std::string_view path, std::string& error) {
   const std::string key(path);
   if (loading_.count(key)) {
     error = "resource '" + key + "' refers to itself";
+    return {};
+  }
+  if (loading_.size() >= kMaxNestedFiles) {
+    error = "resource '" + key + "' is read inside " + std::to_string(kMaxNestedFiles) +
+            " other resources: too deep";
     return {};
   }
   std::ifstream in(*file, std::ios::binary);

@@ -11,8 +11,9 @@ namespace Orvo {
 enum class CountOperator : int32_t { Non = -1, Add = 0, Sub = 1, Mul = 2, Div = 3 };
 
 // The crowd's new size after a side with `op` and `value` acts on `count` living chasers, or
-// nothing for Non (and any unknown operator). Sums and products saturate at the 32-bit limits
-// instead of wrapping, so a huge door never turns a big crowd negative.
+// nothing for Non (and any unknown operator). The size is always within [0, INT32_MAX]: sums,
+// differences and products saturate instead of wrapping, so neither a huge door nor a large
+// negative value turns the crowd's size negative or overflows the caller's count of changes.
 std::optional<int32_t> CountAfter(CountOperator op, int32_t count, int32_t value);
 
 }  // namespace Orvo

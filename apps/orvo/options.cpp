@@ -1,5 +1,7 @@
 #include "apps/orvo/options.h"
 
+#include "engine/loader.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -12,16 +14,14 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) 
   return ec == std::errc() && p == end && out >= lo && out <= hi;
 }
 
+// The number and nothing else: no spaces, no sign, no hex, the same in every locale.
 bool ParseSeconds(const std::string& s, float& out) {
-  try {
-    size_t used = 0;
-    const float v = std::stof(s, &used);
-    if (used != s.size() || !std::isfinite(v) || v <= 0 || v > 24 * 3600) return false;
-    out = v;
-    return true;
-  } catch (...) {
-    return false;
-  }
+  float v = 0;
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
+  if (ec != std::errc() || p != end || !std::isfinite(v) || v <= 0 || v > 24 * 3600) return false;
+  out = v;
+  return true;
 }
 
 }  // namespace
@@ -80,6 +80,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = "option " + a + " needs a non-empty value";
+        return std::nullopt;
+      }
+      // The scene name becomes a file name under the level data folder.
+      if (a == "--scene" && !Engine::IsValidSceneName(v)) {
+        error = "--scene needs a scene name of letters, digits, '_' and '-', not '" + v + "'";
         return std::nullopt;
       }
       (a == "--assets" ? o.assets : a == "--scene" ? o.scene : o.input) = v;

@@ -4,15 +4,36 @@
 #include "apps/orvo/demo.h"
 #include "apps/orvo/story.h"
 #include "engine/input_script.h"
+#include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/touch.h"
 #include "engine/world.h"
 #include "game/game_components.h"
 #include "game/game_manager.h"
+#include "game/global/level_settings.h"
 
 #include <cstdio>
 
 namespace Orvo::App {
 namespace {
+
+// The catalogue, read before the game asks for it: without it every lookup of the game would
+// report its own error, none naming the file that is missing.
+bool HasCatalogue(Engine::World& world, const std::string& assets) {
+  const std::string path = Orvo::Global::LevelSettings::RESOURCE_PATH;
+  std::string error;
+  const Engine::Resources::Found found = world.GetResources().LoadAny(path, error);
+  if (!error.empty()) {
+    Engine::Log::Error("{0}", error);
+    return false;
+  }
+  if (!dynamic_cast<Orvo::Global::LevelSettings*>(found.asset)) {
+    Engine::Log::Error("no level catalogue: '{0}/resources/{1}.json' is missing or is not a LevelSettings",
+                       assets, path);
+    return false;
+  }
+  return true;
+}
 
 // Loads level `number` (from 1) of the catalogue through the manager, as the HUD's buttons would.
 bool LoadLevel(Engine::World& world, int number) {
@@ -56,7 +77,7 @@ RunResult PlayHeadless(const Options& o, std::FILE* out) {
     return result;
   };
   if (o.scene.empty()) {
-    if (!LoadLevel(world, o.level.value_or(1))) return finish(1);
+    if (!HasCatalogue(world, o.assets) || !LoadLevel(world, o.level.value_or(1))) return finish(1);
   } else {
     if (!world.LoadSceneNow(o.scene)) return finish(1);
     if (!CurrentLevelScene()) Tell("scene {0} loaded", o.scene);

@@ -2,6 +2,7 @@
 #include "apps/orvo/options.h"
 #include "apps/orvo/run.h"
 #include "core/singleton/singleton_statics.h"
+#include "engine/log.h"
 #include "game/game_components.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,12 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"run", "--level", "2x"}, "--level needs a level number"},
       {{"run", "--seconds", "0"}, "--seconds needs a number of seconds above 0"},
       {{"run", "--seconds", "nan"}, "--seconds needs a number"},
+      {{"run", "--seconds", " 5"}, "--seconds needs a number"},  // only the number, as for --level
+      {{"run", "--seconds", "5 "}, "--seconds needs a number"},
+      {{"run", "--seconds", "0x10"}, "--seconds needs a number"},
+      {{"run", "--seconds", "1e-50"}, "--seconds needs a number"},  // underflows to nothing
+      {{"run", "--scene", "../x"}, "--scene needs a scene name"},  // would read outside scenes/
+      {{"run", "--scene", "a/b"}, "--scene needs a scene name"},
       {{"run", "--seed", "99999999999"}, "--seed needs a whole number"},
       {{"run", "--scene", ""}, "needs a non-empty value"},
       {{"run", "--level", "1", "--scene", "demo"}, "either --level or --scene"},
@@ -70,6 +77,41 @@ TEST(RunHeadless, ABadInputScriptIsAUsageError) {
   o.input = (std::filesystem::temp_directory_path() / "orvo_no_such_input.json").string();
   EXPECT_EQ(Orvo::App::RunHeadless(o), Orvo::App::kUsageError);
   std::filesystem::remove(file);
+}
+
+// Without a good catalogue every part of the game that looks a level up would report it again.
+TEST(RunHeadless, ALevelWithoutAGoodCatalogueIsOneErrorNamingTheFile) {
+  struct Row {
+    const char* why;
+    const char* catalogue;  // nullptr: no file
+    const char* mustSay;
+  };
+  const Row rows[] = {
+      {"no catalogue file", nullptr, "resources/settings/level_settings.json' is missing"},
+      {"a catalogue that does not parse", "{\"type\": \"LevelSettings\",", "level_settings.json: malformed JSON"},
+      {"a catalogue of another type", R"({"type": "AnimatorController"})", "is not a LevelSettings"},
+  };
+  const auto root = std::filesystem::temp_directory_path() / "orvo_no_catalogue";
+  for (const Row& row : rows) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "scenes");
+    std::filesystem::create_directories(root / "resources" / "settings");
+    std::filesystem::copy_file(std::filesystem::path(ORVO_ASSET_DIR) / "project.json", root / "project.json");
+    if (row.catalogue) std::ofstream(root / "resources" / "settings" / "level_settings.json") << row.catalogue;
+    Engine::LogCapture log;
+    Options o;
+    o.command = Options::Command::Run;
+    o.assets = root.string();
+    o.level = 2;
+    EXPECT_EQ(Orvo::App::RunHeadless(o), 1) << row.why;
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1) << row.why;
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, row.mustSay)) << row.why;
+    if (!row.catalogue) {
+      EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, root.string() + "/resources/settings/level_settings.json"));
+    }
+    Orvo::ResetProcessState();
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST(RunHeadless, PlaysTheDemoSceneToItsEnd) {

@@ -89,6 +89,8 @@ TEST_P(InputScriptBadFile, GivesOneErrorNamingTheFileTheEventAndTheProblem) {
 }
 
 #define DOWN R"({"time": 0, "action": "down", "x": 1, "y": 1})"
+const std::string kDeepFinger =
+    R"({"events": [{"time": 0, "action": "up", "finger": )" + std::string(5000, '[') + std::string(5000, ']') + "}]}";
 INSTANTIATE_TEST_SUITE_P(
     InputScript, InputScriptBadFile,
     ::testing::Values(
@@ -134,7 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "events[1]: finger 0 goes down while it is already down"},
         BadCase{"an up of another finger than went down",
                 R"({"events": [)" DOWN R"(, {"time": 1, "finger": 1, "action": "up"}]})",
-                "events[1]: finger 1 goes up while it is not down"}));
+                "events[1]: finger 1 goes up while it is not down"},
+        // Faults of the JSON itself, found while reading it: nothing may throw past the parser.
+        BadCase{"a time beyond double range", R"({"events": [{"time": 1e400, "action": "up"}]})",
+                "field 'events[0].time': number 1e400 is out of range"},
+        BadCase{"a coordinate beyond float range",
+                R"({"events": [{"time": 0, "action": "down", "x": 1e39, "y": 1}]})",
+                "events[0]: 'x' is out of range"},
+        BadCase{"the same key twice: the second used to win",
+                R"({"events": [{"time": 0, "action": "down", "x": 1, "y": 1, "x": 2}]})",
+                "field 'events[0].x': key 'x' is given twice"},
+        BadCase{"a value nested past the limit (a message showing it would recurse as deep)",
+                kDeepFinger.c_str(), "nested deeper than 1024 levels"}));
 #undef DOWN
 
 TEST(InputScript, FilesThatCanNotBeReadNameTheFile) {

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -271,7 +273,52 @@ struct BadCase {
   const char* label;
   const char* scene;  // nullptr: no file at all
   std::vector<std::string> mustMention;
+  std::vector<std::pair<std::string, std::string>> files = {};  // more files: path, text
+  bool sceneIsLinkOut = false;  // scenes/bad.json is a link to `scene` written outside the folder
 };
+
+// Objects nested `levels` deep through "children", each named n<level>; `inner` is placed in the
+// deepest one (its extra keys, e.g. a template).
+std::string NestedObjects(int levels, const std::string& inner = "") {
+  std::string s;
+  for (int i = 1; i <= levels; ++i)
+    s += R"({"id": "n)" + std::to_string(i) + R"(")" + (i == levels ? inner : R"(, "children": [)");
+  s += "}";
+  for (int i = 1; i < levels; ++i) s += "]}";
+  return s;
+}
+// The same without ids and without an end: the deepest object holds `inner`.
+std::string UnnamedNest(int levels, const std::string& inner) {
+  std::string s;
+  for (int i = 1; i < levels; ++i) s += R"({"children": [)";
+  s += inner;
+  for (int i = 1; i < levels; ++i) s += "]}";
+  return s;
+}
+std::string Scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+
+// Deep files for the nesting rows, built before the table is.
+const std::string kChildren300 = Scene(NestedObjects(300));
+const std::string kChildren256 = Scene(NestedObjects(256, R"(, "components": [{"type": "Nope"}])"));
+const std::string kChildren100k = Scene(UnnamedNest(100000, "{}"));
+const std::string kTall200 = R"({"object": )" + NestedObjects(200) + "}";
+const std::string kPlacedDeepFresh = Scene(NestedObjects(100, R"(, "children": [{"template": "deep/tall", "id": "t"}])"));
+const std::string kPlacedDeepCached = Scene(R"({"template": "deep/tall", "id": "first"}, )" +
+                                            NestedObjects(100, R"(, "children": [{"template": "deep/tall", "id": "t"}])"));
+const std::string kWideUnnamed = [] {
+  std::string children;
+  for (int i = 0; i < 100; ++i) children += "{}, ";
+  return Scene(R"({"children": [)" + children + R"({"components": [{"type": "Nope"}]}]})");
+}();
+// Templates each placing the next, 70 files long.
+const std::vector<std::pair<std::string, std::string>> kTemplateChain = [] {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 70; ++i)
+    files.push_back({"resources/chain/t" + std::to_string(i) + ".json",
+                     R"({"object": {"children": [{"template": "chain/t)" + std::to_string(i + 1) + R"("}]}})"});
+  return files;
+}();
+const std::string kDeepUnnamed = Scene(UnnamedNest(12, R"({"components": [{"type": "Nope"}]})"));
 
 class BadLevelData : public LoaderTest, public ::testing::WithParamInterface<BadCase> {};
 
@@ -279,8 +326,19 @@ TEST_P(BadLevelData, FailsAsAWholeWithOneClearError) {
   const BadCase& c = GetParam();
   SceneObject& survivor = world_->CreateObject("running scene");
   Ref<SceneObject> keep = &survivor;
-  if (c.scene) Write("scenes/bad.json", c.scene);
+  for (const auto& [path, text] : c.files) {
+    fs::create_directories((root_ / path).parent_path());
+    Write(path, text);
+  }
+  const fs::path outside = root_.string() + "_outside.json";
+  if (c.sceneIsLinkOut) {
+    std::ofstream(outside) << c.scene;
+    fs::create_symlink(outside, root_ / "scenes" / "bad.json");
+  } else if (c.scene) {
+    Write("scenes/bad.json", c.scene);
+  }
   EXPECT_FALSE(world_->LoadSceneNow("bad"));
+  fs::remove(outside);
   ASSERT_EQ(log_.Count(LogLevel::Error), 1) << "exactly one error";
   const std::string& text = log_.Entries().back().text;
   for (const std::string& part : c.mustMention) EXPECT_THAT(text, ::testing::HasSubstr(part));
@@ -376,7 +434,61 @@ INSTANTIATE_TEST_SUITE_P(
                 {"bad.json", "object 'd'", "field 'template'", "broken_door.json", "object 'side_a'",
                  "field 'inner.handle'", "has no object 'handle'"}},
         BadCase{"template_placing_itself", R"({"objects": [{"template": "placed/loop", "id": "l"}]})",
-                {"object 'l'", "field 'template'", "loop.json", "object 'again'", "refers to itself"}}),
+                {"object 'l'", "field 'template'", "loop.json", "object 'again'", "refers to itself"}},
+        // Numbers: JSON's own range, a float's range, 32 bits, and values an enum does not name.
+        BadCase{"number_beyond_double_range", R"({"objects": [{"id": "a", "position": [1, 1e400, 0]}]})",
+                {"bad.json", "field 'objects[0].position[1]'", "number 1e400 is out of range"}},
+        BadCase{"asset_number_beyond_double_range",
+                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "roles/huge"}}]}]})",
+                {"object 'a'", "field 'prefab'", "huge.json", "field 'object.scale[0]'", "number -1e400 is out of range"},
+                {{"resources/roles/huge.json", R"({"object": {"id": "h", "scale": [-1e400, 1, 1]}})"}}},
+        BadCase{"float_field_beyond_float_range",
+                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+                {"object 'a'", "component 'Probe'", "field 'speed'", "out of the range of a float"}},
+        BadCase{"position_beyond_float_range", R"({"objects": [{"id": "a", "rotation": [0, -3.5e38, 0]}]})",
+                {"object 'a'", "field 'rotation'", "out of the range of a float"}},
+        BadCase{"vector_field_beyond_float_range",
+                R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"position": [1e39, 0, 0]}}}]})",
+                {"object 's/trigger'", "field 'position'", "out of the range of a float"}},
+        BadCase{"whole_number_beyond_64_bits",
+                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": 18446744073709551615}]}]})",
+                {"object 'a'", "field 'count'", "32-bit range"}},  // once read as -1
+        BadCase{"layer_beyond_32_bits", R"({"objects": [{"id": "a", "layer": 4294967303}]})",
+                {"object 'a'", "field 'layer'", "from 0 to 31"}},  // once taken as layer 7
+        BadCase{"enum_number_it_does_not_name",
+                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "mode": 2}]}]})",
+                {"object 'a'", "component 'Probe'", "field 'mode'", "Walk, Run"}},
+        // The same key twice: the last one used to win without a word.
+        BadCase{"key_given_twice",
+                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": 1, "count": 2}]}]})",
+                {"bad.json", "field 'objects[0].components[0].count'", "key 'count' is given twice"}},
+        BadCase{"key_given_twice_in_a_template",
+                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "roles/twice"}}]}]})",
+                {"field 'prefab'", "twice.json", "field 'object.id'", "key 'id' is given twice"},
+                {{"resources/roles/twice.json", R"({"object": {"id": "x", "name": "X", "id": "y"}})"}}},
+        // Nesting: a limit far above real levels instead of running off the stack.
+        BadCase{"children_nested_too_deep", kChildren300.c_str(),
+                {"bad.json", "object 'n256'", "field 'children'", "nested more than 256 levels deep"}},
+        BadCase{"children_nested_to_the_limit_still_load", kChildren256.c_str(),
+                {"object 'n256'", "unknown component type 'Nope'"}},  // the deepest allowed is read
+        BadCase{"children_nested_100000_deep", kChildren100k.c_str(),
+                {"bad.json", "nested deeper than 1024 levels"}},
+        BadCase{"template_placed_too_deep", kPlacedDeepFresh.c_str(),
+                {"object 't'", "field 'template'", "tall.json", "object 'n156'", "nested more than 256 levels deep"},
+                {{"resources/deep/tall.json", kTall200}}},
+        BadCase{"template_read_before_placed_too_deep", kPlacedDeepCached.c_str(),
+                {"object 't'", "field 'template'", "nested more than 256 levels deep inside template 'deep/tall'"},
+                {{"resources/deep/tall.json", kTall200}}},
+        // Objects without id are named by their place: "#1.101" is the 101st child of the first.
+        BadCase{"unnamed_object_among_many_children", kWideUnnamed.c_str(),
+                {"object '#1.101'", "components[0]", "unknown component type 'Nope'"}},
+        BadCase{"unnamed_object_deep_down", kDeepUnnamed.c_str(),  // 100^12 would overflow
+                {"object '#1.1.1.1.1.1.1.1.1.1.1.1'", "unknown component type 'Nope'"}},
+        BadCase{"templates_chained_past_the_file_limit", R"({"objects": [{"template": "chain/t0", "id": "c"}]})",
+                {"object 'c'", "field 'template'", "t0.json", "resource 'chain/t64' is read inside 64 other resources"},
+                kTemplateChain},
+        BadCase{"scene_that_links_out_of_the_folder", R"({"objects": [{"id": "a"}]})",
+                {"bad.json", "leads out of the level data folder"}, {}, true}),
     [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(LoaderTest, BadSceneNamesAreRefusedBeforeAnyFileIsOpened) {
