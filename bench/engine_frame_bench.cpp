@@ -14,12 +14,8 @@ namespace {
 
 using namespace Engine;
 
-void BM_EngineFrame(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  World world({.assetRoot = ORVO_ASSET_DIR, .seed = 7});
-  SceneObject& ground = world.CreateObject("ground");
-  ground.SetLayer(8);
-  ground.AddComponent<BoxCollider>()->size = {12, 1, 2000};
+// Fifty trigger volumes across the lane, 20 m apart, on the level elements' layer.
+void AddDoors(World& world) {
   for (int i = 0; i < 50; ++i) {
     SceneObject& door = world.CreateObject("door");
     door.SetLayer(9);
@@ -28,6 +24,15 @@ void BM_EngineFrame(benchmark::State& state) {
     box->isTrigger = true;
     box->size = {5, 2, 0.5f};
   }
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world({.assetRoot = ORVO_ASSET_DIR, .seed = 7});
+  SceneObject& ground = world.CreateObject("ground");
+  ground.SetLayer(8);
+  ground.AddComponent<BoxCollider>()->size = {12, 1, 2000};
+  AddDoors(world);
   std::vector<NavAgent*> agents;
   std::vector<Vec3> homes;
   for (int i = 0; i < n; ++i) {
@@ -69,14 +74,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int movingPercent = static_cast<int>(state.range(1));
   World world({.assetRoot = ORVO_ASSET_DIR, .seed = 7});
-  for (int i = 0; i < 50; ++i) {
-    SceneObject& door = world.CreateObject("door");
-    door.SetLayer(9);
-    door.GetTransform().SetPosition({0, 1, 20.0f * static_cast<float>(i + 1)});
-    auto* box = door.AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {5, 2, 0.5f};
-  }
+  AddDoors(world);
   std::vector<Transform*> movers;
   for (int i = 0; i < n; ++i) {
     SceneObject& o = world.CreateObject("body");
