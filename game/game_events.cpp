@@ -21,6 +21,10 @@ std::string_view GameEventKindName(GameEventKind kind) {
     case GameEventKind::EndLineReached: return "end_line_reached";
     case GameEventKind::Outcome: return "outcome";
     case GameEventKind::ButtonShown: return "button_shown";
+    case GameEventKind::PyramidRowStacked: return "pyramid_row_stacked";
+    case GameEventKind::PyramidRowClimbed: return "pyramid_row_climbed";
+    case GameEventKind::ChaserStruck: return "chaser_struck";
+    case GameEventKind::MasterPlaced: return "master_placed";
   }
   return "unknown";
 }

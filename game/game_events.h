@@ -27,6 +27,12 @@ enum class GameEventKind : int32_t {
   EndLineReached,  // the master crossed the end line
   Outcome,         // name: "win" or "fail"; after: the crowd left
   ButtonShown,     // name: "next level" or "replay"
+  // The finales.
+  PyramidRowStacked,  // value: the row's number from the apex (1 = apex); count: its chasers
+  PyramidRowClimbed,  // value: the stair step the row reached; count: the rows above it, itself included
+  ChaserStruck,       // the pyramid reached the top step and its apex chaser struck the master
+  MasterPlaced,       // stairs finale: value: the master's pyramid (1-based; 0: none left, the finish);
+                      // count: the pyramids; after: chasers given a place
 };
 
 struct GameEvent {

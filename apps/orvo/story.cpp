@@ -132,6 +132,29 @@ void StoryPrinter::Print(const GameEvent& e, Stamp stamp) {
       text = "the HUD shows the " + e.name + " button";
       j["name"] = e.name;
       break;
+    case GameEventKind::PyramidRowStacked:
+      text = "pyramid row " + std::to_string(e.value) + " stacked with " + Chasers(e.count);
+      j["row"] = e.value;
+      j["count"] = e.count;
+      break;
+    case GameEventKind::PyramidRowClimbed:
+      text = "the pyramid's top " + std::to_string(e.count) + (e.count == 1 ? " row" : " rows") +
+             " climb to stair step " + std::to_string(e.value);
+      j["step"] = e.value;
+      j["rows"] = e.count;
+      break;
+    case GameEventKind::ChaserStruck:
+      text = "the apex chaser strikes the master";
+      break;
+    case GameEventKind::MasterPlaced:
+      text = e.value > 0 ? "the master takes pyramid " + std::to_string(e.value) + " of " +
+                               std::to_string(e.count) + " on the stairs, behind " + Chasers(e.after)
+                         : "no pyramid is left for the master: it heads for the finish, behind " +
+                               Chasers(e.after);
+      j["pyramid"] = e.value;
+      j["pyramids"] = e.count;
+      j["after"] = e.after;
+      break;
   }
   j["time"] = stamp.time;
   j["frame"] = stamp.frame;
