@@ -12,6 +12,10 @@
 #include "game/level/level_scene.h"
 #include "game/level/role/role_components.h"
 #include "game/level/stage/end_line_stage.h"
+#include "game/level/stage/end_platform.h"
+#include "game/level/stage/end_stage.h"
+#include "game/level/stage/end_stair.h"
+#include "game/level/stage/guide_bee.h"
 #include "game/level/stage/end_stairs_stage.h"
 #include "game/level/stage/play_stage.h"
 #include "game/level/stage/six_pyramid_constructor.h"
@@ -36,6 +40,12 @@ void RegisterGameComponents() {
   Engine::RegisterComponent<EndLineStage>("EndLineStage").Order(Level::Stage::Stage::kExecutionOrder);
   Engine::RegisterComponent<EndStairsStage>("EndStairsStage").Order(Level::Stage::Stage::kExecutionOrder);
   Engine::RegisterComponent<SixPyramidConstructor>("SixPyramidConstructor");
+  Engine::RegisterComponent<Level::Stage::EndStage>("EndStage")
+      .Order(Level::Stage::Stage::kExecutionOrder)
+      .Method("OnTimelineEnd", &Level::Stage::EndStage::OnTimelineEnd);
+  Engine::RegisterComponent<::Level::Stage::EndPlatform>("EndPlatform");
+  Engine::RegisterComponent<::Level::Stage::GuideBee>("GuideBee");
+  Engine::RegisterComponent<EndStair>("EndStair");
 }
 
 void ResetProcessState() {

@@ -50,10 +50,10 @@ void ChaserEntity::PlayAttackAnim() {
   if (Engine::Animator* animator = Animator()) animator->SetTrigger(_attackHash);
 }
 
-void ChaserEntity::MoveToEndStairs(Engine::Vec3 stairTargetPos) {
+void ChaserEntity::MoveToEndStairs(Engine::Vec3 stairTargetPos, ::EndStairsStage* stage) {
   m_stairTargetPos = stairTargetPos;
   m_moveToEndStairs = true;
-  m_enstairStage = Engine::Scene::FindObjectOfType<::EndStairsStage>();
+  m_enstairStage = stage ? stage : Engine::Scene::FindObjectOfType<::EndStairsStage>();
   m_stairMoveEnd = false;
   SetFrameUpdates(true);
   PlayRunAnim();

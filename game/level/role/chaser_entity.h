@@ -41,7 +41,8 @@ class ChaserEntity : public RoleEntity<IChaserGroup>, public virtual IChaserEnti
   Engine::Vec3 Target() const;
   void ChangeTargetPosition(Engine::Vec3 position);
   void PlayAttackAnim();
-  void MoveToEndStairs(Engine::Vec3 stairTargetPos);
+  // `stage` leads the walk; without one the scene's stairs finale is looked up.
+  void MoveToEndStairs(Engine::Vec3 stairTargetPos, ::EndStairsStage* stage = nullptr);
   void HideNavMeshAgent(bool disablePhysics);
   void ShowDeadParticle();
   // Called by name 0.5 seconds after a death.

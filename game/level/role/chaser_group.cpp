@@ -3,6 +3,7 @@
 #include "core/util/object_util.h"
 #include "engine/field_visitor.h"
 #include "engine/log.h"
+#include "engine/navigation.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/ui_widgets.h"
@@ -240,6 +241,14 @@ void ChaserGroup::FollowEnd() {
   _isFollowing = false;
   if (_followTarget) _followTarget->GetSceneObject().SetActive(false);
   if (_follower) _follower->SetEnabled(false);
+  // Each member stops where it stands; its agent's last destination would otherwise pull it
+  // on, and back again once something else has moved it.
+  for (const Engine::Ref<ChaserEntity>& ref : _entities) {
+    ChaserEntity* member = ref.Get();
+    if (!member || !member->IsAlive()) continue;
+    if (Engine::NavAgent* agent = member->m_navMeshAgent.Get(); agent && agent->IsEnabled())
+      agent->SetDestination(member->GetTransform().Position());
+  }
 }
 
 Engine::Transform* ChaserGroup::FollowTarget() const { return _followTarget.Get(); }

@@ -112,10 +112,10 @@ void Master::Fail() {
   Invoke("TryAgain", 3.0f);
 }
 
-void Master::MoveToEndStairs(Engine::Vec3 stairTargetPos) {
+void Master::MoveToEndStairs(Engine::Vec3 stairTargetPos, ::EndStairsStage* stage) {
   m_stairTargetPos = stairTargetPos;
   m_moveToEndStairs = true;
-  m_enstairStage = Engine::Scene::FindObjectOfType<::EndStairsStage>();
+  m_enstairStage = stage ? stage : Engine::Scene::FindObjectOfType<::EndStairsStage>();
   Run(false);
   if (entity) entity->DisablePhysics();
 }

@@ -39,7 +39,8 @@ class Master : public Engine::Component, public IMaster {
   void Move(float delta) override;
   void Win() override;
   void Fail() override;
-  void MoveToEndStairs(Engine::Vec3 stairTargetPos);
+  // `stage` leads the walk; without one the scene's stairs finale is looked up.
+  void MoveToEndStairs(Engine::Vec3 stairTargetPos, ::EndStairsStage* stage = nullptr);
   void PutDownChest();
   bool IsForward() const { return _isForward; }
 

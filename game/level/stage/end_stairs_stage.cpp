@@ -1,9 +1,11 @@
 #include "game/level/stage/end_stairs_stage.h"
 
 #include "engine/field_visitor.h"
+#include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
+#include "game/game_events.h"
 #include "game/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_entity.h"
@@ -32,6 +34,19 @@ Vec3 TowardsPlace(Vec3 from, Vec3 target) {
   return Engine::Length(v) > 1.0f ? Engine::Normalized(v) : v;
 }
 
+// Where the master heads when no pyramid is left for it: the finish, or without one the last
+// pyramid's place, so that it still walks up the stairs.
+Vec3 FinishPlace(const EndStairsStage& stage, const SceneObject& master) {
+  if (const SceneObject* finish = stage.m_finish.Get()) return finish->GetTransform().Position();
+  const SixPyramidConstructor* last = nullptr;
+  for (const auto& ref : stage.m_sixPyramidConstrucors)
+    if (const SixPyramidConstructor* p = ref.Get()) last = p;
+  Engine::Log::Warning(
+      "EndStairsStage->PlayOnStairs: [{0}] has NO m_finish; the master heads for {1}", stage.GetSceneObject().Name(),
+      last ? "the last pyramid's place" : "where it stands, as there is NO pyramid either");
+  return last ? last->GetTransform().Position() : master.GetTransform().Position();
+}
+
 Engine::Routine PlayOnStairs(EndStairsStage* stage) {
   co_await Engine::NextFrame{};
   Orvo::Level::LevelScene* scene = Orvo::CurrentLevelScene();
@@ -44,10 +59,13 @@ Engine::Routine PlayOnStairs(EndStairsStage* stage) {
   std::sort(chasers.begin(), chasers.end(), [masterZ](SceneObject* a, SceneObject* b) {
     return masterZ - a->GetTransform().Position().z < masterZ - b->GetTransform().Position().z;
   });
+  int32_t placed = 0;
   for (SceneObject* chaser : chasers) {
     Vec3 place(0.0f);
-    if (stage->GetMoveTarget(*chaser, place))
-      if (auto* entity = chaser->GetComponent<ChaserEntity>()) entity->MoveToEndStairs(place);
+    if (stage->GetMoveTarget(*chaser, place)) {
+      ++placed;
+      if (auto* entity = chaser->GetComponent<ChaserEntity>()) entity->MoveToEndStairs(place, stage);
+    }
   }
   SceneObject& masterObject = master->GetSceneObject();
   const auto& pyramids = stage->m_sixPyramidConstrucors;
@@ -58,15 +76,18 @@ Engine::Routine PlayOnStairs(EndStairsStage* stage) {
       chosen = p;
       chosenIndex = i;
     }
+  Orvo::GameEvents::Tell({.kind = Orvo::GameEventKind::MasterPlaced,
+                     .value = chosen ? static_cast<int32_t>(chosenIndex + 1) : 0,
+                     .after = placed,
+                     .count = static_cast<int32_t>(pyramids.size())});
   if (chosen) {
     Vec3 unused(0.0f);
     chosen->AddCount(masterObject, unused);
     stage->m_isSuccess = chosenIndex + 1 != pyramids.size();
-    master->MoveToEndStairs(chosen->GetTransform().Position() + Vec3(0, 0.5f, 0));
+    master->MoveToEndStairs(chosen->GetTransform().Position() + Vec3(0, 0.5f, 0), stage);
   } else {
     stage->m_isSuccess = false;
-    const Vec3 finish = stage->m_finish ? stage->m_finish->GetTransform().Position() : masterObject.GetTransform().Position();
-    master->MoveToEndStairs(finish + Vec3(0, 0.5f, 0));
+    master->MoveToEndStairs(FinishPlace(*stage, masterObject) + Vec3(0, 0.5f, 0), stage);
   }
   co_await Engine::WaitWhile{[stage] { return !stage->AllMoveEnd(); }};
   if (Engine::Transform* body = master->EntityTrans()) body->SetLocalEulerAngles({0, -180, 0});
