@@ -11,6 +11,8 @@
 namespace Engine {
 namespace {
 
+namespace fs = std::filesystem;
+
 template <class T>
 const Material::Param<T>* FindParam(const std::vector<Material::Param<T>>& params,
                                     std::string_view name) {
@@ -20,13 +22,34 @@ const Material::Param<T>* FindParam(const std::vector<Material::Param<T>>& param
 }
 
 template <class T>
-void SetParam(std::vector<Material::Param<T>>& params, std::string_view name, const T& value) {
+void SetParam(std::vector<Material::Param<T>>& params, std::string_view name, const T& value,
+              uint64_t revision) {
   for (auto& p : params)
     if (p.name == name) {
       p.value = value;
+      p.setAt = revision;
       return;
     }
-  params.push_back({std::string(name), value});
+  params.push_back({std::string(name), value, revision});
+}
+
+template <class T>
+uint64_t SetAtIn(const std::vector<Material::Param<T>>& params, std::string_view name) {
+  const auto* p = FindParam(params, name);
+  return p ? p->setAt : 0;
+}
+
+// Why a shader source path may not be used, or empty when it may. It is read from the asset
+// folder by the window, so it must not reach anything outside it.
+std::string SourcePathProblem(const std::string& path) {
+  const fs::path p = fs::path(path).lexically_normal();
+  bool leaves = p.is_absolute() || p.has_root_name() || path.find('\\') != std::string::npos ||
+                path.find('\0') != std::string::npos;
+  for (const auto& part : p)
+    if (part == "..") leaves = true;
+  if (leaves) return "path '" + path + "' leaves the asset folder";
+  if (p.empty() || p == "." || !p.has_filename()) return "path '" + path + "' names no file";
+  return {};
 }
 
 // How a blit through `material` names its picture.
@@ -41,9 +64,55 @@ RenderSystem& CurrentRender() { return World::Current().Render(); }
 
 // ---- shader and material ----
 
+void ShaderSource::Fields(FieldVisitor& v) {
+  v.Field("vertex", vertex);
+  v.Field("fragment", fragment);
+}
+
 void Shader::Fields(FieldVisitor& v) {
   v.Field("name", name);
   v.Field("isSupported", isSupported);
+  v.Field("source", source);
+}
+
+bool Shader::Validate(std::string& problem) const {
+  if (source.IsEmpty()) return true;
+  if (source.vertex.empty() || source.fragment.empty()) {
+    problem = "field 'source': a program needs both 'vertex' and 'fragment'";
+    return false;
+  }
+  for (const auto& [stage, path] : {std::pair{"vertex", &source.vertex},
+                                    std::pair{"fragment", &source.fragment}}) {
+    const std::string why = SourcePathProblem(*path);
+    if (!why.empty()) {
+      problem = std::string("field 'source.") + stage + "': " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> Shader::SourceFileProblems(const fs::path& assetRoot) const {
+  std::vector<std::string> problems;
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(assetRoot, ec);
+  for (const auto& [stage, path] : {std::pair{"vertex", &source.vertex},
+                                    std::pair{"fragment", &source.fragment}}) {
+    if (path->empty()) continue;
+    const std::string field = std::string("field 'source.") + stage + "': ";
+    std::string why = SourcePathProblem(*path);
+    if (why.empty()) {
+      // Links inside the folder must not lead out of it either.
+      const fs::path file = fs::weakly_canonical(assetRoot / *path, ec);
+      const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+      if (rootEnd != root.end())
+        why = "path '" + *path + "' leads out of the asset folder";
+      else if (!fs::is_regular_file(file, ec))
+        why = "no file '" + *path + "' in the asset folder";
+    }
+    if (!why.empty()) problems.push_back(field + why);
+  }
+  return problems;
 }
 
 Material* Material::Create(Shader* shader) {
@@ -63,18 +132,23 @@ Material* Material::Create(const Material& source) {
   m.floats_ = source.floats_;
   m.colors_ = source.colors_;
   m.matrices_ = source.matrices_;
+  m.revision_ = source.revision_;
   m.SetName(source.Name());
   return &m;
 }
 
-void Material::SetFloat(std::string_view name, float value) { SetParam(floats_, name, value); }
+void Material::SetFloat(std::string_view name, float value) {
+  SetParam(floats_, name, value, ++revision_);
+}
 float Material::GetFloat(std::string_view name) const {
   const auto* p = FindParam(floats_, name);
   return p ? p->value : 0.0f;
 }
 bool Material::HasFloat(std::string_view name) const { return FindParam(floats_, name); }
 
-void Material::SetColor(std::string_view name, Rgba value) { SetParam(colors_, name, value); }
+void Material::SetColor(std::string_view name, Rgba value) {
+  SetParam(colors_, name, value, ++revision_);
+}
 Rgba Material::GetColor(std::string_view name) const {
   const auto* p = FindParam(colors_, name);
   return p ? p->value : Rgba{0, 0, 0, 0};
@@ -82,13 +156,17 @@ Rgba Material::GetColor(std::string_view name) const {
 bool Material::HasColor(std::string_view name) const { return FindParam(colors_, name); }
 
 void Material::SetMatrix(std::string_view name, const Mat4& value) {
-  SetParam(matrices_, name, value);
+  SetParam(matrices_, name, value, ++revision_);
 }
 Mat4 Material::GetMatrix(std::string_view name) const {
   const auto* p = FindParam(matrices_, name);
   return p ? p->value : Mat4(1.0f);
 }
 bool Material::HasMatrix(std::string_view name) const { return FindParam(matrices_, name); }
+
+uint64_t Material::SetAt(std::string_view name) const {
+  return std::max({SetAtIn(floats_, name), SetAtIn(colors_, name), SetAtIn(matrices_, name)});
+}
 
 void Material::Fields(FieldVisitor& v) {
   v.Field("shader", shader);

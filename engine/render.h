@@ -23,6 +23,7 @@
 #include "engine/math.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,12 +57,28 @@ ENGINE_ENUM_NAMES(Engine::DepthTextureMode, {"None", 0}, {"Depth", 1}, {"DepthNo
 
 namespace Engine {
 
-// A shader program of the level data ({"type": "Shader", "name": ..., "isSupported": ...}).
+// Where a shader's GLSL lives: files under the asset folder, by paths relative to it.
+struct ShaderSource {
+  std::string vertex;    // "shaders/fullscreen.vert"
+  std::string fragment;  // "shaders/gradient.frag"
+  bool IsEmpty() const { return vertex.empty() && fragment.empty(); }
+  void Fields(FieldVisitor& v);
+};
+
+// A shader program of the level data ({"type": "Shader", "name": ..., "isSupported": ...,
+// "source": {"vertex": ..., "fragment": ...}}).
 class Shader final : public DataAsset {
  public:
   std::string name;          // the program's own name; Object::Name() is the asset type's
   bool isSupported = true;   // whether this device can run it
+  ShaderSource source;       // none: a program the renderer brings itself
   void Fields(FieldVisitor& v) override;
+  // Both source files or neither, each a relative path that stays inside the asset folder.
+  bool Validate(std::string& problem) const override;
+  // What is wrong with the source files on disk under `assetRoot` (missing, or reached through
+  // a link out of the folder), one "field 'source.<stage>': ..." per file; headless nothing
+  // reads them, so `orvo check` asks.
+  std::vector<std::string> SourceFileProblems(const std::filesystem::path& assetRoot) const;
 };
 
 // A shader with values for its named parameters. Floats, colours and matrices are separate
@@ -84,6 +101,10 @@ class Material final : public DataAsset {
   void SetMatrix(std::string_view name, const Mat4& value);
   Mat4 GetMatrix(std::string_view name) const;  // identity when never set
   bool HasMatrix(std::string_view name) const;
+  // Counts every set of a parameter, so a renderer can tell what changed since it last looked.
+  uint64_t Revision() const { return revision_; }
+  // The revision at which code last set `name` (of any kind); 0 when code never set it.
+  uint64_t SetAt(std::string_view name) const;
   // The main colour, "_Color".
   Rgba Color() const { return GetColor("_Color"); }
   void SetColor(Rgba value) { SetColor("_Color", value); }
@@ -99,6 +120,7 @@ class Material final : public DataAsset {
   struct Param {
     std::string name;
     T value{};
+    uint64_t setAt = 0;  // the material's revision at the last set by code
     void Fields(FieldVisitor& v) {
       v.Field("name", name);
       v.Field("value", value);
@@ -109,6 +131,7 @@ class Material final : public DataAsset {
   std::vector<Param<float>> floats_;
   std::vector<Param<Rgba>> colors_;
   std::vector<Param<Mat4>> matrices_;  // set by code only
+  uint64_t revision_ = 0;
   bool neverSaved_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "core/singleton/singleton_statics.h"
 #include "engine/component_type.h"
 #include "engine/data_asset.h"
+#include "game/effects/effect_components.h"
 #include "game/game_manager.h"
 #include "game/game_events.h"
 #include "game/global/game_info.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents() {
   Level::Role::RegisterRoleComponents();
   Level::Element::RegisterElementComponents();
   RegisterUiAndInputComponents();
+  RegisterEffectComponents();
   Engine::RegisterComponent<Level::Stage::StartStage>("StartStage")
       .Order(Level::Stage::Stage::kExecutionOrder)
       .Method("OnTimelineEnd", &Level::Stage::StartStage::OnTimelineEnd);
@@ -53,6 +55,7 @@ void ResetProcessState() {
   Global::GameInfo::ResetProgress();
   UI_Controller::ResetInstance();
   GameEvents::Reset();
+  ResetEffectsProcessState();
 }
 
 }  // namespace Orvo

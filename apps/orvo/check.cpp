@@ -2,6 +2,7 @@
 
 #include "apps/orvo/demo.h"
 #include "engine/log.h"
+#include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "game/game_components.h"
@@ -44,8 +45,13 @@ int CheckLevelData(const std::string& assets) {
     Engine::World world({.assetRoot = assets});
     for (const std::string& path : resources) {
       std::string error;
-      world.GetResources().LoadAny(path, error);
+      const auto found = world.GetResources().LoadAny(path, error);
       if (!error.empty()) Engine::Log::Error("{0}", error);
+      // Headless nothing reads a shader's source files, so a missing one shows only here.
+      if (const auto* shader = dynamic_cast<const Engine::Shader*>(found.asset))
+        for (const std::string& problem : shader->SourceFileProblems(assets))
+          Engine::Log::Error("{0}: component 'Shader': {1}",
+                             (resourceRoot / (path + ".json")).generic_string(), problem);
       ++checked;
     }
   }

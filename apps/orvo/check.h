@@ -1,4 +1,5 @@
-// `orvo check`: loads every scene and every resource of a level data folder and reports bad data.
+// `orvo check`: loads every scene and every resource of a level data folder, looks for the
+// source files its shaders name, and reports bad data.
 #pragma once
 
 #include <string>

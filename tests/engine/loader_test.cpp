@@ -320,6 +320,12 @@ const std::vector<std::pair<std::string, std::string>> kTemplateChain = [] {
 }();
 const std::string kDeepUnnamed = Scene(UnnamedNest(12, R"({"components": [{"type": "Nope"}]})"));
 
+// A renderer whose material's shader is resources/render/bad_shader.json, for the shader rows.
+constexpr const char* kShadedScene =
+    R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "material": {"resource": "render/tint"}}]}]})";
+const std::pair<std::string, std::string> kTintMaterial = {
+    "resources/render/tint.json", R"({"type": "Material", "shader": {"resource": "render/bad_shader"}})"};
+
 class BadLevelData : public LoaderTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadLevelData, FailsAsAWholeWithOneClearError) {
@@ -487,6 +493,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"templates_chained_past_the_file_limit", R"({"objects": [{"template": "chain/t0", "id": "c"}]})",
                 {"object 'c'", "field 'template'", "t0.json", "resource 'chain/t64' is read inside 64 other resources"},
                 kTemplateChain},
+        // A shader's source files are read by the window from the asset folder, never outside it.
+        BadCase{"shader_source_leaving_the_asset_folder", kShadedScene,
+                {"object 'a'", "field 'material'", "tint.json", "bad_shader.json", "component 'Shader'",
+                 "field 'source.vertex'", "path '../../outside.vert' leaves the asset folder"},
+                {kTintMaterial, {"resources/render/bad_shader.json", R"({"type": "Shader", "source":
+                  {"vertex": "../../outside.vert", "fragment": "shaders/a.frag"}})"}}},
+        BadCase{"shader_source_absolute_path", kShadedScene,
+                {"field 'material'", "bad_shader.json", "field 'source.fragment'", "'/etc/passwd' leaves the asset folder"},
+                {kTintMaterial, {"resources/render/bad_shader.json", R"({"type": "Shader", "source":
+                  {"vertex": "shaders/a.vert", "fragment": "/etc/passwd"}})"}}},
+        BadCase{"shader_source_with_one_stage", kShadedScene,
+                {"field 'material'", "bad_shader.json", "field 'source'", "needs both 'vertex' and 'fragment'"},
+                {kTintMaterial, {"resources/render/bad_shader.json", R"({"type": "Shader", "source":
+                  {"fragment": "shaders/a.frag"}})"}}},
         BadCase{"scene_that_links_out_of_the_folder", R"({"objects": [{"id": "a"}]})",
                 {"bad.json", "leads out of the level data folder"}, {}, true}),
     [](const auto& row) { return std::string(row.param.label); });

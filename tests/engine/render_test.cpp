@@ -189,6 +189,25 @@ TEST_F(RenderTest, MaterialParametersAreNamedPerKind) {
   EXPECT_EQ(m->GetColor("_Color"), (Rgba{0, 0, 1, 1})) << "the main colour is \"_Color\"";
 }
 
+TEST_F(RenderTest, EverySetIsStampedWithTheMaterialsRevisionSoChangesAndTheirOrderShow) {
+  Material* m = Material::Create(&NewShader("Orvo/Fog"));
+  EXPECT_EQ(m->Revision(), 0u);
+  m->SetMatrix("_FrustumCornersRay", Mat4(2.0f));
+  m->SetFloat("_FogDensity", 1.0f);
+  m->SetColor("_FogColor", {1, 1, 1, 1});
+  EXPECT_EQ(m->Revision(), 3u);
+  EXPECT_LT(m->SetAt("_FrustumCornersRay"), m->SetAt("_FogDensity"));
+  EXPECT_LT(m->SetAt("_FogDensity"), m->SetAt("_FogColor"));
+  m->SetFloat("_FogDensity", 0.5f);
+  EXPECT_GT(m->SetAt("_FogDensity"), m->SetAt("_FogColor")) << "the last set counts";
+  EXPECT_EQ(m->SetAt("_FogEnd"), 0u) << "never set";
+  m->SetFloat("_FogColor", 2.0f);
+  EXPECT_EQ(m->SetAt("_FogColor"), m->Revision()) << "a name's newest set of any kind";
+  const Material* copy = Material::Create(*m);
+  EXPECT_EQ(copy->Revision(), m->Revision());
+  EXPECT_EQ(copy->SetAt("_FogDensity"), m->SetAt("_FogDensity"));
+}
+
 TEST_F(RenderTest, MaterialsComeFromAShaderOrAnotherMaterialAndStandAlone) {
   EXPECT_EQ(Material::Create(static_cast<Shader*>(nullptr)), nullptr);
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "Material->Create: can NOT create"));

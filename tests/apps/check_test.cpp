@@ -1,0 +1,76 @@
+#include "apps/orvo/check.h"
+
+#include "game/game_components.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ShaderFilesRow {
+  const char* why;
+  bool vertexThere;
+  bool fragmentThere;
+  bool fragmentLinksOut;  // shaders/s.frag is a link to a file outside the folder
+  std::vector<std::string> mustSay;  // on stderr; empty: all good
+  const char* summary;
+};
+void PrintTo(const ShaderFilesRow& r, std::ostream* os) { *os << r.why; }
+
+class CheckShaderFiles : public ::testing::TestWithParam<ShaderFilesRow> {};
+
+TEST_P(CheckShaderFiles, ReportsEachMissingSourceFileByItsAssetAndField) {
+  const ShaderFilesRow& r = GetParam();
+  const fs::path root = fs::temp_directory_path() /
+                        ("orvo_check_shaders_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(root);
+  fs::create_directories(root / "resources" / "render");
+  fs::create_directories(root / "shaders");
+  std::ofstream(root / "resources" / "render" / "s.json")
+      << R"({"type": "Shader", "name": "S", "source": {"vertex": "shaders/s.vert", "fragment": "shaders/s.frag"}})";
+  if (r.vertexThere) std::ofstream(root / "shaders" / "s.vert") << "#version 330 core\n";
+  if (r.fragmentThere) std::ofstream(root / "shaders" / "s.frag") << "#version 330 core\n";
+  const fs::path outside = root.string() + "_outside.frag";
+  if (r.fragmentLinksOut) {
+    std::ofstream(outside) << "#version 330 core\n";
+    fs::create_symlink(outside, root / "shaders" / "s.frag");
+  }
+
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = Orvo::App::CheckLevelData(root.string());
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  fs::remove_all(root);
+  fs::remove(outside);
+  Orvo::ResetProcessState();
+
+  EXPECT_EQ(code, r.mustSay.empty() ? 0 : 1);
+  for (const std::string& part : r.mustSay) EXPECT_NE(err.find(part), std::string::npos) << part << "\n" << err;
+  EXPECT_NE(out.find(r.summary), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckShaderFiles,
+    ::testing::Values(
+        ShaderFilesRow{"both files there", true, true, false, {}, "all good"},
+        ShaderFilesRow{"the fragment file missing", true, false, false,
+                       {"resources/render/s.json: component 'Shader': field 'source.fragment'",
+                        "no file 'shaders/s.frag' in the asset folder"},
+                       "1 fault"},
+        ShaderFilesRow{"both missing: one fault per field", false, false, false,
+                       {"field 'source.vertex': no file 'shaders/s.vert'",
+                        "field 'source.fragment': no file 'shaders/s.frag'"},
+                       "2 faults"},
+        ShaderFilesRow{"a link in the folder that leads out of it", true, false, true,
+                       {"field 'source.fragment'", "path 'shaders/s.frag' leads out of the asset folder"},
+                       "1 fault"}));
+
+}  // namespace
