@@ -82,9 +82,12 @@ void SwayFinger::BeforeFrame() {
 }
 
 void Autopilot::Survey(Level::LevelScene& scene) {
+  Engine::World& world = Engine::World::Current();
   surveyed_ = &scene;
   marks_.clear();
-  Engine::World& world = Engine::World::Current();
+  // A scene is surveyed in the first frame after the one that loaded it.
+  start_ = std::max(0.0, world.Now() - world.DeltaTime());
+  down_ = false;
   input_ = world.FindObjectOfType<ScreenInput>();
   using namespace Level::Element;
   for (CountDoor* door : world.FindObjectsOfType<CountDoor>())
@@ -169,7 +172,7 @@ void Autopilot::BeforeFrame() {
   const float w = static_cast<float>(Engine::Screen::Width());
   const float y = static_cast<float>(Engine::Screen::Height()) * 0.25f;
   if (!down_) {
-    if (Engine::Time::Now() < kStartDelay) return;
+    if (Engine::Time::Now() < start_ + kStartDelay) return;
     fingerX_ = 0.5f * w;
     Engine::Touch::Down(0, {fingerX_, y});
     down_ = true;

@@ -32,7 +32,9 @@ class SwayFinger {
 
 // Plays a level to win: through each door it takes the side that leaves the smallest crowd, it
 // keeps the master clear of dead lines and leads the crowd over pits, into hammers and through
-// the end triggers. A scene without a level scene gets the sway finger.
+// the end triggers. A scene without a level scene gets the sway finger. Each level scene it
+// meets (the next level, or the same one played again) is surveyed afresh and played from its
+// start, the finger lifted: whoever loaded the scene lifts the fingers it had down.
 class Autopilot {
  public:
   void BeforeFrame();
@@ -56,6 +58,7 @@ class Autopilot {
   Engine::Ref<Level::LevelScene> surveyed_;
   Engine::Ref<ScreenInput> input_;
   std::vector<Mark> marks_;
+  double start_ = 0.0;  // s of game time: the frame that loaded the surveyed scene began
   bool down_ = false;
   float fingerX_ = 0.0f;  // px
 };

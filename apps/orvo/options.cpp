@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace Orvo::App {
 namespace {
@@ -35,9 +36,13 @@ const char* Usage() {
          "options:\n"
          "  --assets DIR    level data folder (default: assets)\n"
          "  --level N       play level N of the catalogue (default: 1)\n"
+         "  --all           play on from the level through level 6, pressing the HUD's buttons\n"
+         "                  (a level that fails three times stops the run)\n"
          "  --scene NAME    run this scene instead of a level (demo: the engine's demo)\n"
-         "  --seconds S     play at most S seconds of game time (default: 60)\n"
-         "  --input FILE    feed the touch input from this input script\n"
+         "  --seconds S     play at most S seconds of game time (default: 60; with --all,\n"
+         "                  per attempt of a level)\n"
+         "  --input FILE    feed the touch input from this input script (with --all, from\n"
+         "                  its start again at each attempt)\n"
          "  --autopilot     a finger that plays to win instead of an input script\n"
          "  --json          print the story as JSON lines\n"
          "  --seed N        seed of the random generator (default: 1)\n"
@@ -72,6 +77,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::string v;
     if (a == "--autopilot") {
       o.autopilot = true;
+    } else if (a == "--all") {
+      o.all = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--json") {
@@ -116,8 +123,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
   }
   if (o.command != Options::Command::Run &&
-      (o.level || !o.scene.empty() || !o.input.empty() || o.autopilot || o.json)) {
-    error = "--level, --scene, --input, --autopilot and --json belong to 'run'";
+      (o.level || o.all || !o.scene.empty() || !o.input.empty() || o.autopilot || o.json)) {
+    error = "--level, --all, --scene, --input, --autopilot and --json belong to 'run'";
     return std::nullopt;
   }
   if (o.autopilot && !o.input.empty()) {
@@ -126,6 +133,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   if (o.level && !o.scene.empty()) {
     error = "give either --level or --scene, not both";
+    return std::nullopt;
+  }
+  if (o.all && !o.scene.empty()) {
+    error = "--all plays the catalogue's levels, not a scene: drop --scene";
+    return std::nullopt;
+  }
+  if (o.all && o.level && *o.level > kLastLevel) {
+    error = "--all plays through level " + std::to_string(kLastLevel) + ": give --level from 1 to " +
+            std::to_string(kLastLevel) + ", not " + std::to_string(*o.level);
     return std::nullopt;
   }
   return o;

@@ -7,13 +7,17 @@
 
 namespace Orvo::App {
 
+// `run --all` plays up to this level and stops once it is won.
+constexpr int kLastLevel = 6;
+
 struct Options {
   enum class Command { Run, Check, Play, Help };
   Command command = Command::Help;
   std::string assets = "assets";   // folder with project.json, scenes/ and resources/
   std::string scene;               // run this scene instead of the game's level
   std::optional<int> level;        // level to play, counted from 1 as the HUD shows it
-  float seconds = 60.0f;           // game time to play at most, > 0
+  bool all = false;                // play on from the level through kLastLevel, pressing the HUD's buttons
+  float seconds = 60.0f;           // game time to play at most, > 0; with `all`, per attempt
   std::string input;               // input script file
   bool autopilot = false;
   bool json = false;               // the story as JSON lines

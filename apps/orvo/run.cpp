@@ -7,12 +7,17 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/touch.h"
+#include "engine/ui.h"
+#include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "game/game_components.h"
 #include "game/game_manager.h"
 #include "game/global/level_settings.h"
+#include "game/level/level_scene.h"
+#include "game/ui/ui_controller.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace Orvo::App {
 namespace {
@@ -47,35 +52,67 @@ bool LoadLevel(Engine::World& world, int number) {
   return !world.SceneName().empty();
 }
 
+// The script of --input, if one is given; false (said on stderr) when it does not load.
+bool LoadInput(const Options& o, std::optional<Engine::InputScript>& script) {
+  if (o.input.empty()) return true;
+  std::string error;
+  script = Engine::InputScript::Load(o.input, error);
+  if (script) return true;
+  std::fprintf(stderr, "orvo: bad input script: %s\n", error.c_str());
+  return false;
+}
+
+RunResult& Finish(RunResult& result, int code, StoryPrinter& story, const Engine::World& world) {
+  story.EndFrame();
+  result.exitCode = code;
+  result.outcome = story.Outcome();
+  result.seconds = world.Now();
+  result.story = story.Lines();
+  result.events = story.Events();
+  return result;
+}
+
+// Where a player taps `button`: the middle of its rectangle. Empty, with `why`, when no tap
+// there would press it: it is hidden or disabled, off the screen, or another widget lies on it.
+std::optional<Engine::Vec2> TapPoint(Engine::World& world, Engine::Button* button, const std::string& name,
+                                     std::string& why) {
+  if (!button || !button->IsInteractable()) {
+    why = "the HUD shows no " + name + " button to press";
+    return std::nullopt;
+  }
+  const Engine::ScreenRect rect = button->Rect();
+  const Engine::Vec2 at = 0.5f * (rect.min + rect.max);
+  const auto where = [&] { return Engine::Log::Format("({0}, {1})", at.x, at.y); };
+  if (at.x < 0 || at.y < 0 || at.x >= static_cast<float>(Engine::Screen::Width()) ||
+      at.y >= static_cast<float>(Engine::Screen::Height())) {
+    why = "the " + name + " button's middle " + where() + " lies off the screen";
+    return std::nullopt;
+  }
+  Engine::Widget* hit = world.Ui().Raycast(at);
+  if (!hit || Engine::UiSystem::ButtonOf(*hit) != button) {
+    why = "a tap on the " + name + " button's middle " + where() + " would not press it" +
+          (hit ? ": '" + hit->GetSceneObject().Name() + "' lies on it" : "");
+    return std::nullopt;
+  }
+  return at;
+}
+
 }  // namespace
 
-int RunHeadless(const Options& o) { return PlayHeadless(o, stdout).exitCode; }
+int RunHeadless(const Options& o) { return (o.all ? PlayAll(o, stdout) : PlayHeadless(o, stdout)).exitCode; }
 
 RunResult PlayHeadless(const Options& o, std::FILE* out) {
   RunResult result;
   std::optional<Engine::InputScript> script;
-  if (!o.input.empty()) {
-    std::string error;
-    script = Engine::InputScript::Load(o.input, error);
-    if (!script) {
-      std::fprintf(stderr, "orvo: bad input script: %s\n", error.c_str());
-      result.exitCode = kUsageError;
-      return result;
-    }
+  if (!LoadInput(o, script)) {
+    result.exitCode = kUsageError;
+    return result;
   }
   Orvo::RegisterGameComponents();
   RegisterDemoComponents();
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
   StoryPrinter story(o.json, out);
-  const auto finish = [&](int code) {
-    story.EndFrame();
-    result.exitCode = code;
-    result.outcome = story.Outcome();
-    result.seconds = world.Now();
-    result.story = story.Lines();
-    result.events = story.Events();
-    return result;
-  };
+  const auto finish = [&](int code) { return Finish(result, code, story, world); };
   if (o.scene.empty()) {
     if (!HasCatalogue(world, o.assets) || !LoadLevel(world, o.level.value_or(1))) return finish(1);
   } else {
@@ -96,6 +133,95 @@ RunResult PlayHeadless(const Options& o, std::FILE* out) {
   }
   Tell("time ran out after {0} seconds of game time, before the level was decided", o.seconds);
   return finish(1);
+}
+
+RunResult PlayAll(const Options& o, std::FILE* out) {
+  RunResult result;
+  std::optional<Engine::InputScript> script;
+  if (!LoadInput(o, script)) {
+    result.exitCode = kUsageError;
+    return result;
+  }
+  Orvo::RegisterGameComponents();
+  RegisterDemoComponents();
+  Engine::World world({.assetRoot = o.assets, .seed = o.seed});
+  StoryPrinter story(o.json, out);
+  const int first = o.level.value_or(1);
+  int level = first;
+  const auto finish = [&](int code, const std::string& why) {
+    Tell("{0}", why);
+    Tell("summary: {0} of {1} levels won, {2} {3}{4}", result.levelsWon, kLastLevel - first + 1, result.replays,
+         result.replays == 1 ? "replay" : "replays",
+         code == 0 ? std::string() : Engine::Log::Format(", stopped in level {0}", level));
+    return Finish(result, code, story, world);
+  };
+  const auto frame = [&] {
+    world.RunFrame();
+    story.EndFrame();
+  };
+  if (!HasCatalogue(world, o.assets) || !LoadLevel(world, first))
+    return finish(1, Engine::Log::Format("level {0} does not load: the run stops", first));
+
+  Autopilot pilot;
+  int attempt = 1;
+  while (true) {
+    Tell("level {0} (scene {1}) begins, attempt {2}", level, world.SceneName(), attempt);
+    story.ForgetOutcome();
+    // Times in the script count from the attempt's start, as they do from a single level's.
+    if (script) world.Touch().PlayScript(*script);
+    const double start = world.Now();
+    while (!world.HasQuit() && !story.IsOver() && world.Now() - start < o.seconds) {
+      if (o.autopilot) pilot.BeforeFrame();
+      frame();
+    }
+    if (world.HasQuit()) return finish(1, Engine::Log::Format("the game quit in level {0}: the run stops", level));
+    if (!story.IsOver()) {
+      const char* before = story.IsOutcomeDecided() ? "the HUD showed its button" : "the level was decided";
+      return finish(1, Engine::Log::Format("time ran out after {0} seconds of game time in attempt {1} of level "
+                                           "{2}, before {3}: the run stops",
+                                           o.seconds, attempt, level, before));
+    }
+    const bool won = story.Outcome() == "win";
+    if (won) {
+      ++result.levelsWon;
+      if (level >= kLastLevel) return finish(0, Engine::Log::Format("level {0} won: the run is complete", level));
+    } else if (attempt >= kAttemptsPerLevel) {
+      return finish(1, Engine::Log::Format("level {0} failed {1} times: the run stops", level, attempt));
+    }
+
+    // The player's tap on the button the HUD shows: the button asks the manager for the level.
+    const std::string name = won ? "next level" : "replay";
+    UI_Controller* hud = UI_Controller::Instance();
+    Engine::Button* button = !hud ? nullptr : won ? hud->nextLevelButton.Get() : hud->currenLevelButton.Get();
+    std::string why;
+    const std::optional<Engine::Vec2> at = TapPoint(world, button, name, why);
+    if (!at) return finish(1, why + ": the run stops");
+    Tell("the {0} button is pressed", name);
+    // The finger that played lets go first, and the script stops, so only the tap touches.
+    world.Touch().StopScript();
+    for (const Engine::Finger& finger : std::vector<Engine::Finger>(world.Touch().Fingers()))
+      world.Touch().QueueUp(finger.index);
+    const Engine::Ref<Orvo::Level::LevelScene> played = Orvo::CurrentLevelScene();
+    frame();
+    world.Touch().QueueDown(0, *at);
+    frame();
+    world.Touch().QueueUp(0, *at);
+    frame();  // the click asks for the scene, loaded as this frame ends
+    if (won) ++level;
+    Orvo::GameManager* gm = Orvo::GameManager::Instance();
+    const int loaded = gm ? gm->GetCurrSceneLevelIndex() + 1 : 0;
+    if (played || !Orvo::CurrentLevelScene())
+      return finish(1, Engine::Log::Format("the {0} button loaded no level {1}: the run stops", name, level));
+    if (loaded != level)
+      return finish(1, Engine::Log::Format("the {0} button loaded level {1}, not level {2}: the run stops", name,
+                                           loaded, level));
+    if (won) {
+      attempt = 1;
+    } else {
+      ++result.replays;
+      ++attempt;
+    }
+  }
 }
 
 }  // namespace Orvo::App

@@ -15,6 +15,7 @@ constexpr int kUsageError = 2;
 
 // 0 when the level's outcome was decided (or a scene without a level quit by itself), 1 when
 // the time ran out first or the level data would not load, kUsageError for a bad input script.
+// With `all`, PlayAll's exit code.
 int RunHeadless(const Options& options);
 
 struct RunResult {
@@ -23,8 +24,23 @@ struct RunResult {
   double seconds = 0.0;                // game time played
   std::string story;                   // every line told
   std::vector<StoryPrinter::Told> events;
+  // PlayAll only: the levels won and the replay buttons pressed.
+  int levelsWon = 0;
+  int replays = 0;
 };
-// Plays as RunHeadless does, telling the story to `out` (nullptr: only collected).
+// Plays one level or scene as RunHeadless does, telling the story to `out` (nullptr: only
+// collected). Ignores `all`.
 RunResult PlayHeadless(const Options& options, std::FILE* out);
+
+// A level that fails this many times stops `run --all`: the replay button is pressed twice.
+constexpr int kAttemptsPerLevel = 3;
+
+// `run --all`: plays from `level` (1 without it) through kLastLevel in one game, pressing the
+// HUD's button as a player's tap would after each outcome: the next-level button after a win, the
+// replay button after a fail. `seconds` bounds each attempt, and an input script starts again at
+// each attempt. 0 once kLastLevel is won; 1 when a level fails kAttemptsPerLevel times, an
+// attempt runs out of time, the HUD offers no button to press or a press loads no level;
+// kUsageError for a bad input script.
+RunResult PlayAll(const Options& options, std::FILE* out);
 
 }  // namespace Orvo::App

@@ -41,6 +41,11 @@ class StoryPrinter {
   const std::optional<std::string>& Outcome() const { return outcome_; }
   // The outcome is decided and the HUD has shown a button since.
   bool IsOver() const { return over_; }
+  // A level begins (again): its outcome and button are still to come. The lines told stay.
+  void ForgetOutcome() {
+    outcome_.reset();
+    over_ = false;
+  }
   // Every line printed so far, each ending in '\n'.
   const std::string& Lines() const { return lines_; }
   // Every event told so far, deaths summed as their lines are, with when it was told.

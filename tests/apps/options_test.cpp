@@ -43,6 +43,9 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"check", "--autopilot"}, "belong to 'run'"},
       {{"check", "--json"}, "belong to 'run'"},
       {{"run", "--autopilot", "--input", "in.json"}, "either --input or --autopilot"},
+      {{"check", "--all"}, "belong to 'run'"},
+      {{"run", "--all", "--scene", "demo"}, "--all plays the catalogue's levels, not a scene"},  // no next level
+      {{"run", "--all", "--level", "7"}, "give --level from 1 to 6, not 7"},  // past the last: nothing to play
   };
   for (const BadLine& row : rows) {
     std::string error;
@@ -54,7 +57,7 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
 TEST(Options, AGoodRunLineKeepsEveryValue) {
   std::string error;
   const auto o = ParseOptions({"run", "--level", "3", "--seconds", "12.5", "--autopilot", "--seed",
-                               "42", "--assets", "data", "--json"},
+                               "42", "--assets", "data", "--json", "--all"},
                               error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->command, Options::Command::Run);
@@ -64,6 +67,7 @@ TEST(Options, AGoodRunLineKeepsEveryValue) {
   EXPECT_EQ(o->seed, 42u);
   EXPECT_EQ(o->assets, "data");
   EXPECT_TRUE(o->json);
+  EXPECT_TRUE(o->all);
 }
 
 TEST(RunHeadless, ABadInputScriptIsAUsageError) {
