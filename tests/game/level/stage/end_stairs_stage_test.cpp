@@ -1,6 +1,9 @@
+#include "game/game_events.h"
 #include "tests/game/level/role/roles_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -138,6 +141,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VerdictRow{3, 2, false, false, "pyramid 1 holds them; the master takes the last"},
                       VerdictRow{6, 3, true, true, "six fill pyramid 1; the master takes pyramid 2"},
                       VerdictRow{7, 3, true, false, "one spills into pyramid 2; the master takes the last"},
-                      VerdictRow{13, 2, false, false, "no pyramid is left for the master"}));
+                      VerdictRow{13, 2, false, false, "no pyramid is left for the master"},
+                      VerdictRow{18, 5, false, true, "three of five filled: the master takes the fourth"},
+                      VerdictRow{19, 5, false, false, "one reaches the fourth: the master takes the last"},
+                      VerdictRow{25, 5, false, false, "all five taken: the master heads for the finish"}));
+
+TEST_F(EndStairsTest, WithoutAFinishTheMasterHeadsForTheLastPyramidAndTheStoryTellsIt) {
+  std::vector<Orvo::GameEvent> told;
+  [[maybe_unused]] Engine::ListenerToken token =
+      Orvo::GameEvents::OnEvent().AddListener([&told](const Orvo::GameEvent& e) { told.push_back(e); });
+  UseLevel(Level(7));
+  MakeLevelScene();
+  Master& master = MakeMaster();
+  ChaserGroup& group = MakeGroup();
+  SpawnAll(group);
+  SixPyramidConstructor& only = Pyramid({0, 2, 8});
+  EndStairsStage& stage = Stairs({&only});
+  stage.PlayStart();
+  world().RunSeconds(10.0f);
+  EXPECT_FALSE(stage.m_isSuccess);
+  ExpectNear(master.m_stairTargetPos, Vec3(0, 2.5f, 8), "the last pyramid's place, half a unit up");
+  EXPECT_EQ(log_.Count(Engine::LogLevel::Warning, "has NO m_finish"), 1);
+  const auto placed = std::find_if(told.begin(), told.end(),
+                                   [](const Orvo::GameEvent& e) { return e.kind == Orvo::GameEventKind::MasterPlaced; });
+  ASSERT_NE(placed, told.end());
+  EXPECT_EQ(placed->value, 0) << "no pyramid for the master";
+  EXPECT_EQ(placed->after, 6) << "six chasers found a place";
+}
+
+TEST_F(EndStairsTest, TheStageThatSendsARoleUpTheStairsLeadsItsWalk) {
+  SixPyramidConstructor& decoy = Pyramid({0, 9, 9});
+  Stairs({&decoy});  // found first by a search of the scene
+  SixPyramidConstructor& own = Pyramid({0, 1, 4});
+  EndStairsStage& stage = Stairs({&own});
+  ProbeGroup* owner = nullptr;
+  ChaserEntity& chaser = MakeChaser(owner);
+  Vec3 place(0.0f);
+  ASSERT_TRUE(stage.GetMoveTarget(chaser.GetSceneObject(), place));
+  chaser.MoveToEndStairs(place, &stage);
+  EXPECT_EQ(chaser.m_enstairStage.Get(), &stage);
+  world().RunSeconds(5.0f);
+  EXPECT_TRUE(chaser.m_stairMoveEnd) << "it reached its place in its own stage's pyramid";
+}
 
 }  // namespace

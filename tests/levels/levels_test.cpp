@@ -1,0 +1,77 @@
+// Every shipped level as the program plays it: the autopilot wins it, a script that grows the
+// crowd loses it in the finale, and a script that keeps a small crowd wins it there.
+#include "apps/orvo/run.h"
+#include "game/game_components.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Orvo::GameEventKind;
+using Orvo::App::Options;
+using Orvo::App::RunResult;
+using Orvo::App::StoryPrinter;
+
+enum class Finale { None, Climb, Stairs };
+
+struct LevelCase {
+  int level;
+  const char* input;  // under tests/fixtures/levels; empty for the autopilot
+  const char* outcome;
+  Finale finale;      // the finale played, if the run reached one
+  bool struck;        // the pyramid's apex chaser struck the master
+  const char* why;
+  friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level << ": " << c.why; }
+};
+
+class ShippedLevel : public ::testing::TestWithParam<LevelCase> {
+ protected:
+  ShippedLevel() { Orvo::ResetProcessState(); }
+  ~ShippedLevel() override { Orvo::ResetProcessState(); }
+
+  static int Count(const RunResult& r, GameEventKind kind) {
+    int n = 0;
+    for (const StoryPrinter::Told& t : r.events) n += t.event.kind == kind;
+    return n;
+  }
+};
+
+TEST_P(ShippedLevel, PlaysToItsOutcome) {
+  const LevelCase& c = GetParam();
+  Options o;
+  o.command = Options::Command::Run;
+  o.assets = ORVO_ASSET_DIR;
+  o.level = c.level;
+  o.seconds = 90;
+  if (*c.input) o.input = std::string(ORVO_FIXTURE_DIR) + "/levels/" + c.input;
+  else o.autopilot = true;
+  const RunResult r = Orvo::App::PlayHeadless(o, nullptr);
+  ASSERT_EQ(r.exitCode, 0) << r.story;
+  EXPECT_EQ(r.outcome, c.outcome) << c.why << "\n" << r.story;
+  const bool climbed = Count(r, GameEventKind::PyramidRowStacked) > 0;
+  const bool stairs = Count(r, GameEventKind::MasterPlaced) > 0;
+  EXPECT_EQ(climbed, c.finale == Finale::Climb) << c.why << "\n" << r.story;
+  EXPECT_EQ(stairs, c.finale == Finale::Stairs) << c.why << "\n" << r.story;
+  EXPECT_EQ(Count(r, GameEventKind::ChaserStruck), c.struck ? 1 : 0) << c.why << "\n" << r.story;
+  EXPECT_EQ(Count(r, GameEventKind::ButtonShown), 1) << "the run ends on the HUD's offer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ShippedLevel,
+    ::testing::Values(
+        LevelCase{1, "", "win", Finale::None, false, "the autopilot wipes the crowd out under the hammer"},
+        LevelCase{1, "level_01_grow.json", "fail", Finale::Climb, true, "a grown crowd tops the stairs"},
+        LevelCase{2, "", "win", Finale::None, false, "the autopilot"},
+        LevelCase{2, "level_02_grow.json", "fail", Finale::Climb, true, "a grown crowd tops the stairs"},
+        LevelCase{2, "level_02_finale_win.json", "win", Finale::Climb, false, "thirty chasers build seven rows"},
+        LevelCase{3, "", "win", Finale::None, false, "the autopilot"},
+        LevelCase{3, "level_03_grow.json", "fail", Finale::Stairs, false, "no pyramid is left for the master"},
+        LevelCase{3, "level_03_finale_win.json", "win", Finale::Stairs, false, "nine chasers leave pyramid 3 free"},
+        LevelCase{4, "", "win", Finale::None, false, "the autopilot"},
+        LevelCase{4, "level_04_grow.json", "fail", Finale::Stairs, false, "the master is left the top pyramid"},
+        LevelCase{4, "level_04_finale_win.json", "win", Finale::Stairs, false, "eight chasers leave pyramid 3 free"}));
+
+}  // namespace
