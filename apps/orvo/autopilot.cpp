@@ -27,7 +27,7 @@ constexpr float kSwayWidth = 0.3f;       // of the screen width, either side of 
 constexpr float kLateralSpeed = 12.0f;   // m/s the pilot moves the master sideways at most
 constexpr float kCrowdDepth = 4.0f;      // m the crowd trails the master, to lead it over a mark
 constexpr float kDeadLineMargin = 0.8f;  // m kept between the master's centre and a dead line
-constexpr float kDeadLineLookAhead = 3.0f;  // m before a dead line from which it is kept clear
+constexpr float kDeadLineLookAhead = 3.0f;  // m before a dead line, besides the way to cross the lane
 constexpr float kFingerEdge = 0.03f;     // of the screen width: nearer the edge, grip again
 
 using Kind = Autopilot::Mark::Kind;
@@ -118,7 +118,7 @@ void Autopilot::Survey(Level::LevelScene& scene) {
   std::stable_sort(marks_.begin(), marks_.end(), [](const Mark& a, const Mark& b) { return a.minZ < b.minZ; });
 }
 
-float Autopilot::ChooseTarget(Engine::Vec3 master, float laneHalf) const {
+float Autopilot::ChooseTarget(Engine::Vec3 master, float laneHalf, float masterSpeed) const {
   float target = 0.0f;
   const Mark* current = nullptr;
   for (const Mark& m : marks_)
@@ -143,11 +143,12 @@ float Autopilot::ChooseTarget(Engine::Vec3 master, float laneHalf) const {
     target = Centre(*current);
   }
   target = Engine::Clamp(target, -laneHalf, laneHalf);
-  // Dead lines close ahead are kept clear whatever the target; the crowd trailing beside the
-  // master still runs into them.
+  // Dead lines close ahead are kept clear whatever the target, from as far ahead as the master
+  // runs while it crosses the whole lane; the crowd trailing beside it still runs into them.
+  const float lookAhead = kDeadLineLookAhead + masterSpeed * 2.0f * laneHalf / kLateralSpeed;
   for (const Mark& m : marks_) {
     if (m.kind != Kind::DeadLine || !OwnerLive(m)) continue;
-    if (master.z < m.minZ - kDeadLineLookAhead || master.z > m.maxZ + kDeadLineMargin) continue;
+    if (master.z < m.minZ - lookAhead || master.z > m.maxZ + kDeadLineMargin) continue;
     const float lo = m.minX - kDeadLineMargin, hi = m.maxX + kDeadLineMargin;
     if (target <= lo || target >= hi) continue;
     const bool loFits = lo >= -laneHalf, hiFits = hi <= laneHalf;
@@ -179,7 +180,7 @@ void Autopilot::BeforeFrame() {
     return;
   }
   const Engine::Vec3 p = body->Position();
-  const float target = ChooseTarget(p, 0.5f * info->groundWidth);
+  const float target = ChooseTarget(p, 0.5f * info->groundWidth, static_cast<float>(info->masterSpeed));
   const float step = kLateralSpeed * Engine::World::Current().DefaultFrameTime();
   const float move = Engine::Clamp(target - p.x, -step, step);
   const float x = fingerX_ + move / info->groundWidth * input->inputScale * w;

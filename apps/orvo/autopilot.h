@@ -52,7 +52,7 @@ class Autopilot {
 
  private:
   void Survey(Level::LevelScene& scene);
-  float ChooseTarget(Engine::Vec3 master, float laneHalf) const;
+  float ChooseTarget(Engine::Vec3 master, float laneHalf, float masterSpeed) const;
 
   SwayFinger sway_;
   Engine::Ref<Level::LevelScene> surveyed_;

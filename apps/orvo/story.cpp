@@ -138,8 +138,8 @@ void StoryPrinter::Print(const GameEvent& e, Stamp stamp) {
       j["count"] = e.count;
       break;
     case GameEventKind::PyramidRowClimbed:
-      text = "the pyramid's top " + std::to_string(e.count) + (e.count == 1 ? " row" : " rows") +
-             " climb to stair step " + std::to_string(e.value);
+      text = "the pyramid's top " + std::to_string(e.count) + (e.count == 1 ? " row climbs" : " rows climb") +
+             " to stair step " + std::to_string(e.value);
       j["step"] = e.value;
       j["rows"] = e.count;
       break;
