@@ -16,6 +16,10 @@
 #include "game/global/level_settings.h"
 #include "game/level/role/chaser_entity.h"
 #include "game/level/role/chaser_group.h"
+#include "game/level/role/master.h"
+#include "game/level/level_scene.h"
+#include "game/game_events.h"
+#include "engine/event.h"
 
 #include <benchmark/benchmark.h>
 
@@ -181,5 +185,89 @@ BENCHMARK(BM_CrowdFrame)->Apply(Lanes);
 BENCHMARK(BM_CrowdFrameAfterDoor)->Apply(Lanes);
 BENCHMARK(BM_CountMultiply100To10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CrowdBytesPerChaser)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- the finales ----
+
+// A level scene whose only stage is a finale, so the first frame plays it; the crowd of `size`
+// and the master stand at the end of the lane. Played until the outcome is told.
+class FinaleScene {
+ public:
+  enum class Kind { Climb, Stairs };
+  FinaleScene(int size, Kind kind) {
+    Orvo::ResetProcessState();
+    Orvo::RegisterGameComponents();
+    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR, .seed = 7});
+    auto& settings = world_->CreateAsset<Orvo::Global::LevelSettings>();
+    Orvo::Global::LevelInfo info;
+    info.groundWidth = kWideLane;
+    info.chaserCount = 2;
+    info.chaserSpacing = 1.0f;
+    info.masterSpeed = 10;
+    settings.levelInfos = {info};
+    Kest::Core::InstanceContainer::Bind(&settings);
+
+    world_->CreateObject("LevelScene").AddComponent<Orvo::Level::LevelScene>();
+    Engine::Instantiate(*Engine::Resources::Load<Orvo::Level::Role::Master>("roles/master"))
+        ->GetTransform()
+        .SetPosition(Vec3(0, 0, 4));
+    Engine::SceneObject& crowd = world_->CreateObject("ChaserGroup");
+    crowd.SetActive(false);
+    group_ = crowd.AddComponent<ChaserGroup>();
+    ChaserEntity* prototype = Engine::Resources::Load<ChaserEntity>("roles/chaser");
+    group_->soldierEntityPrefab = prototype;
+    group_->bossEntity = Engine::Instantiate(*prototype, &crowd.GetTransform(), false);
+    crowd.SetActive(true);
+    group_->SpawnSoldiers(0.0f, nullptr);
+    if (size > 2) group_->Count(CountOperator::Add, size - 2);
+    // The shipped finale, as the levels place it; its stage registers as the level's End.
+    const char* finale = kind == Kind::Climb ? "elements/finale_climb" : "elements/finale_pyramids";
+    Engine::Instantiate(*Engine::Resources::LoadObject(finale)).GetTransform().SetPosition(Vec3(0, 0, 6));
+    listener_ = Orvo::GameEvents::OnEvent().AddListener([this](const Orvo::GameEvent& e) {
+      if (e.kind == Orvo::GameEventKind::Outcome) decided_ = true;
+    });
+  }
+  ~FinaleScene() {
+    world_.reset();
+    Orvo::ResetProcessState();
+  }
+  // Frames until the outcome; false if 60 s of game time were not enough.
+  bool PlayToOutcome() {
+    for (int i = 0; i < 3600 && !decided_; ++i) world_->RunFrame();
+    return decided_;
+  }
+  ChaserGroup& Group() { return *group_; }
+  double Now() const { return world_->Now(); }
+
+ private:
+  std::unique_ptr<Engine::World> world_;
+  ChaserGroup* group_ = nullptr;
+  Engine::ListenerToken listener_;
+  bool decided_ = false;
+};
+
+// The whole finale, from the End stage's start to the verdict, per chaser that reaches it: the
+// climb stacks the first 55 and carries the rest with the group; the stairs hand out places to
+// the nearest 30 and leave the rest standing.
+void BM_Finale(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto kind = static_cast<FinaleScene::Kind>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<FinaleScene>(n, kind);
+    if (scene->Group().AliveCount() != n) state.SkipWithError("the crowd missed its size");
+    state.ResumeTiming();
+    if (!scene->PlayToOutcome()) state.SkipWithError("the finale told no outcome");
+    state.PauseTiming();
+    state.counters["game_s"] = scene->Now();
+    scene.reset();
+    state.ResumeTiming();
+  }
+  PerChaser(state, n);
+}
+BENCHMARK(BM_Finale)
+    ->ArgsProduct({{1000, 10000}, {static_cast<int>(FinaleScene::Kind::Climb), static_cast<int>(FinaleScene::Kind::Stairs)}})
+    ->ArgNames({"chasers", "stairs"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/level/stage/six_pyramid_constructor.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -89,7 +90,11 @@ Engine::Routine PlayOnStairs(EndStairsStage* stage) {
     stage->m_isSuccess = false;
     master->MoveToEndStairs(FinishPlace(*stage, masterObject) + Vec3(0, 0.5f, 0), stage);
   }
-  co_await Engine::WaitWhile{[stage] { return !stage->AllMoveEnd(); }};
+  // Once the places are handed out no member's flag turns back, so each frame's test goes on
+  // from the first member still walking instead of scanning the whole crowd again.
+  auto from = std::make_shared<size_t>(0);
+  Engine::WaitWhile whileWalking{[stage, from] { return !stage->AllMoveEndFrom(*from); }};
+  co_await whileWalking;
   if (Engine::Transform* body = master->EntityTrans()) body->SetLocalEulerAngles({0, -180, 0});
   if (stage->m_isSuccess)
     master->Win();
@@ -123,10 +128,17 @@ bool EndStairsStage::GetMoveTarget(SceneObject& go, Vec3& position) {
 }
 
 bool EndStairsStage::AllMoveEnd() const {
+  size_t from = 0;
+  return AllMoveEndFrom(from);
+}
+
+bool EndStairsStage::AllMoveEndFrom(size_t& from) const {
   ChaserGroup* group = Group();
   if (!group) return true;
-  for (SceneObject* chaser : group->GetAllAliveEntities())
-    if (auto* entity = chaser->GetComponent<ChaserEntity>(); entity && !entity->m_stairMoveEnd) return false;
+  const auto& members = group->Entities();
+  for (; from < members.size(); ++from)
+    if (const ChaserEntity* entity = members[from].Get(); entity && entity->IsAlive() && !entity->m_stairMoveEnd)
+      return false;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "game/level/stage/stage.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Engine {
@@ -28,6 +29,8 @@ class EndStairsStage : public Orvo::Level::Stage::Stage {
   // Offers `go` to the pyramids in order (master-only ones skipped); false when none takes it.
   bool GetMoveTarget(Engine::SceneObject& go, Engine::Vec3& position);
   bool AllMoveEnd() const;
+  // AllMoveEnd from member `from` on; leaves `from` at the first member still walking.
+  bool AllMoveEndFrom(size_t& from) const;
   // Directions that lead a role up and forward past the pyramids before its own, then to its place.
   Engine::Vec3 GetMasterMoveDirection(Engine::SceneObject& master, Engine::Vec3 targetPos) const;
   Engine::Vec3 GetCurrentMoveDirection(Engine::SceneObject& entity, Engine::Vec3 targetPos) const;
