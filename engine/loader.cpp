@@ -391,7 +391,8 @@ void JsonReader::Visit(std::string_view name, EnumField& v) {
       }
   }
   std::string names;
-  for (const auto& e : entries) names += (names.empty() ? "" : ", ") + std::string(e.name);
+  for (const auto& e : entries)
+    names += (names.empty() ? "" : ", ") + (e.name.empty() ? std::string("\"\"") : std::string(e.name));
   Fail(name, "expected one of: " + names);
 }
 

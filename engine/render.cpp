@@ -244,7 +244,30 @@ Material& MeshRenderer::OwnMaterial() {
   return *own_;
 }
 
-void MeshRenderer::Fields(FieldVisitor& v) { v.Field("material", material); }
+void MeshRenderer::Fields(FieldVisitor& v) {
+  v.Field("material", material);
+  v.Field("mesh", mesh);
+  v.Field("size", size);
+  v.Field("center", center);
+}
+
+void MeshRenderer::OnEnabled() {
+  World* w = GetWorld();
+  if (!w) return;
+  auto& list = w->Render().meshRenderers_;
+  listIndex_ = list.size();
+  list.push_back(this);
+}
+
+void MeshRenderer::OnDisabled() {
+  World* w = GetWorld();
+  if (!w) return;
+  auto& list = w->Render().meshRenderers_;
+  if (listIndex_ >= list.size() || list[listIndex_] != this) return;
+  list[listIndex_] = list.back();
+  list[listIndex_]->listIndex_ = listIndex_;
+  list.pop_back();
+}
 
 void MeshRenderer::OnDestroyed() {
   if (own_) Destroy(*own_);
@@ -262,6 +285,9 @@ void Graphics::Blit(RenderTexture& source, RenderTexture& destination, Material*
   r.source = source.Content();
   if (material) r.material = MaterialLabel(*material);
   std::string content = material ? r.material + "(" + source.Content() + ")" : source.Content();
+  r.through = material;
+  if (World* w = World::CurrentOrNull())
+    if (Camera* c = w->Render().passCamera_) c->passBlits_.push_back(r);
   destination.Draw(std::move(r), std::move(content));
 }
 
@@ -281,13 +307,24 @@ void RenderSystem::Update() {
   screen_->Resize(w, h);
   screen_->Clear();
   for (auto& t : between_) t->Resize(w, h);
-  // Ordered copies: a camera or pass may enable or disable cameras meanwhile.
+  for (const Ref<Camera>& c : RenderOrder())
+    if (c && c->IsActiveAndEnabled()) RenderCamera(*c);
+}
+
+// Ordered copies: a camera or pass may enable or disable cameras meanwhile.
+std::vector<Ref<Camera>> RenderSystem::RenderOrder() const {
   std::vector<Ref<Camera>> order(cameras_.begin(), cameras_.end());
   std::stable_sort(order.begin(), order.end(), [](const Ref<Camera>& a, const Ref<Camera>& b) {
     return a->renderOrder < b->renderOrder;
   });
-  for (const Ref<Camera>& c : order)
-    if (c && c->IsActiveAndEnabled()) RenderCamera(*c);
+  return order;
+}
+
+Camera* RenderSystem::ScreenCamera() const {
+  const std::vector<Ref<Camera>> order = RenderOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (*it && (*it)->IsActiveAndEnabled()) return it->Get();
+  return nullptr;
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
@@ -315,6 +352,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
   // A pass may switch a later one off; the last one still running writes the screen.
   const auto runs = [](const Ref<Component>& p) { return p && p->IsActiveAndEnabled(); };
   RenderTexture* source = &image;
+  camera.passBlits_.clear();
+  passCamera_ = &camera;
   for (size_t i = 0; i < passes.size(); ++i) {
     if (!runs(passes[i])) continue;
     const bool last = std::none_of(passes.begin() + static_cast<std::ptrdiff_t>(i) + 1,
@@ -325,6 +364,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     passes[i]->OnCameraRendered(*source, *destination);
     source = destination;
   }
+  passCamera_ = nullptr;
   if (source != screen_.get()) Graphics::Blit(*source, *screen_, nullptr);
 }
 

@@ -14,7 +14,9 @@
 // writes the screen. Without passes the image is copied to the screen.
 // Headless, a texture's content is a description of its picture: a camera draws
 // "camera:<object name>", a blit through a material draws "<shader name>(<source content>)",
-// a blit without one copies the source's content.
+// a blit without one copies the source's content. A back end that draws pictures reads the
+// same frame: the screen's camera, the enabled mesh renderers (a unit mesh named by level data,
+// sized like a collider), and the blits the camera's passes made with their materials.
 #pragma once
 
 #include "engine/component.h"
@@ -57,6 +59,20 @@ ENGINE_ENUM_NAMES(Engine::DepthTextureMode, {"None", 0}, {"Depth", 1}, {"DepthNo
 
 namespace Engine {
 
+// The meshes a renderer can draw, made by the window's back end; level data names them in lower
+// case ("box"), and "" draws nothing. Each is a unit mesh: a box 1 m wide, high and deep about
+// its middle, a capsule and a cylinder 1 m wide and high, a plane 1 m square facing up, a
+// runner figure 1 m high standing on its origin.
+enum class MeshShape : int32_t { None = 0, Box, Capsule, Cylinder, Plane, Runner };
+constexpr int kMeshShapeCount = 6;
+
+}  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::MeshShape, {"", 0}, {"box", 1}, {"capsule", 2}, {"cylinder", 3}, {"plane", 4},
+                  {"runner", 5});
+
+namespace Engine {
+
 // Where a shader's GLSL lives: files under the asset folder, by paths relative to it.
 struct ShaderSource {
   std::string vertex;    // "shaders/fullscreen.vert"
@@ -85,6 +101,17 @@ class Shader final : public DataAsset {
 // sets: a name may hold one of each. Materials are owned by the world until destroyed.
 class Material final : public DataAsset {
  public:
+  template <class T>
+  struct Param {
+    std::string name;
+    T value{};
+    uint64_t setAt = 0;  // the material's revision at the last set by code
+    void Fields(FieldVisitor& v) {
+      v.Field("name", name);
+      v.Field("value", value);
+    }
+  };
+
   Ref<Shader> shader;
 
   // A new material using `shader`, or nullptr (with an error) when there is none.
@@ -105,6 +132,11 @@ class Material final : public DataAsset {
   uint64_t Revision() const { return revision_; }
   // The revision at which code last set `name` (of any kind); 0 when code never set it.
   uint64_t SetAt(std::string_view name) const;
+  // Every parameter set, in the order first set, for a renderer that hands them all to a shader.
+  const std::vector<Param<float>>& Floats() const { return floats_; }
+  const std::vector<Param<Rgba>>& Colors() const { return colors_; }
+  const std::vector<Param<Mat4>>& Matrices() const { return matrices_; }
+
   // The main colour, "_Color".
   Rgba Color() const { return GetColor("_Color"); }
   void SetColor(Rgba value) { SetColor("_Color", value); }
@@ -115,17 +147,6 @@ class Material final : public DataAsset {
 
   // Level data: "shader", "floats": [{"name", "value"}], "colors": [{"name", "value"}].
   void Fields(FieldVisitor& v) override;
-
-  template <class T>
-  struct Param {
-    std::string name;
-    T value{};
-    uint64_t setAt = 0;  // the material's revision at the last set by code
-    void Fields(FieldVisitor& v) {
-      v.Field("name", name);
-      v.Field("value", value);
-    }
-  };
 
  private:
   std::vector<Param<float>> floats_;
@@ -142,6 +163,7 @@ struct DrawRecord {
   std::string source;    // the camera's object name, or the source texture's content
   std::string material;  // the shader name a blit went through; empty without material
   int64_t frame = 0;
+  Ref<Material> through;  // a blit's material itself, while it lives
 };
 
 class RenderTexture final : public Object {
@@ -187,6 +209,10 @@ class Camera final : public Component {
   // Its last render's depth textures, or nullptr when that render did not ask for them.
   const RenderTexture* DepthTexture() const;
   const RenderTexture* DepthNormalsTexture() const;
+  // The blits its full-screen passes made in its last render, in order: each reads the image
+  // the one before wrote (the first reads the camera's), so a renderer that draws pictures
+  // replays them with their materials' parameters as they are now.
+  const std::vector<DrawRecord>& PassBlits() const { return passBlits_; }
 
   void Fields(FieldVisitor& v) override;
   void OnEnabled() override;
@@ -194,25 +220,38 @@ class Camera final : public Component {
 
  private:
   friend class RenderSystem;
+  friend class Graphics;
   std::unique_ptr<RenderTexture> image_;
   std::unique_ptr<RenderTexture> depth_;
   std::unique_ptr<RenderTexture> depthNormals_;
+  std::vector<DrawRecord> passBlits_;
 };
 
-// Draws a mesh with a material; headless it only holds the material.
+// Draws a mesh with a material; headless it only holds them. The unit mesh is stretched to
+// `size` and moved to `center` in the object's own space, as a box collider's volume is, so a
+// visual can match its trigger without scaling the object.
 class MeshRenderer final : public Component {
  public:
   Ref<Material> material;  // shared with every renderer given the same one
+  MeshShape mesh = MeshShape::None;
+  Vec3 size{1.0f};    // m along the object's own axes, each > 0
+  Vec3 center{0.0f};  // m, the mesh's middle in the object's own space
+
+  // What it draws with: its own material once it has one, else the shared one (or nullptr).
+  const Material* DrawnMaterial() const { return own_ ? own_.Get() : material.Get(); }
 
   // This renderer's own material: made on first use as a copy of `material` (or blank), so
   // changing it changes no other renderer; it goes when the renderer goes.
   Material& OwnMaterial();
 
   void Fields(FieldVisitor& v) override;
+  void OnEnabled() override;
+  void OnDisabled() override;
   void OnDestroyed() override;
 
  private:
   Ref<Material> own_;
+  size_t listIndex_ = 0;  // its place in the render system's list while enabled
 };
 
 // What the device can do; everything by default, settable for tests.
@@ -242,13 +281,27 @@ class RenderSystem {
   // The flags only inform code that checks them; the headless renderer can do everything.
   void SetDeviceSupport(DeviceSupport support) { device_ = support; }
 
+  // Cameras enabled on active objects, in the order they were enabled.
+  const std::vector<Camera*>& Cameras() const { return cameras_; }
+  // The camera whose picture the screen shows after a render phase: the last to render, by
+  // renderOrder and then the order they were enabled; nullptr without one.
+  Camera* ScreenCamera() const;
+  // Mesh renderers enabled on active objects, in no fixed order (one leaving takes the place of
+  // the last), so thousands come and go cheaply.
+  const std::vector<MeshRenderer*>& MeshRenderers() const { return meshRenderers_; }
+
  private:
   friend class Camera;
+  friend class MeshRenderer;
+  friend class Graphics;
   void RenderCamera(Camera& camera);
+  std::vector<Ref<Camera>> RenderOrder() const;
 
   World& world_;
   DeviceSupport device_;
   std::vector<Camera*> cameras_;  // enabled on active objects, in the order they were enabled
+  std::vector<MeshRenderer*> meshRenderers_;
+  Camera* passCamera_ = nullptr;  // whose passes are running, to record their blits
   std::unique_ptr<RenderTexture> screen_;
   std::unique_ptr<RenderTexture> between_[2];  // the textures between two passes
 };

@@ -99,6 +99,7 @@ void RegisterUiComponents() {
   RegisterComponent<RichText>("RichText");
   RegisterComponent<Image>("Image");
   RegisterComponent<CanvasGroup>("CanvasGroup");
+  RegisterComponent<Canvas>("Canvas");
   RegisterAsset<Sprite>("Sprite");
 }
 

@@ -36,6 +36,8 @@ class UiSystem {
   bool IsOverGui(Vec2 screenPosition) const { return Raycast(screenPosition) != nullptr; }
   // The button a hit on `widget` presses: on its object or the nearest above, or nullptr.
   static Button* ButtonOf(Widget& widget);
+  // The widgets enabled on active objects, in no particular order (for a renderer).
+  const std::vector<Widget*>& Widgets() const { return widgets_; }
 
  private:
   friend class Widget;
@@ -48,7 +50,7 @@ class UiSystem {
   std::vector<std::pair<int, Ref<Button>>> pressed_;  // finger index, button it went down on
 };
 
-// Registers Button, Text, RichText, Image and CanvasGroup components and the Sprite asset.
+// Registers Button, Text, RichText, Image, CanvasGroup and Canvas components and the Sprite asset.
 void RegisterUiComponents();
 
 }  // namespace Engine

@@ -14,6 +14,21 @@
 namespace Engine {
 namespace {
 
+namespace fs = std::filesystem;
+
+// Why a picture path can not be read from inside the asset folder, or empty.
+std::string PicturePathProblem(const std::string& path) {
+  if (path.empty()) return "a sprite needs a picture file";
+  const fs::path p = fs::path(path).lexically_normal();
+  bool leaves = p.is_absolute() || p.has_root_name() || path.find('\\') != std::string::npos ||
+                path.find('\0') != std::string::npos;
+  for (const auto& part : p)
+    if (part == "..") leaves = true;
+  if (leaves) return "path '" + path + "' leaves the asset folder";
+  if (p == "." || !p.has_filename()) return "path '" + path + "' names no file";
+  return {};
+}
+
 // Calls `visit` for each enabled canvas group on `object` and above, nearest first, until it
 // returns false.
 template <class F>
@@ -28,6 +43,41 @@ void ForEachGroupAbove(const SceneObject& object, F visit) {
 void Sprite::Fields(FieldVisitor& v) {
   v.Field("texture", texture);
   v.Field("size", size);
+}
+
+bool Sprite::Validate(std::string& problem) const {
+  const std::string why = PicturePathProblem(texture);
+  if (why.empty()) return true;
+  problem = "field 'texture': " + why;
+  return false;
+}
+
+std::string Sprite::TextureFileProblem(const fs::path& assetRoot) const {
+  std::string why = PicturePathProblem(texture);
+  if (why.empty()) {
+    std::error_code ec;
+    // Links inside the folder must not lead out of it either.
+    const fs::path root = fs::weakly_canonical(assetRoot, ec);
+    const fs::path file = fs::weakly_canonical(assetRoot / texture, ec);
+    const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (rootEnd != root.end())
+      why = "path '" + texture + "' leads out of the asset folder";
+    else if (!fs::is_regular_file(file, ec))
+      why = "no file '" + texture + "' in the asset folder";
+  }
+  return why.empty() ? why : "field 'texture': " + why;
+}
+
+void Canvas::Fields(FieldVisitor& v) {
+  v.Field("renderMode", renderMode);
+  v.Field("worldUnit", worldUnit);
+}
+
+Canvas* CanvasOf(const SceneObject& object) {
+  for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
+    for (Canvas* c : t->GetSceneObject().GetComponents<Canvas>())
+      if (c->IsActiveAndEnabled()) return c;
+  return nullptr;
 }
 
 // ---- widget ----

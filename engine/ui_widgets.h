@@ -9,6 +9,8 @@
 // screen pixels (origin at the bottom-left corner, y upwards, as for fingers), `pivot` says
 // which point of the rectangle sits there, and `size` is scaled by the transform's world scale.
 // Rotation is ignored. Headless there is no drawing; the fields are what a renderer would use.
+// Under a world canvas (a Canvas with renderMode World on the object or above) the position is
+// a world position in metres instead, drawn where the live camera sees it, facing the viewer.
 #pragma once
 
 #include "engine/component.h"
@@ -17,8 +19,21 @@
 #include "engine/field_visitor.h"
 #include "engine/math.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+namespace Engine {
+
+// Where a canvas puts the widgets on its object and below.
+enum class CanvasRenderMode {
+  Screen,  // screen pixels, as every widget outside a world canvas
+  World,   // world positions in metres, projected through the live camera
+};
+
+}  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::CanvasRenderMode, {"Screen", 0}, {"World", 1});
 
 namespace Engine {
 
@@ -33,10 +48,30 @@ struct ScreenRect {
 // An image's picture: a data asset ({"type": "Sprite", ...}) under the resource folder.
 class Sprite final : public DataAsset {
  public:
-  std::string texture;  // the picture file or atlas entry it is cut from
+  std::string texture;  // the picture file, relative to the asset folder ("sprites/chaser_icon.png")
   Vec2 size{0.0f};      // px, its natural size
   void Fields(FieldVisitor& v) override;
+  // A picture file named by a relative path that stays inside the asset folder.
+  bool Validate(std::string& problem) const override;
+  // What is wrong with the picture file on disk under `assetRoot` (missing, or reached through
+  // a link out of the folder) as "field 'texture': ..."; headless nothing reads it, so
+  // `orvo check` asks. Empty when it is fine.
+  std::string TextureFileProblem(const std::filesystem::path& assetRoot) const;
 };
+
+// Marks a subtree of widgets as placed in the world (a label over the crowd, a door's sign)
+// rather than on the screen. Their Rect() is not a screen rectangle then, so such widgets
+// should leave raycastTarget off.
+class Canvas final : public Component {
+ public:
+  CanvasRenderMode renderMode = CanvasRenderMode::Screen;
+  float worldUnit = 0.01f;  // m per widget pixel under a world canvas, > 0
+  void Fields(FieldVisitor& v) override;
+};
+
+// The nearest enabled canvas on `object` or above, or nullptr: the widgets there are on the
+// screen.
+Canvas* CanvasOf(const SceneObject& object);
 
 // Base of the widgets with a rectangle. Registers itself with the UiSystem while it is enabled
 // on an active object.

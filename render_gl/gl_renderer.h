@@ -23,7 +23,12 @@ struct FrameStats {
   int drawCalls = 0;       // glDraw* calls of the frame, the UI's included
   int instances = 0;       // mesh instances drawn
   int passes = 0;          // full-screen passes run
-  double submitSeconds = 0.0;  // CPU time to build and submit the frame
+  // CPU time to build and submit the frame's drawing, s; the wait for a software renderer to
+  // finish before the picture is copied out is not counted, but its vertex work inside the
+  // draw calls is.
+  double submitSeconds = 0.0;
+  // The part of it spent gathering the instances (matrices, colours, poses), s.
+  double buildSeconds = 0.0;
 };
 
 class UiRenderer;

@@ -10,4 +10,9 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_WERROR=ON -DOR
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The window's check needs xvfb-run; without it CMake leaves the check out, so say so here.
+if ! ctest --test-dir build/test -N -R '^orvo_play_under_xvfb$' | grep -q "Total Tests: 1"; then
+  echo "test.sh: the window's check (orvo_play_under_xvfb) is missing: is xvfb-run installed?" >&2
+  exit 1
+fi
 ctest --test-dir build/test --output-on-failure -j "$jobs"

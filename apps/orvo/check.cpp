@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
+#include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "game/game_components.h"
 
@@ -51,6 +52,11 @@ int CheckLevelData(const std::string& assets) {
       if (const auto* shader = dynamic_cast<const Engine::Shader*>(found.asset))
         for (const std::string& problem : shader->SourceFileProblems(assets))
           Engine::Log::Error("{0}: component 'Shader': {1}",
+                             (resourceRoot / (path + ".json")).generic_string(), problem);
+      // Nor does anything headless read a sprite's picture.
+      if (const auto* sprite = dynamic_cast<const Engine::Sprite*>(found.asset))
+        if (const std::string problem = sprite->TextureFileProblem(assets); !problem.empty())
+          Engine::Log::Error("{0}: component 'Sprite': {1}",
                              (resourceRoot / (path + ".json")).generic_string(), problem);
       ++checked;
     }

@@ -1,8 +1,13 @@
-// orvo: plays the game headless (run), checks level data (check) or opens a window (play).
+// orvo: plays the game headless (run), checks level data (check), opens a window (play) or
+// saves a picture of a moment (shot).
 #include "apps/orvo/check.h"
 #include "apps/orvo/options.h"
 #include "apps/orvo/run.h"
 #include "engine/log.h"
+#ifdef ORVO_HAS_WINDOW
+#include "apps/orvo/play.h"
+#include "apps/orvo/shot.h"
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -29,9 +34,15 @@ int main(int argc, char** argv) {
     case Options::Command::Help: std::fputs(Usage(), stdout); return 0;
     case Options::Command::Run: return RunHeadless(*options);
     case Options::Command::Check: return CheckLevelData(options->assets);
+#ifdef ORVO_HAS_WINDOW
+    case Options::Command::Play: return RunPlay(*options);
+    case Options::Command::Shot: return RunShot(*options);
+#else
     case Options::Command::Play:
-      std::fprintf(stderr, "orvo: the window is not built yet; use 'orvo run'\n");
+    case Options::Command::Shot:
+      std::fprintf(stderr, "orvo: this program is built without the window's back end (ORVO_BUILD_GL=OFF)\n");
       return 1;
+#endif
   }
   return 0;
 }

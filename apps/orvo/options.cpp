@@ -2,9 +2,13 @@
 
 #include "engine/loader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Orvo::App {
 namespace {
@@ -25,6 +29,73 @@ bool ParseSeconds(const std::string& s, float& out) {
   return true;
 }
 
+// The same for a moment or a span of game time in double: from 0 when `zeroToo`.
+bool ParseTime(const std::string& s, bool zeroToo, double& out) {
+  double v = 0;
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
+  if (ec != std::errc() || p != end || !std::isfinite(v) || v < 0 || (v == 0 && !zeroToo) || v > 24 * 3600)
+    return false;
+  out = v;
+  return true;
+}
+
+// "WxH" with both sides whole numbers from 1 to kMaxSide.
+bool ParseSize(const std::string& s, int& width, int& height) {
+  const size_t x = s.find('x');
+  long long w = 0, h = 0;
+  if (x == std::string::npos || !ParseInt(s.substr(0, x), 1, kMaxSide, w) ||
+      !ParseInt(s.substr(x + 1), 1, kMaxSide, h))
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+bool EndsWithPng(const std::string& s) {
+  if (s.size() <= 4) return false;
+  std::string tail = s.substr(s.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png";
+}
+
+using Command = Options::Command;
+constexpr unsigned Bit(Command c) { return 1u << static_cast<unsigned>(c); }
+
+// The commands an option belongs to, and how an error names them; --assets, --seed and
+// --verbose belong to all. 'check' and 'help' have always let --seconds by.
+struct Scope {
+  std::string_view option;
+  unsigned commands;
+  const char* owners;
+};
+constexpr unsigned kRun = Bit(Command::Run), kPlay = Bit(Command::Play), kShot = Bit(Command::Shot);
+constexpr Scope kScopes[] = {
+    {"--level", kRun | kPlay | kShot, "'run', 'play' and 'shot'"},
+    {"--all", kRun, "'run'"},
+    {"--scene", kRun, "'run'"},
+    {"--input", kRun | kPlay | kShot, "'run', 'play' and 'shot'"},
+    {"--autopilot", kRun | kShot, "'run' and 'shot'"},
+    {"--json", kRun, "'run'"},
+    {"--seconds", kRun | Bit(Command::Check) | Bit(Command::Help), "'run'"},
+    {"--size", kPlay | kShot, "'play' and 'shot'"},
+    {"--quit-after", kPlay, "'play'"},
+    {"--screenshot", kPlay, "'play'"},
+    {"--at", kShot, "'shot'"},
+    {"--out", kShot, "'shot'"},
+};
+
+const char* CommandName(Command c) {
+  switch (c) {
+    case Command::Run: return "run";
+    case Command::Check: return "check";
+    case Command::Play: return "play";
+    case Command::Shot: return "shot";
+    case Command::Help: return "help";
+  }
+  return "?";
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -32,7 +103,8 @@ const char* Usage() {
          "commands:\n"
          "  run     play headless and print what happened\n"
          "  check   load every scene and resource and report bad level data\n"
-         "  play    open the game in a window\n"
+         "  play    open the game in a window, played with the mouse or a touch screen\n"
+         "  shot    play headless to a moment and save that frame, drawn offscreen, as PNG\n"
          "options:\n"
          "  --assets DIR    level data folder (default: assets)\n"
          "  --level N       play level N of the catalogue (default: 1)\n"
@@ -46,7 +118,13 @@ const char* Usage() {
          "  --autopilot     a finger that plays to win instead of an input script\n"
          "  --json          print the story as JSON lines\n"
          "  --seed N        seed of the random generator (default: 1)\n"
-         "  --verbose       print the engine's informational messages too\n";
+         "  --verbose       print the engine's informational messages too\n"
+         "play and shot (with --level, --input, --assets and --seed; shot also --autopilot):\n"
+         "  --size WxH      the window's or the picture's size in pixels (default: 540x960)\n"
+         "  --quit-after S  play: quit after S seconds of game time, with or without --input\n"
+         "  --screenshot F  play: save the window's last frame to F (.png) on quit\n"
+         "  --at S          shot: the picture's moment, S seconds of game time (>= 0; needed)\n"
+         "  --out FILE      shot: the picture's file (.png; needed)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -59,13 +137,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   if (cmd == "run") o.command = Options::Command::Run;
   else if (cmd == "check") o.command = Options::Command::Check;
   else if (cmd == "play") o.command = Options::Command::Play;
+  else if (cmd == "shot") o.command = Options::Command::Shot;
   else if (cmd == "help" || cmd == "--help" || cmd == "-h") o.command = Options::Command::Help;
   else {
     error = "unknown command '" + cmd + "'";
     return std::nullopt;
   }
+  std::vector<std::string> given;  // the options seen, for the checks of which command takes them
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
+    given.push_back(a);
     const auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) {
         error = "option " + a + " needs a value";
@@ -117,15 +198,53 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--seconds needs a number of seconds above 0, not '" + v + "'";
         return std::nullopt;
       }
+    } else if (a == "--at" || a == "--quit-after") {
+      if (!value(v)) return std::nullopt;
+      const bool at = a == "--at";
+      if (!ParseTime(v, at, at ? o.shotAt : o.quitAfter)) {
+        error = a + (at ? " needs a number of seconds from 0, not '" : " needs a number of seconds above 0, not '") +
+                v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseSize(v, o.width, o.height)) {
+        error = "--size needs WIDTHxHEIGHT in whole pixels from 1 to " + std::to_string(kMaxSide) +
+                " (540x960), not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--out" || a == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      if (!EndsWithPng(v)) {
+        error = a + " needs a file name ending in .png, not '" + v + "'";
+        return std::nullopt;
+      }
+      (a == "--out" ? o.out : o.screenshot) = v;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
   }
-  if (o.command != Options::Command::Run &&
+  if ((o.command == Options::Command::Check || o.command == Options::Command::Help) &&
       (o.level || o.all || !o.scene.empty() || !o.input.empty() || o.autopilot || o.json)) {
     error = "--level, --all, --scene, --input, --autopilot and --json belong to 'run'";
     return std::nullopt;
+  }
+  for (const Scope& scope : kScopes) {
+    if ((scope.commands & Bit(o.command)) || std::find(given.begin(), given.end(), scope.option) == given.end())
+      continue;
+    error = std::string(scope.option) + " belongs to " + scope.owners + ", not to '" + CommandName(o.command) + "'";
+    return std::nullopt;
+  }
+  if (o.command == Options::Command::Shot) {
+    if (std::find(given.begin(), given.end(), "--at") == given.end()) {
+      error = "shot needs --at SECONDS: the moment of the picture";
+      return std::nullopt;
+    }
+    if (o.out.empty()) {
+      error = "shot needs --out FILE.png: where to save the picture";
+      return std::nullopt;
+    }
   }
   if (o.autopilot && !o.input.empty()) {
     error = "give either --input or --autopilot, not both";

@@ -11,7 +11,7 @@ namespace Orvo::App {
 constexpr int kLastLevel = 6;
 
 struct Options {
-  enum class Command { Run, Check, Play, Help };
+  enum class Command { Run, Check, Play, Shot, Help };
   Command command = Command::Help;
   std::string assets = "assets";   // folder with project.json, scenes/ and resources/
   std::string scene;               // run this scene instead of the game's level
@@ -23,7 +23,20 @@ struct Options {
   bool json = false;               // the story as JSON lines
   unsigned seed = 1;
   bool verbose = false;
+  // play and shot
+  int width = 540;                 // --size: the window's or the picture's pixels, 1..kMaxSide
+  int height = 960;
+  // play
+  double quitAfter = 0.0;          // s of game time, > 0; 0: until the player quits
+  std::string screenshot;          // PNG of the window's last frame, written on quit
+  // shot
+  double shotAt = 0.0;             // s of game time to play before the picture, >= 0
+  std::string out;                 // the picture's PNG file
 };
+
+// The largest side --size takes, px: an offscreen picture of two such sides still fits the
+// software renderer and a 32-bit byte count.
+constexpr int kMaxSide = 8192;
 
 // Parses argv; on a bad command line returns nothing and sets `error` to what was wrong.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

@@ -99,6 +99,10 @@ std::optional<Engine::Vec2> TapPoint(Engine::World& world, Engine::Button* butto
 
 }  // namespace
 
+bool StartAtLevel(Engine::World& world, const std::string& assets, int number) {
+  return HasCatalogue(world, assets) && LoadLevel(world, number);
+}
+
 int RunHeadless(const Options& o) { return (o.all ? PlayAll(o, stdout) : PlayHeadless(o, stdout)).exitCode; }
 
 RunResult PlayHeadless(const Options& o, std::FILE* out) {

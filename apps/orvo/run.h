@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace Engine {
+class World;
+}
+
 namespace Orvo::App {
 
 constexpr int kUsageError = 2;
@@ -42,5 +46,10 @@ constexpr int kAttemptsPerLevel = 3;
 // attempt runs out of time, the HUD offers no button to press or a press loads no level;
 // kUsageError for a bad input script.
 RunResult PlayAll(const Options& options, std::FILE* out);
+
+// For the other ways to play (the window, pictures): checks `world`'s catalogue and loads level
+// `number` (from 1) through the game manager, as the HUD's buttons do, its first frame run.
+// False, the reason logged, when there is no catalogue or the level does not load.
+bool StartAtLevel(Engine::World& world, const std::string& assets, int number);
 
 }  // namespace Orvo::App

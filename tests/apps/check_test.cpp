@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -72,5 +73,40 @@ INSTANTIATE_TEST_SUITE_P(
         ShaderFilesRow{"a link in the folder that leads out of it", true, false, true,
                        {"field 'source.fragment'", "path 'shaders/s.frag' leads out of the asset folder"},
                        "1 fault"}));
+
+// Headless nothing reads a sprite's picture either, so a door icon whose file is missing shows
+// only here; the same files pass once the picture is there.
+TEST(CheckSpriteFiles, ReportsASpriteWhosePictureIsMissing) {
+  const fs::path root = fs::temp_directory_path() /
+                        ("orvo_check_sprites_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(root);
+  fs::create_directories(root / "resources");
+  fs::create_directories(root / "sprites");
+  std::ofstream(root / "resources" / "icon.json")
+      << R"({"type": "Sprite", "texture": "sprites/icon.png", "size": [96, 96]})";
+  auto check = [&] {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = Orvo::App::CheckLevelData(root.string());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    Orvo::ResetProcessState();
+    return std::tuple{code, out, err};
+  };
+
+  auto [code, out, err] = check();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("resources/icon.json: component 'Sprite': field 'texture': "
+                     "no file 'sprites/icon.png' in the asset folder"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(out.find("1 fault"), std::string::npos) << out;
+
+  std::ofstream(root / "sprites" / "icon.png") << "png";
+  std::tie(code, out, err) = check();
+  fs::remove_all(root);
+  EXPECT_EQ(code, 0) << err;
+  EXPECT_NE(out.find("all good"), std::string::npos) << out;
+}
 
 }  // namespace

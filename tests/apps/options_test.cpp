@@ -46,6 +46,29 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"check", "--all"}, "belong to 'run'"},
       {{"run", "--all", "--scene", "demo"}, "--all plays the catalogue's levels, not a scene"},  // no next level
       {{"run", "--all", "--level", "7"}, "give --level from 1 to 6, not 7"},  // past the last: nothing to play
+      {{"play", "--size", "540"}, "--size needs WIDTHxHEIGHT"},  // no height
+      {{"play", "--size", "0x960"}, "--size needs WIDTHxHEIGHT"},  // a side of no pixels
+      {{"play", "--size", "-540x960"}, "--size needs WIDTHxHEIGHT"},
+      {{"play", "--size", "540x960x2"}, "--size needs WIDTHxHEIGHT"},  // only two sides
+      {{"play", "--size", "540x"}, "--size needs WIDTHxHEIGHT"},
+      {{"shot", "--at", "1", "--out", "a.png", "--size", "8193x960"}, "from 1 to 8192"},  // larger than a GL surface may be
+      {{"shot", "--at", "-1", "--out", "a.png"}, "--at needs a number of seconds from 0"},  // before the level began
+      {{"shot", "--at", "inf", "--out", "a.png"}, "--at needs a number of seconds"},  // would never be reached
+      {{"shot", "--out", "a.png"}, "shot needs --at SECONDS"},  // no moment: no picture to take
+      {{"shot", "--at", "3"}, "shot needs --out FILE.png"},
+      {{"shot", "--at", "3", "--out", "a.jpg"}, "--out needs a file name ending in .png"},  // the picture is PNG
+      {{"shot", "--at", "3", "--out", ".png"}, "--out needs a file name ending in .png"},  // only the ending
+      {{"play", "--screenshot", "last"}, "--screenshot needs a file name ending in .png"},
+      {{"play", "--quit-after", "0"}, "--quit-after needs a number of seconds above 0"},  // quits before any frame
+      {{"play", "--autopilot"}, "--autopilot belongs to 'run' and 'shot', not to 'play'"},  // the player's mouse plays
+      {{"play", "--scene", "demo"}, "--scene belongs to 'run', not to 'play'"},  // play goes on through the HUD's levels
+      {{"play", "--seconds", "5"}, "--seconds belongs to 'run', not to 'play'"},  // play's bound is --quit-after
+      {{"play", "--at", "2"}, "--at belongs to 'shot', not to 'play'"},
+      {{"shot", "--at", "1", "--out", "a.png", "--quit-after", "2"}, "--quit-after belongs to 'play'"},
+      {{"shot", "--at", "1", "--out", "a.png", "--json"}, "--json belongs to 'run', not to 'shot'"},
+      {{"run", "--size", "540x960"}, "--size belongs to 'play' and 'shot', not to 'run'"},  // headless draws nothing
+      {{"check", "--out", "a.png"}, "--out belongs to 'shot', not to 'check'"},
+      {{"shot", "--at", "1", "--out", "a.png", "--autopilot", "--input", "in.json"}, "either --input or --autopilot"},
   };
   for (const BadLine& row : rows) {
     std::string error;
@@ -68,6 +91,46 @@ TEST(Options, AGoodRunLineKeepsEveryValue) {
   EXPECT_EQ(o->assets, "data");
   EXPECT_TRUE(o->json);
   EXPECT_TRUE(o->all);
+}
+
+TEST(Options, GoodPlayAndShotLinesKeepEveryValue) {
+  std::string error;
+  const auto play = ParseOptions({"play", "--level", "2", "--input", "in.json", "--quit-after", "4.5",
+                                  "--screenshot", "out/last.PNG", "--size", "720x1280", "--assets", "data"},
+                                 error);
+  ASSERT_TRUE(play) << error;
+  EXPECT_EQ(play->command, Options::Command::Play);
+  EXPECT_EQ(play->level, 2);
+  EXPECT_EQ(play->input, "in.json");
+  EXPECT_DOUBLE_EQ(play->quitAfter, 4.5);
+  EXPECT_EQ(play->screenshot, "out/last.PNG");
+  EXPECT_EQ(play->width, 720);
+  EXPECT_EQ(play->height, 1280);
+  EXPECT_EQ(play->assets, "data");
+
+  // A bare play: the portrait window until the player quits; --quit-after needs no script.
+  const auto bare = ParseOptions({"play"}, error);
+  ASSERT_TRUE(bare) << error;
+  EXPECT_EQ(bare->width, 540);
+  EXPECT_EQ(bare->height, 960);
+  EXPECT_EQ(bare->quitAfter, 0.0);
+  EXPECT_TRUE(bare->screenshot.empty());
+  const auto timed = ParseOptions({"play", "--quit-after", "3"}, error);
+  ASSERT_TRUE(timed) << error;
+  EXPECT_DOUBLE_EQ(timed->quitAfter, 3.0);
+
+  const auto shot = ParseOptions({"shot", "--level", "3", "--at", "0", "--out", "a.png", "--autopilot",
+                                  "--size", "1x8192", "--seed", "7"},
+                                 error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(shot->command, Options::Command::Shot);
+  EXPECT_EQ(shot->level, 3);
+  EXPECT_EQ(shot->shotAt, 0.0);  // the level's first frame is a moment too
+  EXPECT_EQ(shot->out, "a.png");
+  EXPECT_TRUE(shot->autopilot);
+  EXPECT_EQ(shot->width, 1);
+  EXPECT_EQ(shot->height, 8192);
+  EXPECT_EQ(shot->seed, 7u);
 }
 
 TEST(RunHeadless, ABadInputScriptIsAUsageError) {

@@ -387,6 +387,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad_enum_name",
                 R"({"objects": [{"id": "a", "components": [{"type": "Probe", "mode": "Fly"}]}]})",
                 {"field 'mode'", "Walk, Run"}},
+        BadCase{"unknown_mesh_name",  // the renderer would have nothing to draw
+                R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "mesh": "sphere"}]}]})",
+                {"bad.json", "object 'a'", "component 'MeshRenderer'", "field 'mesh'",
+                 "box, capsule, cylinder, plane, runner"}},
         BadCase{"unknown_layer", R"({"objects": [{"id": "a", "layer": "Ghosts"}]})",
                 {"object 'a'", "field 'layer'"}},
         BadCase{"asset_that_does_not_hold_together",
@@ -507,6 +511,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"field 'material'", "bad_shader.json", "field 'source'", "needs both 'vertex' and 'fragment'"},
                 {kTintMaterial, {"resources/render/bad_shader.json", R"({"type": "Shader", "source":
                   {"fragment": "shaders/a.frag"}})"}}},
+        // A sprite's picture is read by the window from the asset folder as well.
+        BadCase{"sprite_picture_leaving_the_asset_folder",
+                R"({"objects": [{"id": "a", "components": [{"type": "Image", "sprite": {"resource": "icon"}}]}]})",
+                {"object 'a'", "field 'sprite'", "icon.json", "component 'Sprite'", "field 'texture'",
+                 "path '../icon.png' leaves the asset folder"},
+                {{"resources/icon.json", R"({"type": "Sprite", "texture": "../icon.png"})"}}},
         BadCase{"scene_that_links_out_of_the_folder", R"({"objects": [{"id": "a"}]})",
                 {"bad.json", "leads out of the level data folder"}, {}, true}),
     [](const auto& row) { return std::string(row.param.label); });

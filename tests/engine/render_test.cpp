@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -305,3 +306,51 @@ TEST_F(RenderTest, APassAddedDuringAFrameRunsOnlyOnceItHasStarted) {
 }
 
 }  // namespace
+
+// ---- what a drawing back end reads ----
+
+TEST_F(RenderTest, ACamerasPassBlitsReplayItsChainWithTheMaterialsTheyWentThrough) {
+  Camera& camera = NewCamera("Main");
+  RenderTestPass& fog = AddPass(camera, "Fog");
+  AddPass(camera, "");  // copies
+  RenderTestPass& gradient = AddPass(camera, "Gradient");
+  world().RunFrame();
+  std::vector<const Material*> through;
+  for (const DrawRecord& d : camera.PassBlits()) through.push_back(d.through.Get());
+  EXPECT_THAT(through, ElementsAre(fog.material.Get(), nullptr, gradient.material.Get()));
+
+  // Each render starts the list again, and the last camera's image is what the screen shows.
+  fog.SetEnabled(false);
+  gradient.SetEnabled(false);
+  Camera& later = NewCamera("Later");
+  later.renderOrder = 1;
+  world().RunFrame();
+  EXPECT_EQ(camera.PassBlits().size(), 1u);
+  EXPECT_EQ(world().Render().ScreenCamera(), &later);
+  later.SetEnabled(false);
+  EXPECT_EQ(world().Render().ScreenCamera(), &camera);
+}
+
+TEST_F(RenderTest, MeshRenderersAreListedWhileEnabledOnActiveObjects) {
+  std::vector<MeshRenderer*> all;
+  for (int i = 0; i < 5; ++i) all.push_back(CreateObject("mesh").AddComponent<MeshRenderer>());
+  const auto listed = [&] {
+    std::vector<MeshRenderer*> l = world().Render().MeshRenderers();
+    std::sort(l.begin(), l.end());
+    return l;
+  };
+  const auto sorted = [](std::vector<MeshRenderer*> l) {
+    std::sort(l.begin(), l.end());
+    return l;
+  };
+  // Leaving from the front, the middle and the back: each move of the last one must keep its place right.
+  all[1]->SetEnabled(false);
+  all[4]->GetSceneObject().SetActive(false);
+  Destroy(all[0]->GetSceneObject());
+  world().RunFrame();
+  EXPECT_EQ(listed(), sorted({all[2], all[3]}));
+  all[1]->SetEnabled(true);
+  all[4]->GetSceneObject().SetActive(true);
+  all[2]->SetEnabled(false);
+  EXPECT_EQ(listed(), sorted({all[1], all[3], all[4]}));
+}

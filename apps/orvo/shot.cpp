@@ -1,0 +1,58 @@
+#include "apps/orvo/shot.h"
+
+#include "apps/orvo/autopilot.h"
+#include "apps/orvo/demo.h"
+#include "apps/orvo/run.h"
+#include "apps/orvo/story.h"
+#include "engine/input_script.h"
+#include "engine/touch.h"
+#include "engine/world.h"
+#include "game/game_components.h"
+#include "render_gl/gl_renderer.h"
+#include "render_gl/offscreen_context.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace Orvo::App {
+
+int RunShot(const Options& o) {
+  std::optional<Engine::InputScript> script;
+  if (!o.input.empty()) {
+    std::string error;
+    script = Engine::InputScript::Load(o.input, error);
+    if (!script) {
+      std::fprintf(stderr, "orvo: bad input script: %s\n", error.c_str());
+      return kUsageError;
+    }
+  }
+  Orvo::RegisterGameComponents();
+  RegisterDemoComponents();
+  Engine::World world({.assetRoot = o.assets, .seed = o.seed});
+  // The story is told as `orvo run` tells it, only not printed: the picture is what comes out.
+  StoryPrinter story(o.json, nullptr);
+  if (o.scene.empty() ? !StartAtLevel(world, o.assets, o.level.value_or(1)) : !world.LoadSceneNow(o.scene))
+    return 1;
+  if (script) world.Touch().PlayScript(std::move(*script));
+  Autopilot pilot;
+  while (!world.HasQuit() && world.Now() + Engine::kTimeEpsilon < o.shotAt) {
+    if (o.autopilot) pilot.BeforeFrame();
+    world.RunFrame();
+    story.EndFrame();
+  }
+
+  RenderGl::OffscreenContext context;
+  if (!context.Create(o.width, o.height)) {
+    std::fprintf(stderr, "orvo: %s\n", context.Error().c_str());
+    return 1;
+  }
+  // Declared after the context, so it goes first, while its context is still current.
+  RenderGl::Renderer renderer(o.assets);
+  if (!renderer.Init()) return 1;
+  renderer.Render(world, o.width, o.height);
+  if (!RenderGl::WritePng(o.out, o.width, o.height, RenderGl::ReadPixels(o.width, o.height))) return 1;
+  std::printf("%s: level picture at %.2f s of game time, %dx%d\n", o.out.c_str(), world.Now(), o.width, o.height);
+  return 0;
+}
+
+}  // namespace Orvo::App

@@ -1,0 +1,38 @@
+// A linked GL program from GLSL sources, with its uniform locations looked up once by name.
+//   1. ShaderProgram p;  if (!p.Build(vert, frag, "shaders/a.vert", "shaders/a.frag", error)) ...
+//   2. glUseProgram(p.Id());  glUniform1f(p.Uniform("_FogStart"), 40.0f);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace RenderGl {
+
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;
+  ~ShaderProgram();
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+  // Compiles both stages and links them. False, with `error` naming the file and the line of
+  // the first fault the driver reports ("shaders/a.frag:12: syntax error ..."), when they do not.
+  bool Build(const std::string& vertexSource, const std::string& fragmentSource, const std::string& vertexName,
+             const std::string& fragmentName, std::string& error);
+  uint32_t Id() const { return id_; }
+  // The location of a uniform, -1 when the program has none of that name (or does not use it).
+  int Uniform(std::string_view name);
+
+ private:
+  uint32_t id_ = 0;
+  std::unordered_map<std::string, int> uniforms_;
+};
+
+// "<file>:<line>: <what>" from a compiler's info log: the first line that reports an error,
+// with the line number in either form drivers print ("0:12(5): error: ..." or "0(12) : error
+// ..."); without a line number, "<file>: <first line of the log>".
+std::string DescribeCompileLog(const std::string& file, const std::string& log);
+
+}  // namespace RenderGl
