@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every package the build, the tests and the benchmarks need (Debian 12, as root).
+# Installs every package the build, the tests and the benchmarks need (Debian 12, as root): the
+# window's back end needs SDL2 (window, input, fonts), libepoxy (GL entry points), Mesa's EGL
+# and software renderer (offscreen pictures without a display) and Xvfb (the window under CI).
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -8,6 +10,9 @@ packages=(
   nlohmann-json3-dev libfmt-dev libglm-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librecast-dev
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev
+  libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+  xvfb xauth
 )
 
 missing=()

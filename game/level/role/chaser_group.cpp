@@ -234,8 +234,9 @@ void ChaserGroup::FollowStart(Engine::Transform& masterTrans) {
     _followTarget = target;
     if (target) target->GetSceneObject().SetName("ChaserFollowTarget");
   }
-  // A run started again after FollowEnd brings the crowd back.
+  // A run started again after FollowEnd brings the crowd back, on agents from where it stands.
   if (_followTarget) _followTarget->GetSceneObject().SetActive(true);
+  if (!_isFollowing) SetMemberAgents(true);
   PlaceFollowTarget();
   _follower = ObjectUtil::GetOrAddComponent<ObjectFollower>(GetSceneObject());
   if (_follower && _followTarget) {
@@ -250,13 +251,16 @@ void ChaserGroup::FollowEnd() {
   _isFollowing = false;
   if (_followTarget) _followTarget->GetSceneObject().SetActive(false);
   if (_follower) _follower->SetEnabled(false);
-  // Each member stops where it stands; its agent's last destination would otherwise pull it
-  // on, and back again once something else has moved it.
+  // The agents let go of the members: an agent keeps its last destination and writes its own
+  // position back each frame, so it would pull a member that a finale moves back to the lane.
+  SetMemberAgents(false);
+}
+
+void ChaserGroup::SetMemberAgents(bool on) {
   for (const Engine::Ref<ChaserEntity>& ref : _entities) {
     ChaserEntity* member = ref.Get();
     if (!member || !member->IsAlive()) continue;
-    if (Engine::NavAgent* agent = member->m_navMeshAgent.Get(); agent && agent->IsEnabled())
-      agent->SetDestination(member->GetTransform().Position());
+    if (Engine::NavAgent* agent = member->m_navMeshAgent.Get()) agent->SetEnabled(on);
   }
 }
 

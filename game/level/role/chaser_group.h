@@ -78,6 +78,8 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   void AddChasers(int32_t count);
   void SubChasers(int32_t count);
   void RefreshEntityBounds();
+  // Switches the living members' navigation agents on or off.
+  void SetMemberAgents(bool on);
   void PlaceFollowTarget();
   void ShowCount(int32_t count);
 

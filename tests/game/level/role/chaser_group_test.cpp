@@ -486,6 +486,28 @@ TEST_F(RolesFixture, FollowEndStopsTheCrowdAndASecondFollowStartBringsItBack) {
   EXPECT_GT(group.GetTransform().Position().z, start + 4.0f);
 }
 
+// Once the crowd stops following, a member something else has moved stays where it was put: its
+// agent holds no old destination to pull it back to.
+TEST_F(RolesFixture, AfterFollowEndAMovedMemberIsNotPulledBackByItsAgent) {
+  UseLevel(Level(5));
+  MakeLevelScene();
+  ChaserGroup& group = MakeGroup();
+  SpawnAll(group);
+  Engine::Transform& master = world().CreateObject("master").GetTransform();
+  group.FollowStart(master);
+  for (int i = 0; i < 30; ++i) {
+    master.SetPosition(master.Position() + Vec3(0, 0, 0.3f));
+    world().RunFrame();
+  }
+  group.FollowEnd();
+  ChaserEntity& member = *group.Entities().back();
+  member.GetTransform().SetPosition(member.GetTransform().Position() + Vec3(1.5f, 0, -3));
+  const Vec3 placed = member.GetTransform().Position();
+  world().RunSeconds(2.0f);
+  const Vec3 now = member.GetTransform().Position();
+  EXPECT_LT(Engine::Length(now - placed), 0.5f) << "only separation may nudge it, not its old slot";
+}
+
 // A crowd killed and regrown all level long: its members' deaths share one bounded set.
 TEST_F(RolesFixture, ACrowdKilledAndRegrownKeepsABoundedNumberOfFloorSplats) {
   UseLevel(Level(10));
