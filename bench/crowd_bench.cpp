@@ -17,6 +17,7 @@
 #include "game/level/role/chaser_entity.h"
 #include "game/level/role/chaser_group.h"
 #include "game/level/role/master.h"
+#include "game/level/stage/stage.h"
 #include "game/level/level_scene.h"
 #include "game/game_events.h"
 #include "engine/event.h"
@@ -24,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -188,8 +191,9 @@ BENCHMARK(BM_CrowdBytesPerChaser)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- the finales ----
 
-// A level scene whose only stage is a finale, so the first frame plays it; the crowd of `size`
-// and the master stand at the end of the lane. Played until the outcome is told.
+// The end of a level's lane: the crowd of `size` has come to a stop behind the master, which
+// stands at the finale's "Finish" volume; the shipped finale is placed there and played until
+// the outcome is told.
 class FinaleScene {
  public:
   enum class Kind { Climb, Stairs };
@@ -199,17 +203,18 @@ class FinaleScene {
     world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR, .seed = 7});
     auto& settings = world_->CreateAsset<Orvo::Global::LevelSettings>();
     Orvo::Global::LevelInfo info;
-    info.groundWidth = kWideLane;
+    info.groundWidth = kLaneWidth;
     info.chaserCount = 2;
     info.chaserSpacing = 1.0f;
     info.masterSpeed = 10;
     settings.levelInfos = {info};
     Kest::Core::InstanceContainer::Bind(&settings);
 
+    Engine::SceneObject& ground = world_->CreateObject("ground");
+    ground.SetLayer(world_->Project().LayerFromName("LevelGround"));
+    ground.AddComponent<Engine::BoxCollider>()->size = {kLaneWidth, 1, 100000};
     world_->CreateObject("LevelScene").AddComponent<Orvo::Level::LevelScene>();
-    Engine::Instantiate(*Engine::Resources::Load<Orvo::Level::Role::Master>("roles/master"))
-        ->GetTransform()
-        .SetPosition(Vec3(0, 0, 4));
+    auto* master = Engine::Instantiate(*Engine::Resources::Load<Orvo::Level::Role::Master>("roles/master"));
     Engine::SceneObject& crowd = world_->CreateObject("ChaserGroup");
     crowd.SetActive(false);
     group_ = crowd.AddComponent<ChaserGroup>();
@@ -219,9 +224,18 @@ class FinaleScene {
     crowd.SetActive(true);
     group_->SpawnSoldiers(0.0f, nullptr);
     if (size > 2) group_->Count(CountOperator::Add, size - 2);
-    // The shipped finale, as the levels place it; its stage registers as the level's End.
+    // The agents take the crowd into the lane, as the run would have.
+    world_->RunFrames(10);
+    float front = 0.0f;
+    for (Engine::SceneObject* chaser : group_->GetAllAliveEntities())
+      front = std::max(front, chaser->GetTransform().Position().z);
+    master->GetTransform().SetPosition(Vec3(0, 0, front + 2.0f));
+    group_->FollowEnd();
+    group_->Idle();
     const char* finale = kind == Kind::Climb ? "elements/finale_climb" : "elements/finale_pyramids";
-    Engine::Instantiate(*Engine::Resources::LoadObject(finale)).GetTransform().SetPosition(Vec3(0, 0, 6));
+    Engine::SceneObject& placed = Engine::Instantiate(*Engine::Resources::LoadObject(finale));
+    placed.GetTransform().SetPosition(Vec3(0, 0, front + 3.0f));
+    stage_ = placed.GetComponent<Orvo::Level::Stage::Stage>();
     listener_ = Orvo::GameEvents::OnEvent().AddListener([this](const Orvo::GameEvent& e) {
       if (e.kind == Orvo::GameEventKind::Outcome) decided_ = true;
     });
@@ -230,19 +244,26 @@ class FinaleScene {
     world_.reset();
     Orvo::ResetProcessState();
   }
-  // Frames until the outcome; false if 60 s of game time were not enough.
+  // The level scene's flow is long past its End: the finale is started as the master's arrival
+  // at the finish would. Frames until the outcome; false if 60 s of game time were not enough.
   bool PlayToOutcome() {
+    const double start = world_->Now();
+    if (stage_) stage_->PlayStart();
     for (int i = 0; i < 3600 && !decided_; ++i) world_->RunFrame();
+    played_ = world_->Now() - start;
     return decided_;
   }
   ChaserGroup& Group() { return *group_; }
-  double Now() const { return world_->Now(); }
+  // Game time the finale took.
+  double Played() const { return played_; }
 
  private:
   std::unique_ptr<Engine::World> world_;
   ChaserGroup* group_ = nullptr;
+  Orvo::Level::Stage::Stage* stage_ = nullptr;
   Engine::ListenerToken listener_;
   bool decided_ = false;
+  double played_ = 0.0;
 };
 
 // The whole finale, from the End stage's start to the verdict, per chaser that reaches it: the
@@ -258,7 +279,7 @@ void BM_Finale(benchmark::State& state) {
     state.ResumeTiming();
     if (!scene->PlayToOutcome()) state.SkipWithError("the finale told no outcome");
     state.PauseTiming();
-    state.counters["game_s"] = scene->Now();
+    state.counters["game_s"] = scene->Played();
     scene.reset();
     state.ResumeTiming();
   }

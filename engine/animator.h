@@ -160,14 +160,15 @@ class Animator final : public Component {
 
   // Run-time state, built lazily from the controller, so even reads of a fresh animator see
   // the controller's starting values; shared while it is the same as other animators'.
+  // The small fields last, side by side: every crowd member has an animator.
   mutable const AnimatorController* bound_ = nullptr;
-  mutable uint32_t boundGeneration_ = 0;  // of bound_, to tell a new controller at its address
   mutable detail::AnimatorRun* run_ = nullptr;
   mutable Animator* prevMember_ = nullptr;  // neighbours in run_'s member list
   mutable Animator* nextMember_ = nullptr;
+  mutable std::unique_ptr<std::vector<int32_t>> warned_;  // ids already warned about; rare
+  mutable uint32_t boundGeneration_ = 0;  // of bound_, to tell a new controller at its address
   bool ticking_ = false;              // started, enabled and active: advances each frame
   mutable bool warnedNoController_ = false;
-  mutable std::unique_ptr<std::vector<int32_t>> warned_;  // ids already warned about; rare
 };
 
 // The world's animator phase: advances every distinct record once, then lets records that

@@ -7,7 +7,6 @@ namespace Engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

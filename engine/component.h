@@ -76,16 +76,18 @@ class Component : public Object {
  private:
   friend class World;
   friend class SceneObject;
+  // The flags first, one byte in the room Object leaves after its own: every component of
+  // every crowd member is 8 bytes smaller for it.
+  bool enabled_ : 1 = true;
+  bool created_ : 1 = false;      // OnCreate has run
+  bool live_ : 1 = false;         // OnEnabled has run without a matching OnDisabled
+  bool started_ : 1 = false;      // OnStart has run
+  bool startQueued_ : 1 = false;  // waiting in the start list
+  bool destroyed_ : 1 = false;    // OnDestroyed has run
+  bool frameUpdates_ : 1 = true;
+  bool physicsStepUpdates_ : 1 = true;
   SceneObject* object_ = nullptr;
   const ComponentType* type_ = nullptr;
-  bool enabled_ = true;
-  bool created_ = false;       // OnCreate has run
-  bool live_ = false;          // OnEnabled has run without a matching OnDisabled
-  bool started_ = false;       // OnStart has run
-  bool startQueued_ = false;   // waiting in the start list
-  bool destroyed_ = false;     // OnDestroyed has run
-  bool frameUpdates_ = true;
-  bool physicsStepUpdates_ = true;
   // Places in the world's per-frame lists; UINT32_MAX for none. 32 bits: a component is in
   // every crowd member, and the lists never hold four billion.
   uint32_t frameSlot_ = UINT32_MAX;
@@ -95,6 +97,9 @@ class Component : public Object {
 }  // namespace Engine
 
 #include "engine/scene_object.h"
+
+// Inline: the per-step passes over thousands of components ask it of each.
+inline Engine::Transform& Engine::Component::GetTransform() const { return object_->GetTransform(); }
 
 template <class T>
 T* Engine::Component::GetComponent() const {

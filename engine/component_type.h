@@ -5,6 +5,8 @@
 //   3. RegisterComponent<EndStage>("EndStage").Method("OnTimelineEnd", &EndStage::OnTimelineEnd);
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +33,15 @@ struct ComponentType {
   std::unordered_map<std::string, std::function<void(Component&)>> methods;
   std::unordered_map<std::string, std::function<void(Component&, const std::string&)>>
       stringMethods;
+  // Lookups by a base class or a contract, each worked out once per class: a component's class
+  // is fixed, so whether it is a T, and where the T sits in it, never change. `target` tells
+  // the T asked for (SceneObject's cast key); offset is kNoCast for "not a T".
+  struct CastEntry {
+    const void* target;
+    std::ptrdiff_t offset;
+  };
+  static constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
+  mutable std::vector<CastEntry> casts;
 };
 
 namespace detail {

@@ -108,8 +108,7 @@ CopyPlan::CopyPlan(const SceneObject& original) {
     const auto index = static_cast<uint32_t>(nodes_.size());
     Node n{parent,
            o.SharedName(),
-           o.tag_,
-           o.dataId_,
+           o.labels_,
            o.Layer(),
            o.IsActiveSelf(),
            t.LocalPosition(),
@@ -138,51 +137,74 @@ CopyPlan::CopyPlan(const SceneObject& original) {
   }
 }
 
-SceneObject& CopyPlan::Build(ObjectStore& into) const {
-  std::vector<SceneObject*> objects(nodes_.size());
-  std::vector<Component*> components(parts_.size(), nullptr);
+SceneObject& CopyPlan::Build(ObjectStore& into, std::vector<Component*>* made) const {
+  // A template of a few objects (a crowd's member) is copied thousands of times at a door:
+  // its bookkeeping stays on the stack.
+  constexpr size_t kOnStack = 16;
+  SceneObject* objectsOnStack[kOnStack];
+  Component* componentsOnStack[kOnStack];
+  std::vector<SceneObject*> objectsOnHeap;
+  std::vector<Component*> componentsOnHeap;
+  SceneObject** objects = objectsOnStack;
+  Component** components = componentsOnStack;
+  if (nodes_.size() > kOnStack) {
+    objectsOnHeap.resize(nodes_.size());
+    objects = objectsOnHeap.data();
+  }
+  if (parts_.size() > kOnStack) {
+    componentsOnHeap.resize(parts_.size());
+    components = componentsOnHeap.data();
+  }
+  if (made) made->reserve(made->size() + nodes_.size() + parts_.size());
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const Node& n = nodes_[i];
-    auto made = std::make_unique<SceneObject>(n.name);
-    made->tag_ = n.tag;
-    made->dataId_ = n.dataId;
-    made->layer_ = n.layer;
-    Transform& t = made->GetTransform();
-    t.children_.reserve(n.childCount);
+    auto fresh = std::make_unique<SceneObject>(n.name, 1 + n.partCount);
+    fresh->labels_ = n.labels;
+    fresh->layer_ = n.layer;
+    Transform& t = fresh->GetTransform();
+    if (n.childCount > 0) t.ChildList().reserve(n.childCount);
     SceneObject* parent = n.parent >= 0 ? objects[static_cast<size_t>(n.parent)] : nullptr;
     if (parent) {
       t.parent_ = &parent->GetTransform();
-      parent->GetTransform().children_.push_back(&t);
+      parent->GetTransform().ChildList().push_back(&t);
     }
     t.localPosition_ = n.position;
     t.localRotation_ = n.rotation;
     t.localScale_ = n.scale;
     t.Touch();
     // Outside a running scene the flags are all there is to activity.
-    made->activeSelf_ = n.active;
-    made->activeInHierarchy_ = n.active && (!parent || parent->activeInHierarchy_);
-    SceneObject& o = into.Add(std::move(made));
+    fresh->activeSelf_ = n.active;
+    fresh->activeInHierarchy_ = n.active && (!parent || parent->activeInHierarchy_);
+    SceneObject& o = into.Add(std::move(fresh));
     objects[i] = &o;
-    o.components_.reserve(1 + n.partCount);
     for (uint32_t k = 0; k < n.partCount; ++k) {
       const Part& p = parts_[n.firstPart + k];
       Component* c = o.AddComponent(*p.type);
       if (c) c->SetEnabled(p.enabled);
       components[n.firstPart + k] = c;
     }
+    // Nodes run parents first, depth first, children in order: the order of a walk of the tree.
+    if (made)
+      for (const auto& c : o.components_) made->push_back(c.get());
   }
-  const TapeReader::Resolve resolve = [&](InsideRef r) -> Object* {
-    SceneObject* o = objects[r.node];
+  // One pointer captured, so the function keeps it without a heap block of its own.
+  struct Built {
+    const std::vector<Node>& nodes;
+    SceneObject** objects;
+    Component** components;
+  } built{nodes_, objects, components};
+  const TapeReader::Resolve resolve = [&built](InsideRef r) -> Object* {
+    SceneObject* o = built.objects[r.node];
     if (r.part == InsideRef::kObjectPart) return o;
     if (r.part == InsideRef::kTransformPart) return &o->GetTransform();
-    return components[nodes_[r.node].firstPart + static_cast<uint32_t>(r.part)];
+    return built.components[built.nodes[r.node].firstPart + static_cast<uint32_t>(r.part)];
   };
   for (size_t i = 0; i < parts_.size(); ++i) {
     if (!components[i]) continue;
     TapeReader r(tape_, parts_[i].tapeBegin, &resolve);
     components[i]->Fields(r);
   }
-  return *objects.front();
+  return *objects[0];
 }
 
 // ---- the cache ----

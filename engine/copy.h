@@ -7,6 +7,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/scene_object.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,18 +45,26 @@ class CopyPlan {
   explicit CopyPlan(const SceneObject& original);
 
   // Builds the copy in `into` (not yet live) and returns its root. The root takes the original's
-  // local values and has no parent.
-  SceneObject& Build(ObjectStore& into) const;
+  // local values and has no parent. `made`, when given, receives every component of the copy,
+  // transforms included, object by object in the order a walk of the copy's tree meets them
+  // (parents first, children in order).
+  SceneObject& Build(ObjectStore& into, std::vector<Component*>* made = nullptr) const;
 
   size_t NodeCount() const { return nodes_.size(); }
   size_t PartCount() const { return parts_.size(); }
+  // Components of the copy whose class passes `test`, for sizing a batch of copies.
+  template <class Test>
+  size_t CountParts(Test test) const {
+    size_t n = 0;
+    for (const Part& p : parts_) n += test(*p.type) ? 1 : 0;
+    return n;
+  }
 
  private:
   struct Node {
     int32_t parent;  // index of the parent node; -1 for the root
     SharedText name;  // shared with every copy
-    SharedText tag;
-    SharedText dataId;
+    detail::SharedLabels labels;
     int layer;
     bool active;
     Vec3 position;

@@ -1,5 +1,6 @@
 #include "engine/navigation.h"
 
+#include "engine/capacity.h"
 #include "engine/component_type.h"
 #include "engine/field_visitor.h"
 #include "engine/physics.h"
@@ -143,6 +144,12 @@ NavAgentHandle NavigationSystem::Add(NavAgent& a) {
   const NavAgentHandle h{id, ids_[id].generation};
   Push(h, a);
   return h;
+}
+
+void NavigationSystem::Reserve(size_t count) {
+  ReserveMore(agents_, count);
+  ReserveMore(links_, count);
+  ReserveMore(ids_, count > freeIds_.size() ? count - freeIds_.size() : 0);
 }
 
 void NavigationSystem::Remove(NavAgentHandle h) {
@@ -343,10 +350,10 @@ void NavigationSystem::BuildGrid(float cell) {
   for (uint32_t c = 1; c <= cells; ++c) cellStart_[c] += cellStart_[c - 1];
   for (size_t i = n; i-- > 0;) {
     const Vec3 p = agents_[i].position;
-    const uint32_t c = cellOf_[i];
-    sorted_[--cellStart_[c]] = {p.x, p.z, agents_[i].radius, static_cast<uint32_t>(i),
-                                static_cast<int32_t>(c / static_cast<uint32_t>(gridRows_)),
-                                static_cast<int32_t>(c % static_cast<uint32_t>(gridRows_))};
+    // The column and row again, as the first pass found them: cheaper than dividing the cell.
+    const int32_t cx = std::min(static_cast<int32_t>((p.x - minX) * inverseCell), gridCols_ - 1);
+    const int32_t cz = std::min(static_cast<int32_t>((p.z - minZ) * inverseCell), gridRows_ - 1);
+    sorted_[--cellStart_[cellOf_[i]]] = {p.x, p.z, agents_[i].radius, static_cast<uint32_t>(i), cx, cz};
   }
 }
 

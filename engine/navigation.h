@@ -87,6 +87,8 @@ class NavigationSystem {
   const NavigationSettings& Settings() const { return settings_; }
   void SetSettings(const NavigationSettings& settings) { settings_ = settings; }
   int AgentCount() const { return static_cast<int>(agents_.size()); }
+  // Room for `count` more enabled agents, for a batch of known size.
+  void Reserve(size_t count);
 
   bool IsValid(NavAgentHandle h) const {
     return h.id < ids_.size() && ids_[h.id].generation == h.generation;

@@ -82,10 +82,11 @@ class Object {
  private:
   friend class World;
   friend void Destroy(Object& object);
+  // The flag last: the bytes after it are left for a derived class's first small fields.
+  SharedText name_;
   uint32_t slot_;
   uint32_t generation_;
   bool destroyRequested_ = false;
-  SharedText name_;
 };
 
 // Non-owning handle. T is an Object type or a contract that an Object implements.

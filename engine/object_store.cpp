@@ -1,5 +1,6 @@
 #include "engine/object_store.h"
 
+#include "engine/capacity.h"
 #include "engine/scene_object.h"
 
 #include <cassert>
@@ -12,7 +13,7 @@ ObjectStore::~ObjectStore() {
     for (size_t i = objects_.size(); i-- > 0;) {
       if (objects_[i]->GetTransform().ChildCount() == 0) {
         SceneObject& o = *objects_[i];
-        if (Transform* p = o.GetTransform().Parent()) std::erase(p->children_, &o.GetTransform());
+        if (Transform* p = o.GetTransform().Parent()) std::erase(p->ChildList(), &o.GetTransform());
         o.GetTransform().parent_ = nullptr;
         Take(o);
       }
@@ -50,6 +51,11 @@ std::unique_ptr<SceneObject> ObjectStore::Take(SceneObject& o) {
   }
   o.store_ = nullptr;
   return out;
+}
+
+void ObjectStore::ReserveMore(size_t count, size_t roots) {
+  Engine::ReserveMore(objects_, count);
+  Engine::ReserveMore(roots_, roots);
 }
 
 void ObjectStore::TakeAll(ObjectStore& other) {

@@ -24,6 +24,9 @@ class ObjectStore {
   // Room for `count` more objects, for a store that is about to receive a copy of known size
   // (an exact reserve each time would defeat the vector's growth on a store that keeps growing).
   void Reserve(size_t count) { objects_.reserve(objects_.size() + count); }
+  // Room for a batch of known size on a store that keeps growing: `count` more objects, of
+  // which `roots` are roots.
+  void ReserveMore(size_t count, size_t roots);
   std::unique_ptr<SceneObject> Take(SceneObject& object);
   // Moves every object of `other` here, roots after the present ones, in their order.
   void TakeAll(ObjectStore& other);

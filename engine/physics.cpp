@@ -1,5 +1,6 @@
 #include "engine/physics.h"
 
+#include "engine/capacity.h"
 #include "engine/component_type.h"
 #include "engine/field_visitor.h"
 #include "engine/log.h"
@@ -160,7 +161,7 @@ PhysicsSystem::~PhysicsSystem() = default;
 void PhysicsSystem::Add(Collider& c) {
   c.body_ = c.AttachedBody();
   ProxyDesc d;
-  d.shape = c.shape_ = c.Shape();
+  d.shape = c.Shape();
   d.layer = c.GetSceneObject().Layer();
   d.isTrigger = c.isTrigger;
   d.hasBody = c.body_ != nullptr;
@@ -183,6 +184,12 @@ void PhysicsSystem::Remove(Collider& c) {
   if (!c.isTrigger && dynamic_cast<BoxCollider*>(&c)) ++solidBoxVersion_;
 }
 
+void PhysicsSystem::Reserve(size_t colliders, size_t bodies) {
+  world_.Reserve(colliders);
+  ReserveMore(colliders_, colliders);
+  ReserveMore(bodies_, bodies);
+}
+
 void PhysicsSystem::ListBody(RigidBody& b) { List(bodies_, b); }
 void PhysicsSystem::UnlistBody(RigidBody& b) { Unlist(bodies_, b); }
 
@@ -197,11 +204,12 @@ void PhysicsSystem::ReportRange(Collider& c) {
 
 void PhysicsSystem::RefreshBodies(SceneObject& under) {
   // Only colliders at or below the body can be attached to it.
-  for (Collider* c : under.GetComponentsInChildren<Collider>(true)) {
-    if (c->proxy_.IsNull()) continue;
-    c->body_ = c->AttachedBody();
-    world_.SetHasBody(c->proxy_, c->body_ != nullptr);
-  }
+  // Called for every body a door spawns: no list is made.
+  under.ForEachComponentInChildren<Collider>(true, [this](Collider& c) {
+    if (c.proxy_.IsNull()) return;
+    c.body_ = c.AttachedBody();
+    world_.SetHasBody(c.proxy_, c.body_ != nullptr);
+  });
 }
 
 void PhysicsSystem::Step(float dt) {
@@ -265,9 +273,8 @@ void PhysicsSystem::SyncColliders() {
     const Transform& t = c->GetTransform();
     bool changed = world_.SetPose(c->proxy_, t.Position(), t.Rotation(), t.LossyScale());
     // Shapes edited by code after the collider came live.
-    if (!c->ShapeMatches(c->shape_)) {
-      c->shape_ = c->Shape();
-      world_.SetShape(c->proxy_, c->shape_);
+    if (const ShapeDesc* placed = world_.Shape(c->proxy_); placed && !c->ShapeMatches(*placed)) {
+      world_.SetShape(c->proxy_, c->Shape());
       changed = true;
     }
     if (changed) ReportRange(*c);

@@ -64,14 +64,16 @@ class Collider : public Component {
 
  private:
   friend class PhysicsSystem;
-  ProxyId proxy_;
-  ShapeDesc shape_;  // as last handed to the contact world
-  RigidBody* body_ = nullptr;
-  // What the contact world was last told, so an unchanged collider costs comparisons only.
-  int layer_ = 0;
+  // What the contact world was last told, so an unchanged collider costs comparisons only. The
+  // shape last handed over stays with the contact world, which is asked for it: one copy per
+  // collider instead of two. In this order the fields leave no holes, and the shape fields of
+  // the classes below fill the last word: a crowd has a collider per member.
   bool trigger_ = false;
   bool reportedOutOfRange_ = false;
+  int layer_ = 0;
+  RigidBody* body_ = nullptr;
   uint32_t index_ = UINT32_MAX;  // in PhysicsSystem::colliders_
+  ProxyId proxy_;
 };
 
 class BoxCollider final : public Collider {
@@ -118,6 +120,8 @@ class PhysicsSystem {
   Vec3 gravity{0.0f, -9.81f, 0.0f};  // m/s²
 
   PhysicsWorld& Contacts() { return world_; }
+  // Room for a batch of known size: `colliders` more colliders and `bodies` more bodies.
+  void Reserve(size_t colliders, size_t bodies);
   const std::vector<Collider*>& Colliders() const { return colliders_; }
   // Changes whenever a solid box comes or goes, so users of the level's ground know to look again.
   int SolidBoxVersion() const { return solidBoxVersion_; }

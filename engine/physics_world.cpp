@@ -24,6 +24,8 @@
 // drops its pairs at once without searching for them. A proxy whose pose or size is not finite
 // or lies beyond kMaxCoord is left out of every grid (and its pairs dropped) until it is back.
 
+#include "engine/capacity.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -76,18 +78,21 @@ struct BroadRecord {
   uint8_t flags = 0;
 };
 
-// Read when a proxy is changed or reaches the narrow phase.
+// Read when a proxy is changed or reaches the narrow phase. The pointer first: after it the
+// fields leave no hole. 112 bytes.
 struct ColdRecord {
+  void* user = nullptr;
   ShapeDesc shape;
   Vec3 position{0.0f};
   Quat rotation{1, 0, 0, 0};
   Vec3 scale{1.0f};
   Vec3 offset{0.0f};  // m, shape centre less position, as PlaceShape found it
-  void* user = nullptr;
   uint32_t generation = 1;
   uint32_t epoch = 0;  // bumped whenever the proxy's overlaps are dropped
   uint32_t nextFree = kNoSlot;
 };
+
+static_assert(sizeof(ColdRecord) <= 112, "a record per proxy: keep it without holes");
 
 // A (trigger, other) pair overlapping at the end of a step. 16 bytes.
 struct PairRecord {
@@ -869,6 +874,10 @@ void PhysicsWorld::SetShape(ProxyId id, const ShapeDesc& shape) {
   impl_->Place(id.index);
 }
 
+const ShapeDesc* PhysicsWorld::Shape(ProxyId id) const {
+  return impl_->Valid(id) ? &impl_->cold[id.index].shape : nullptr;
+}
+
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
   assert(a >= 0 && a < 32 && b >= 0 && b < 32);
   if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
@@ -890,6 +899,16 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 }
 
 void PhysicsWorld::Step() { impl_->Step(); }
+void PhysicsWorld::Reserve(size_t count) {
+  // Slots given up by removed proxies are taken first.
+  size_t free = 0;
+  for (uint32_t s = impl_->freeHead; s != kNoSlot && free < count; s = impl_->cold[s].nextFree) ++free;
+  const size_t extra = count - free;
+  ReserveMore(impl_->broad, extra);
+  ReserveMore(impl_->shapes, extra);
+  ReserveMore(impl_->cold, extra);
+}
+
 const std::vector<ContactPair>& PhysicsWorld::Entries() const { return impl_->entries; }
 const PhysicsStepStats& PhysicsWorld::LastStepStats() const { return impl_->stats; }
 

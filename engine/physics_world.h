@@ -85,6 +85,8 @@ class PhysicsWorld {
 
   // A new proxy at the origin with no rotation and unit scale until SetPose.
   ProxyId Add(const ProxyDesc& desc);
+  // Room for `count` more proxies, for a batch of known size.
+  void Reserve(size_t count);
   // Drops the proxy and its overlaps without entries. A stale or null id is ignored, as it is by
   // every setter below.
   void Remove(ProxyId id);
@@ -101,6 +103,8 @@ class PhysicsWorld {
   void SetTrigger(ProxyId id, bool isTrigger);
   void SetHasBody(ProxyId id, bool hasBody);
   void SetShape(ProxyId id, const ShapeDesc& shape);
+  // The shape as last given by Add or SetShape; nullptr for a stale id.
+  const ShapeDesc* Shape(ProxyId id) const;
 
   // Whether proxies on layers a and b (0..31) can make pairs; symmetric, all true at first.
   void SetLayerCollision(int a, int b, bool collide);

@@ -11,8 +11,9 @@ SceneObject::SceneObject(std::string name) {
   AttachTransform();
 }
 
-SceneObject::SceneObject(const SharedText& name) {
+SceneObject::SceneObject(const SharedText& name, size_t components) {
   SetName(name);
+  components_.reserve(components);
   AttachTransform();
 }
 
@@ -22,11 +23,6 @@ void SceneObject::AttachTransform() {
   t->object_ = this;
   t->type_ = &TypeOf<Transform>();
   components_.push_back(std::move(t));
-}
-
-const SharedText& SceneObject::UntaggedText() {
-  static const SharedText untagged("Untagged");
-  return untagged;
 }
 
 SceneObject::~SceneObject() {
@@ -89,6 +85,14 @@ void SceneObject::CollectInChildren(bool includeInactive, Matcher match, std::ve
     if (void* t = match(c.get())) out.push_back(t);
   for (Transform* child : transform_->Children())
     child->GetSceneObject().CollectInChildren(includeInactive, match, out);
+}
+
+void SceneObject::VisitInChildren(bool includeInactive, Matcher match, Visitor visit, void* context) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (const auto& c : components_)
+    if (void* t = match(c.get())) visit(context, t);
+  for (Transform* child : transform_->Children())
+    child->GetSceneObject().VisitInChildren(includeInactive, match, visit, context);
 }
 
 void* SceneObject::FindInParent(Matcher match) const {

@@ -6,10 +6,12 @@
 
 #include "engine/object.h"
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -20,18 +22,54 @@ class ObjectStore;
 class World;
 struct ComponentType;
 
+namespace detail {
+// An object's tag and level-data id, shared by reference count: the copies of a template all
+// hold the same two, so they cost each copy one pointer. A change makes a block of its own.
+class SharedLabels {
+ public:
+  SharedLabels() : block_(Untagged()) { ++block_->refs; }
+  SharedLabels(const SharedLabels& o) : block_(o.block_) { ++block_->refs; }
+  SharedLabels& operator=(SharedLabels o) noexcept {
+    std::swap(block_, o.block_);
+    return *this;
+  }
+  ~SharedLabels() {
+    if (--block_->refs == 0) delete block_;
+  }
+  const std::string& Tag() const { return block_->tag; }
+  const std::string& DataId() const { return block_->dataId; }
+  SharedLabels WithTag(std::string tag) const { return SharedLabels(std::move(tag), block_->dataId); }
+  SharedLabels WithDataId(std::string id) const { return SharedLabels(block_->tag, std::move(id)); }
+
+ private:
+  struct Block {
+    uint32_t refs;
+    std::string tag;
+    std::string dataId;
+  };
+  SharedLabels(std::string tag, std::string id) : block_(new Block{1, std::move(tag), std::move(id)}) {}
+  // "Untagged" and no id: what every object starts with. Held for the process's life.
+  static Block* Untagged() {
+    static Block* const untagged = new Block{1, "Untagged", ""};
+    return untagged;
+  }
+  Block* block_;
+};
+}  // namespace detail
+
 class SceneObject final : public Object {
  public:
   explicit SceneObject(std::string name = "Object");
-  // Named by a text shared with other objects (the copies of a template).
-  explicit SceneObject(const SharedText& name);
+  // Named by a text shared with other objects (the copies of a template); room for
+  // `components` components, the transform included, so a copy's list is made once.
+  explicit SceneObject(const SharedText& name, size_t components = 1);
   ~SceneObject() override;
 
   Transform& GetTransform() const { return *transform_; }
 
-  const std::string& Tag() const { return tag_.Get(); }
-  void SetTag(std::string tag) { tag_ = SharedText(std::move(tag)); }
-  bool CompareTag(std::string_view tag) const { return tag_.Get() == tag; }
+  const std::string& Tag() const { return labels_.Tag(); }
+  void SetTag(std::string tag) { labels_ = labels_.WithTag(std::move(tag)); }
+  bool CompareTag(std::string_view tag) const { return labels_.Tag() == tag; }
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
 
@@ -47,8 +85,8 @@ class SceneObject final : public Object {
   bool SurvivesLoads() const { return surviveLoads_; }
 
   // The id the level data gave this object, for messages.
-  const std::string& DataId() const { return dataId_.Get(); }
-  void SetDataId(std::string id) { dataId_ = SharedText(std::move(id)); }
+  const std::string& DataId() const { return labels_.DataId(); }
+  void SetDataId(std::string id) { labels_ = labels_.WithDataId(std::move(id)); }
 
   template <class T>
   T* AddComponent();
@@ -65,6 +103,10 @@ class SceneObject final : public Object {
   // Every T on this object and its descendants, depth first.
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // Calls fn(T&) for every T that GetComponentsInChildren would list, in its order, without
+  // making the list. fn must not add or remove objects or components on the way.
+  template <class T, class Fn>
+  void ForEachComponentInChildren(bool includeInactive, Fn&& fn) const;
   // This object, then its ancestors.
   template <class T>
   T* GetComponentInParent() const;
@@ -81,24 +123,29 @@ class SceneObject final : public Object {
   void* FindInChildren(bool includeInactive, Matcher match) const;
   void* FindInParent(Matcher match) const;
   void CollectInChildren(bool includeInactive, Matcher match, std::vector<void*>& out) const;
+  using Visitor = void (*)(void* context, void* found);
+  void VisitInChildren(bool includeInactive, Matcher match, Visitor visit, void* context) const;
   void AttachTransform();
   Component* Attach(std::unique_ptr<Component> c, const ComponentType& type);
   void RemoveComponentNow(Component& c);
   template <class T>
   static T* Cast(Component* c);
+  // dynamic_cast<T*>, asked once per component class and T, then answered from that class's
+  // record of casts.
+  template <class T>
+  static T* CastByClass(Component* c);
   static constexpr uint32_t kNotRoot = UINT32_MAX;
-  // The default tag, one text for every object.
-  static const SharedText& UntaggedText();
 
+  // The flags and the layer first, in the room Object leaves after its own: a crowd member is
+  // five objects, each 8 bytes smaller for it.
+  bool activeSelf_ : 1 = true;
+  bool activeInHierarchy_ : 1 = true;
+  bool surviveLoads_ : 1 = false;
+  bool dying_ : 1 = false;  // destruction under way at the end of this frame
+  int layer_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  SharedText tag_ = UntaggedText();
-  SharedText dataId_;
-  int layer_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool surviveLoads_ = false;
-  bool dying_ = false;  // destruction under way at the end of this frame
+  detail::SharedLabels labels_;
   ObjectStore* store_ = nullptr;
   // Places in the store's lists; 32 bits, as no store holds four billion objects.
   uint32_t storeIndex_ = 0;
@@ -110,6 +157,29 @@ class SceneObject final : public Object {
 #include "engine/component_type.h"
 #include "engine/transform.h"
 
+namespace Engine::detail {
+// Its address names T in a class's record of casts.
+template <class T>
+inline char kCastKey = 0;
+}  // namespace Engine::detail
+
+template <class T>
+T* Engine::SceneObject::CastByClass(Component* c) {
+  const ComponentType& type = *c->type_;
+  const void* key = &detail::kCastKey<T>;
+  for (const ComponentType::CastEntry& e : type.casts)
+    if (e.target == key)
+      return e.offset == ComponentType::kNoCast
+                 ? nullptr
+                 : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+  // The record holds for every component of the class only if the class is the object's own.
+  assert(typeid(*c) == *type.type && "a component's type is the class it was made as");
+  T* t = dynamic_cast<T*>(c);
+  type.casts.push_back(
+      {key, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : ComponentType::kNoCast});
+  return t;
+}
+
 template <class T>
 T* Engine::SceneObject::Cast(Component* c) {
   // A contract is no component class: only the cast can find it.
@@ -118,7 +188,7 @@ T* Engine::SceneObject::Cast(Component* c) {
     // Nothing derives from a final class: the exact type was the only way to match.
     if constexpr (std::is_final_v<T>) return nullptr;
   }
-  return dynamic_cast<T*>(c);
+  return CastByClass<T>(c);
 }
 
 template <class T>
@@ -139,7 +209,7 @@ T* Engine::SceneObject::GetComponent() const {
     if constexpr (std::is_final_v<T>) return nullptr;
   }
   for (const auto& c : components_)
-    if (T* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = CastByClass<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -165,6 +235,13 @@ std::vector<T*> Engine::SceneObject::GetComponentsInChildren(bool includeInactiv
   out.reserve(found.size());
   for (void* p : found) out.push_back(static_cast<T*>(p));
   return out;
+}
+
+template <class T, class Fn>
+void Engine::SceneObject::ForEachComponentInChildren(bool includeInactive, Fn&& fn) const {
+  VisitInChildren(
+      includeInactive, [](Component* c) -> void* { return Cast<T>(c); },
+      [](void* context, void* found) { (*static_cast<Fn*>(context))(*static_cast<T*>(found)); }, &fn);
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "engine/transform.h"
 
+#include "engine/capacity.h"
 #include "engine/log.h"
 #include "engine/object_store.h"
 #include "engine/world.h"
@@ -25,18 +26,20 @@ uint64_t Transform::WorldStamp() const {
 }
 
 void Transform::Refresh() const {
-  if (!cache_) cache_ = std::make_unique<WorldCache>();
+  Rare& rare = MakeRare();
+  if (!rare.cache) rare.cache = std::make_unique<WorldCache>();
+  WorldCache& cache = *rare.cache;
   const uint64_t now = WorldStamp();
-  if (cache_->computedAt == now) return;
+  if (cache.computedAt == now) return;
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.0f), localScale_);
-  cache_->world = parent_ ? parent_->LocalToWorld() * local : local;
-  cache_->computedAt = now;
+  cache.world = parent_ ? parent_->LocalToWorld() * local : local;
+  cache.computedAt = now;
 }
 
 const Mat4& Transform::LocalToWorld() const {
   Refresh();
-  return cache_->world;
+  return rare_->cache->world;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -76,18 +79,8 @@ void Transform::SetPosition(Vec3 p) {
   SetLocalPosition(Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1.0f)));
 }
 
-Quat Transform::Rotation() const {
-  // What Refresh stores, without the matrix.
-  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
-}
-
 void Transform::SetRotation(Quat q) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
-}
-
-Vec3 Transform::LossyScale() const {
-  if (!parent_) return localScale_;
-  return parent_->LossyScale() * localScale_;
 }
 
 Vec3 Transform::Right() const { return Rotation() * Vec3(1, 0, 0); }
@@ -113,6 +106,22 @@ void Transform::Rotate(Vec3 degrees, Space space) {
   else
     SetRotation(turn * Rotation());
 }
+
+std::vector<Transform*>& Transform::ChildList() {
+  return MakeRare().children;
+}
+
+Transform::Rare& Transform::MakeRare() const {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
+}
+
+const std::vector<Transform*>& Transform::NoChildren() {
+  static const std::vector<Transform*> none;
+  return none;
+}
+
+void Transform::ReserveChildren(size_t count) { ReserveMore(ChildList(), count); }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
   for (const Transform* t = this; t; t = t->parent_)
@@ -147,12 +156,12 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent_) {
     // The newest child leaves most often (a copy made under a parent, then detached): search
     // from the back so that stays cheap with thousands of siblings.
-    auto& siblings = parent_->children_;
+    auto& siblings = parent_->ChildList();
     const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
     if (it != siblings.rend()) siblings.erase(std::next(it).base());
   }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) parent_->ChildList().push_back(this);
   if (keepWorld) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * worldRot) : worldRot;
     const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1.0f);

@@ -32,11 +32,13 @@ class Transform final : public Component {
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
-  Quat Rotation() const;
+  // What the world matrix holds, without the matrix; inline, as physics asks it of every
+  // collider each step and most of those are roots.
+  Quat Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
   void SetRotation(Quat q);
   Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
-  Vec3 LossyScale() const;
+  Vec3 LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
 
   Vec3 Right() const;
   Vec3 Up() const;
@@ -54,10 +56,12 @@ class Transform final : public Component {
   Transform* Parent() const { return parent_; }
   // Re-parents; keepWorld keeps the world pose, otherwise the local values stay.
   void SetParent(Transform* parent, bool keepWorld = true);
-  const std::vector<Transform*>& Children() const { return children_; }
-  int ChildCount() const { return static_cast<int>(children_.size()); }
-  Transform* Child(int i) const { return children_[static_cast<size_t>(i)]; }
+  const std::vector<Transform*>& Children() const { return rare_ ? rare_->children : NoChildren(); }
+  int ChildCount() const { return rare_ ? static_cast<int>(rare_->children.size()) : 0; }
+  Transform* Child(int i) const { return rare_->children[static_cast<size_t>(i)]; }
   bool IsChildOf(const Transform& ancestor) const;
+  // Room for `count` more children, for a batch of known size.
+  void ReserveChildren(size_t count);
   Transform& Root();
 
  private:
@@ -66,6 +70,9 @@ class Transform final : public Component {
   friend class ObjectStore;
   friend class CopyPlan;
   void Touch();
+  // The list of children, made at the first one.
+  std::vector<Transform*>& ChildList();
+  static const std::vector<Transform*>& NoChildren();
   // The newest stamp on the way from here to the root.
   uint64_t WorldStamp() const;
   void Refresh() const;
@@ -77,13 +84,20 @@ class Transform final : public Component {
     Mat4 world{1.0f};
   };
 
+  // What few objects need, made at the first child or the first matrix read: a crowd's
+  // members, slots and effects have neither, and keep one pointer for both.
+  struct Rare {
+    std::vector<Transform*> children;
+    std::unique_ptr<WorldCache> cache;
+  };
+  Rare& MakeRare() const;
+
   uint64_t stamp_;                  // of the last change of local values or parent
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
-  mutable std::unique_ptr<WorldCache> cache_;
+  mutable std::unique_ptr<Rare> rare_;
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/animator.h"
 #include "engine/camera_rig.h"
+#include "engine/capacity.h"
 #include "engine/copy.h"
 #include "engine/engine_components.h"
 #include "engine/loader.h"
@@ -113,6 +114,7 @@ World::World(WorldSettings settings)
       routines_(std::make_unique<RoutineScheduler>()),
       invokes_(std::make_unique<InvokeScheduler>()),
       copyPlans_(std::make_unique<CopyPlanCache>()),
+      staging_(std::make_unique<ObjectStore>()),
       project_(std::make_unique<ProjectSettings>()) {
   previous_ = g_current;
   g_current = this;
@@ -200,6 +202,11 @@ void World::BeginFrame(float deltaTime) {
   now_ += deltaTime_;
 }
 
+namespace {
+// Start-list entries kept allocated between frames.
+constexpr size_t kKeptStartCapacity = 1024;
+}  // namespace
+
 void World::StartPhase() {
   // Components started here may add others; those start in this pass too.
   for (size_t i = 0; i < startList_.size(); ++i) {
@@ -211,6 +218,8 @@ void World::StartPhase() {
     c->OnStart();
   }
   startList_.clear();
+  // A door that spawned thousands left the list that long; a steady scene keeps a short one.
+  if (startList_.capacity() > kKeptStartCapacity) std::vector<Component*>().swap(startList_);
 }
 
 namespace {
@@ -374,14 +383,20 @@ SceneObject& World::CreateObject(const SharedText& name) {
 }
 
 SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, bool keepWorld) {
-  ObjectStore staging;
+  // Kept between copies, so a door's thousands of copies do not each allocate one; empty again
+  // once the copy has moved to the scene, before any of its components' code runs.
+  ObjectStore& staging = *staging_;
+  assert(staging.Size() == 0);
   // A template does not change while the game plays: its plan is made once. An object of the
   // running scene may have changed since its last copy, so it is walked again.
   std::unique_ptr<CopyPlan> fresh;
   if (original.GetWorld()) fresh = std::make_unique<CopyPlan>(original);
   const CopyPlan& plan = fresh ? *fresh : copyPlans_->For(original);
   staging.Reserve(plan.NodeCount());
-  SceneObject& copy = plan.Build(staging);
+  // Every component of the copy, transforms included, in the order of a walk of its tree: the
+  // order of the creation pass.
+  std::vector<Component*> created;
+  SceneObject& copy = plan.Build(staging, &created);
   objects_.TakeAll(staging);
   Transform& t = copy.GetTransform();
   const Transform& from = original.GetTransform();
@@ -395,15 +410,38 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, 
     t.SetParent(parent, false);
   }
   RefreshActive(copy);
-  std::vector<Component*> created;
-  created.reserve(plan.NodeCount() + plan.PartCount());
-  std::vector<SceneObject*> subtree;
-  subtree.reserve(plan.NodeCount());
-  detail::CollectSubtree(copy, false, subtree);
-  for (SceneObject* o : subtree)
-    for (const auto& c : o->Components()) created.push_back(c.get());
   CreatePass(created);
   return copy;
+}
+
+void World::ReserveCopies(const SceneObject& original, size_t copies, size_t objects) {
+  size_t nodes = 0, parts = 0, colliders = 0, bodies = 0, agents = 0, frame = 0, step = 0;
+  if (copies > 0 && !original.GetWorld()) {
+    const CopyPlan& plan = copyPlans_->For(original);
+    const auto count = [&](auto test) { return plan.CountParts(test) * copies; };
+    nodes = plan.NodeCount() * copies;
+    parts = plan.PartCount() * copies;
+    colliders = count([](const ComponentType& t) {
+      return &t == &TypeOf<BoxCollider>() || &t == &TypeOf<SphereCollider>() ||
+             &t == &TypeOf<CapsuleCollider>();
+    });
+    bodies = count([](const ComponentType& t) { return &t == &TypeOf<RigidBody>(); });
+    agents = count([](const ComponentType& t) { return &t == &TypeOf<NavAgent>(); });
+    frame = count([](const ComponentType& t) { return t.usesFrame; });
+    step = count([](const ComponentType& t) { return t.usesPhysicsStep; });
+  }
+  const size_t all = nodes + objects;
+  // A copy is a root until it is given a parent.
+  objects_.ReserveMore(all, copies);
+  // Every object, transform and component holds a handle slot; freed slots are taken first.
+  const size_t handles = 2 * all + parts;
+  const size_t freeHandles = detail::g_freeObjectSlots.size();
+  if (handles > freeHandles) ReserveMore(detail::g_objectSlots, handles - freeHandles);
+  ReserveMore(startList_, all + parts);
+  ReserveMore(frameList_, frame);
+  ReserveMore(physicsStepList_, step);
+  physics_->Reserve(colliders, bodies);
+  navigation_->Reserve(agents);
 }
 
 void World::Destroy(Object& object) {

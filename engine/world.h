@@ -78,6 +78,12 @@ class World {
   // point to the copies). Without parent the copy is a root. keepWorld places it at the
   // original's world pose, otherwise the original's local values become the copy's.
   SceneObject& Instantiate(const SceneObject& original, Transform* parent, bool keepWorld);
+  // Room for a batch of known size, made next: `copies` more copies of the template `original`
+  // (objects, handles, colliders, bodies, agents, per-frame lists), and `objects` more plain
+  // objects of `CreateObject`. The arrays then grow once, to about what the batch needs. A
+  // hint only: nothing else changes. `original` must be a template (outside any running
+  // scene); anything else reserves no copies.
+  void ReserveCopies(const SceneObject& original, size_t copies, size_t objects = 0);
   void Destroy(Object& object);
   ObjectStore& Objects() { return objects_; }
   template <class T>
@@ -171,6 +177,7 @@ class World {
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<InvokeScheduler> invokes_;
   std::unique_ptr<CopyPlanCache> copyPlans_;  // of templates, made at their first copy
+  std::unique_ptr<ObjectStore> staging_;      // where a copy is built, empty between copies
   std::unique_ptr<ProjectSettings> project_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<PhysicsSystem> physics_;

@@ -178,4 +178,25 @@ TEST_F(CopyPlanTest, ACopyComesToLifeUnderItsParentWithTheTemplatesActivity) {
   EXPECT_TRUE(copy.GetComponent<Wiring>()->IsActiveAndEnabled());
 }
 
+// The creation pass of a copy takes its components from the build: they must come as a walk of
+// the copy's tree meets them, parents first and children in order.
+TEST_F(CopyPlanTest, TheBuildListsTheCopysComponentsInTheOrderOfAWalkOfItsTree) {
+  SceneObject& second = templates_.Add(std::make_unique<SceneObject>("Second"));
+  second.GetTransform().SetParent(&root_->GetTransform(), false);
+  second.AddComponent<Part>();
+  SceneObject& grandchild = templates_.Add(std::make_unique<SceneObject>("Grandchild"));
+  grandchild.GetTransform().SetParent(&child_->GetTransform(), false);
+  grandchild.AddComponent<Part>();
+  ObjectStore into;
+  std::vector<Component*> made;
+  SceneObject& copy = CopyPlan(*root_).Build(into, &made);
+  std::vector<SceneObject*> walk;
+  detail::CollectSubtree(copy, false, walk);
+  std::vector<Component*> expected;
+  for (SceneObject* o : walk)
+    for (const auto& c : o->Components()) expected.push_back(c.get());
+  EXPECT_EQ(made, expected);
+  EXPECT_EQ(made.size(), 8u) << "four transforms and four components";
+}
+
 }  // namespace

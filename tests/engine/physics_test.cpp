@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -321,6 +322,51 @@ TEST_F(PhysicsTest, OutOfRangeColliderIsLeftOutWithOneErrorAndOthersStillMeet) {
     if (std::string_view(row.error) == "body of [bad]") {
       EXPECT_EQ(bad.GetTransform().Position(), Vec3(3, 0, 20));
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A shape edited by code after its collider came live reaches the contact world at the next
+// step: the shape placed last is kept there and compared with the collider's fields.
+TEST_F(PhysicsTest, AShapeEditedAfterTheColliderCameLiveIsPlacedAnew) {
+  struct Row {
+    const char* why;
+    std::function<void(SceneObject&)> add;   // a shape at the origin that misses the volume
+    std::function<void(SceneObject&)> grow;  // the edit that makes it reach the volume
+  };
+  const Row rows[] = {
+      {"a box made longer", [](SceneObject& o) { o.AddComponent<BoxCollider>()->size = {1, 1, 1}; },
+       [](SceneObject& o) { o.GetComponent<BoxCollider>()->size = {1, 1, 7}; }},
+      {"a sphere made larger", [](SceneObject& o) { o.AddComponent<SphereCollider>()->radius = 0.5f; },
+       [](SceneObject& o) { o.GetComponent<SphereCollider>()->radius = 3.5f; }},
+      {"a capsule turned along the lane",
+       [](SceneObject& o) {
+         auto* c = o.AddComponent<CapsuleCollider>();
+         c->radius = 0.3f;
+         c->height = 7.0f;
+         c->direction = 1;
+       },
+       [](SceneObject& o) { o.GetComponent<CapsuleCollider>()->direction = 2; }},
+      {"a centre moved", [](SceneObject& o) { o.AddComponent<SphereCollider>()->radius = 0.5f; },
+       [](SceneObject& o) { o.GetComponent<SphereCollider>()->center = {0, 0, 3}; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    RestartWorld();
+    ContactCounter& volume = Volume("volume", 3.0f);
+    SceneObject& o = CreateObject("shape");
+    o.SetLayer(7);
+    o.GetTransform().SetPosition({0, 1, 0});
+    o.AddComponent<RigidBody>()->isKinematic = true;
+    row.add(o);
+    world().RunFrames(3);
+    EXPECT_EQ(volume.contacts, 0) << "out of reach as made";
+    row.grow(o);
+    world().RunFrames(3);
+    EXPECT_EQ(volume.contacts, 1) << "the edit reached the contact world";
   }
 }
 

@@ -429,8 +429,12 @@ TEST_F(PhysicsWorldRemoveTest, StaleIdTouchesNothing) {
 
   world.SetPose(old, Vec3(0.0f), kNoTurn);
   world.SetEnabled(old, false);
+  world.SetShape(old, Sphere(4.0f));
+  EXPECT_EQ(world.Shape(old), nullptr) << "a stale id has no shape";
   world.Remove(old);
   EXPECT_TRUE(world.IsValid(now));
+  ASSERT_NE(world.Shape(now), nullptr);
+  EXPECT_EQ(world.Shape(now)->radius, 0.5f) << "the shape it was added with, untouched by the stale id";
   EXPECT_EQ(world.WorldBounds(now).center, Vec3(10, 0, 0));
   const ProxyId trigger = AddAt(Trigger(Sphere(1.0f)), Vec3(10, 0, 0));
   EXPECT_THAT(StepPairs(), testing::ElementsAre(Pair(trigger, now)));

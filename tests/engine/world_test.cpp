@@ -1,9 +1,13 @@
 #include "engine/field_visitor.h"
+#include "engine/navigation.h"
+#include "engine/physics.h"
 #include "engine/world.h"
 #include "tests/engine/engine_fixture.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,20 @@ class Recorder : public Component {
 };
 
 class EarlyRecorder : public Recorder {};
+
+// A contract reached through a virtual base, so the contract sits at an offset in the object.
+struct IProbe {
+  virtual ~IProbe() = default;
+  virtual int Probe() const = 0;
+};
+class Prober : public Component, public virtual IProbe {
+ public:
+  int Probe() const override { return 7; }
+};
+class DerivedProber : public Prober {
+ public:
+  std::string more = "more";
+};
 
 // Points at objects and components, for copies.
 class Linker : public Component {
@@ -232,6 +250,95 @@ TEST_F(WorldTest, LookupsByTypeOnAnObjectItsAncestorsItsDescendantsAndTheScene) 
   EXPECT_EQ(world().FindObjectOfType<Recorder>(), nullptr) << "the scene search sees active objects";
   mid.SetActive(true);
   EXPECT_EQ(world().FindObjectOfType<Recorder>(), early);
+}
+
+// A lookup by a base class or a contract is worked out once per component class and then
+// answered from that class's record: it must keep giving what the cast gives, for every object.
+TEST_F(WorldTest, LookupsByABaseOrAContractGiveWhatTheCastGivesEveryTime) {
+  RegisterComponent<Prober>("Prober");
+  RegisterComponent<DerivedProber>("DerivedProber");
+  struct Row {
+    const char* why;
+    Component* (*add)(SceneObject&);
+  };
+  const Row rows[] = {
+      {"the contract through a virtual base",
+       [](SceneObject& o) -> Component* { return o.AddComponent<Prober>(); }},
+      {"a class derived from one with the contract",
+       [](SceneObject& o) -> Component* { return o.AddComponent<DerivedProber>(); }},
+      {"a class without the contract",
+       [](SceneObject& o) -> Component* { return o.AddComponent<Recorder>(); }},
+      {"a derived class asked for as its base",
+       [](SceneObject& o) -> Component* { return o.AddComponent<EarlyRecorder>(); }},
+  };
+  // Two rounds: the first fills each class's record, the second is answered from it.
+  for (int round = 0; round < 2; ++round)
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.why) + (round == 0 ? ", first" : ", from the record"));
+      SceneObject& parent = CreateObject("parent");
+      SceneObject& o = CreateObject("o");
+      o.GetTransform().SetParent(&parent.GetTransform(), false);
+      Component* c = row.add(o);
+      IProbe* probe = dynamic_cast<IProbe*>(c);
+      Recorder* recorder = dynamic_cast<Recorder*>(c);
+      EXPECT_EQ(o.GetComponent<IProbe>(), probe);
+      EXPECT_EQ(parent.GetComponentInChildren<IProbe>(), probe);
+      EXPECT_EQ(o.GetComponentInParent<IProbe>(), probe);
+      EXPECT_EQ(o.GetComponents<IProbe>().size(), probe ? 1u : 0u);
+      EXPECT_EQ(o.GetComponent<Recorder>(), recorder);
+      EXPECT_EQ(o.GetComponent<Prober>(), dynamic_cast<Prober*>(c));
+      if (probe) {
+        EXPECT_EQ(o.GetComponent<IProbe>()->Probe(), 7);
+      }
+    }
+}
+
+TEST_F(WorldTest, AVisitOfTheDescendantsMeetsWhatTheListWouldHoldInItsOrder) {
+  SceneObject& root = CreateObject("root");
+  SceneObject& a = CreateObject("a");
+  SceneObject& a1 = CreateObject("a1");
+  SceneObject& b = CreateObject("b");
+  a.GetTransform().SetParent(&root.GetTransform(), false);
+  a1.GetTransform().SetParent(&a.GetTransform(), false);
+  b.GetTransform().SetParent(&root.GetTransform(), false);
+  Add(root, "root");
+  Add(a1, "a1");
+  Add(a1, "a1'");
+  Add(b, "b");
+  a.SetActive(false);
+  for (const bool includeInactive : {false, true}) {
+    SCOPED_TRACE(includeInactive ? "inactive included" : "active only");
+    std::vector<Recorder*> visited;
+    root.ForEachComponentInChildren<Recorder>(includeInactive, [&](Recorder& r) { visited.push_back(&r); });
+    EXPECT_EQ(visited, root.GetComponentsInChildren<Recorder>(includeInactive));
+  }
+}
+
+// A batch sized beforehand grows the scene's arrays once, before it is made, and the copies
+// made into that room are the same as any others.
+TEST_F(WorldTest, RoomReservedForABatchOfCopiesHoldsTheWholeBatch) {
+  ObjectStore templates;
+  SceneObject& member = templates.Add(std::make_unique<SceneObject>("member"));
+  SceneObject& model = templates.Add(std::make_unique<SceneObject>("model"));
+  model.GetTransform().SetParent(&member.GetTransform(), false);
+  member.AddComponent<RigidBody>()->isKinematic = true;
+  member.AddComponent<CapsuleCollider>();
+  member.AddComponent<NavAgent>();
+  model.AddComponent<Recorder>()->label = "model";
+  constexpr size_t kCopies = 300;
+  world().ReserveCopies(member, kCopies, kCopies);
+  const void* objects = world().Objects().Objects().data();
+  const Collider* const* colliders = world().Physics().Colliders().data();
+  for (size_t i = 0; i < kCopies; ++i) {
+    world().Instantiate(member, nullptr, false);
+    CreateObject("slot");
+  }
+  EXPECT_EQ(static_cast<const void*>(world().Objects().Objects().data()), objects)
+      << "the object store did not grow during the batch";
+  EXPECT_EQ(world().Physics().Colliders().data(), colliders) << "nor the physics' colliders";
+  EXPECT_EQ(world().Physics().Colliders().size(), kCopies);
+  EXPECT_EQ(world().Navigation().AgentCount(), static_cast<int>(kCopies));
+  EXPECT_EQ(std::count(g_story.begin(), g_story.end(), "model.create"), static_cast<long>(kCopies));
 }
 
 }  // namespace

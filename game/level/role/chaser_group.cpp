@@ -1,6 +1,7 @@
 #include "game/level/role/chaser_group.h"
 
 #include "core/util/object_util.h"
+#include "engine/capacity.h"
 #include "engine/field_visitor.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
@@ -165,6 +166,14 @@ void ChaserGroup::AddChasers(int32_t count) {
     if (!member || member->IsAlive()) continue;
     member->Rebirth();
     if (--count == 0) return;
+  }
+  // A door may add thousands at once: room for all of them first, so the scene's arrays grow
+  // once to the crowd's new size instead of doubling past it.
+  if (Engine::World* world = GetWorld()) {
+    if (ChaserEntity* prefab = soldierEntityPrefab.Get())
+      world->ReserveCopies(prefab->GetSceneObject(), static_cast<size_t>(count), static_cast<size_t>(count));
+    GetTransform().ReserveChildren(static_cast<size_t>(count));
+    Engine::ReserveMore(_entities, static_cast<size_t>(count));
   }
   for (; count > 0; --count)
     if (!SpawnSoldier(_formation->NextPointPosition(), GetTransform())) return;
