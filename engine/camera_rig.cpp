@@ -39,6 +39,8 @@ void VirtualCamera::OnEnabled() {
   Add(rig.cameras_, this);
 }
 
+void VirtualCamera::Activate(const std::string&) { SetEnabled(true); }
+
 void VirtualCamera::OnDisabled() { Remove(GetWorld()->CameraRig().cameras_, this); }
 
 void CameraBrain::OnEnabled() { Add(GetWorld()->CameraRig().brains_, this); }
@@ -129,7 +131,7 @@ void CameraRigSystem::Update() {
 }
 
 void RegisterCameraRigComponents() {
-  RegisterComponent<VirtualCamera>("VirtualCamera");
+  RegisterComponent<VirtualCamera>("VirtualCamera").Method("Activate", &VirtualCamera::Activate);
   RegisterComponent<CameraBrain>("CameraBrain");
   RegisterComponent<DollyPath>("DollyPath");
   RegisterComponent<DollyCart>("DollyCart");

@@ -17,6 +17,7 @@
 #include "engine/math.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -42,6 +43,10 @@ class VirtualCamera final : public Component {
   Ref<Transform> lookAt;     // what the camera turns to face; unset keeps its own rotation
   Vec3 followOffset{0.0f};   // m, world axes, from follow's position
   CameraBody body = CameraBody::Follow;
+
+  // For a timeline's signals: "Activate" enables the camera, so a finale's timeline can cut
+  // to a view of its own; the argument is not used.
+  void Activate(const std::string& unused);
 
   void Fields(FieldVisitor& v) override;
   void OnEnabled() override;

@@ -1,5 +1,6 @@
 #include "engine/camera_rig.h"
 
+#include "engine/timeline.h"
 #include "engine/world.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -109,6 +110,24 @@ TEST_F(CameraRigTest, EnablingAgainCountsAsTheMostRecentForATie) {
   b.priority = 10;  // a priority write alone is no re-enable
   world().RunFrame();
   EXPECT_EQ(brain_->LiveCamera(), &a);
+}
+
+TEST_F(CameraRigTest, ATimelineSignalCutsToACameraItActivates) {
+  NewCamera(10, "run");
+  VirtualCamera& finale = NewCamera(20, "finale");
+  finale.SetEnabled(false);
+  auto& asset = world().CreateAsset<TimelineAsset>();
+  asset.duration = 1.0f;
+  asset.signalTracks = {{"camera", {{0.1f, "Activate", ""}}}};
+  auto* director = world().CreateObject("timeline").AddComponent<TimelineDirector>();
+  director->playOnStart = false;
+  director->asset = &asset;
+  director->SetBinding("camera", &finale.GetSceneObject());
+  world().RunFrame();
+  EXPECT_NE(brain_->LiveCamera(), &finale);
+  director->Play();
+  for (int i = 0; i < 10; ++i) world().RunFrame();
+  EXPECT_EQ(brain_->LiveCamera(), &finale) << "the signal enabled the higher camera";
 }
 
 TEST_F(CameraRigTest, ADestroyedLiveCameraLeavesTheView) {
