@@ -41,36 +41,46 @@ constexpr float kLaneWidth = 12.0f;  // m; the master sways across this much of 
 constexpr float kWideLane = 120.0f;  // m, room for a 10,000-member hexagon at 1 m spacing
 constexpr float kMasterSpeed = 10.0f;  // m/s
 
+// A fresh process state and world with a lane of `laneWidth`, and the catalogue made here:
+// the shipped assets need not hold one.
+std::unique_ptr<Engine::World> LaneWorld(float laneWidth) {
+  Orvo::ResetProcessState();
+  Orvo::RegisterGameComponents();
+  auto world = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR, .seed = 7});
+  auto& settings = world->CreateAsset<Orvo::Global::LevelSettings>();
+  Orvo::Global::LevelInfo info;
+  info.groundWidth = laneWidth;
+  info.chaserCount = 2;  // the spawn routine adds one member; a door adds the rest at once
+  info.chaserSpacing = 1.0f;
+  info.masterSpeed = static_cast<int32_t>(kMasterSpeed);
+  settings.levelInfos = {info};
+  Kest::Core::InstanceContainer::Bind(&settings);
+  Engine::SceneObject& ground = world->CreateObject("ground");
+  ground.SetLayer(world->Project().LayerFromName("LevelGround"));
+  ground.AddComponent<Engine::BoxCollider>()->size = {laneWidth, 1, 100000};
+  return world;
+}
+
+// The shipped chaser template's crowd of `size`, on the current world.
+ChaserGroup& SpawnCrowd(int size) {
+  Engine::SceneObject& crowd = Engine::World::Current().CreateObject("ChaserGroup");
+  crowd.SetActive(false);
+  auto* group = crowd.AddComponent<ChaserGroup>();
+  ChaserEntity* prototype = Engine::Resources::Load<ChaserEntity>("roles/chaser");
+  group->soldierEntityPrefab = prototype;
+  group->bossEntity = Engine::Instantiate(*prototype, &crowd.GetTransform(), false);
+  crowd.SetActive(true);
+  group->SpawnSoldiers(0.0f, nullptr);
+  if (size > 2) group->Count(CountOperator::Add, size - 2);
+  return *group;
+}
+
 // A lane, the shipped chaser template, a crowd of `size` and a master that runs ahead.
 class CrowdScene {
  public:
   explicit CrowdScene(int size, float laneWidth = kLaneWidth) {
-    Orvo::ResetProcessState();
-    Orvo::RegisterGameComponents();
-    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR, .seed = 7});
-    // The catalogue, made here: the shipped assets need not hold one.
-    auto& settings = world_->CreateAsset<Orvo::Global::LevelSettings>();
-    Orvo::Global::LevelInfo info;
-    info.groundWidth = laneWidth;
-    info.chaserCount = 2;  // the spawn routine adds one member; a door adds the rest at once
-    info.chaserSpacing = 1.0f;
-    settings.levelInfos = {info};
-    Kest::Core::InstanceContainer::Bind(&settings);
-
-    Engine::SceneObject& ground = world_->CreateObject("ground");
-    ground.SetLayer(world_->Project().LayerFromName("LevelGround"));
-    ground.AddComponent<Engine::BoxCollider>()->size = {laneWidth, 1, 100000};
-
-    Engine::SceneObject& crowd = world_->CreateObject("ChaserGroup");
-    crowd.SetActive(false);
-    group_ = crowd.AddComponent<ChaserGroup>();
-    ChaserEntity* prototype = Engine::Resources::Load<ChaserEntity>("roles/chaser");
-    group_->soldierEntityPrefab = prototype;
-    group_->bossEntity = Engine::Instantiate(*prototype, &crowd.GetTransform(), false);
-    crowd.SetActive(true);
-    group_->SpawnSoldiers(0.0f, nullptr);
-    if (size > 2) group_->Count(CountOperator::Add, size - 2);
-
+    world_ = LaneWorld(laneWidth);
+    group_ = &SpawnCrowd(size);
     master_ = &world_->CreateObject("master").GetTransform();
     master_->SetPosition(Vec3(0, 0, 4));
   }
@@ -198,32 +208,11 @@ class FinaleScene {
  public:
   enum class Kind { Climb, Stairs };
   FinaleScene(int size, Kind kind) {
-    Orvo::ResetProcessState();
-    Orvo::RegisterGameComponents();
-    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR, .seed = 7});
-    auto& settings = world_->CreateAsset<Orvo::Global::LevelSettings>();
-    Orvo::Global::LevelInfo info;
-    info.groundWidth = kLaneWidth;
-    info.chaserCount = 2;
-    info.chaserSpacing = 1.0f;
-    info.masterSpeed = 10;
-    settings.levelInfos = {info};
-    Kest::Core::InstanceContainer::Bind(&settings);
-
-    Engine::SceneObject& ground = world_->CreateObject("ground");
-    ground.SetLayer(world_->Project().LayerFromName("LevelGround"));
-    ground.AddComponent<Engine::BoxCollider>()->size = {kLaneWidth, 1, 100000};
+    world_ = LaneWorld(kLaneWidth);
+    // The level scene first: the crowd and the master register with it as they are made.
     world_->CreateObject("LevelScene").AddComponent<Orvo::Level::LevelScene>();
     auto* master = Engine::Instantiate(*Engine::Resources::Load<Orvo::Level::Role::Master>("roles/master"));
-    Engine::SceneObject& crowd = world_->CreateObject("ChaserGroup");
-    crowd.SetActive(false);
-    group_ = crowd.AddComponent<ChaserGroup>();
-    ChaserEntity* prototype = Engine::Resources::Load<ChaserEntity>("roles/chaser");
-    group_->soldierEntityPrefab = prototype;
-    group_->bossEntity = Engine::Instantiate(*prototype, &crowd.GetTransform(), false);
-    crowd.SetActive(true);
-    group_->SpawnSoldiers(0.0f, nullptr);
-    if (size > 2) group_->Count(CountOperator::Add, size - 2);
+    group_ = &SpawnCrowd(size);
     // The agents take the crowd into the lane, as the run would have.
     world_->RunFrames(10);
     float front = 0.0f;
