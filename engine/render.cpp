@@ -3,6 +3,7 @@
 #include "engine/component_type.h"
 #include "engine/log.h"
 #include "engine/project_settings.h"
+#include "engine/resources.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
 
@@ -39,19 +40,6 @@ uint64_t SetAtIn(const std::vector<Material::Param<T>>& params, std::string_view
   return p ? p->setAt : 0;
 }
 
-// Why a shader source path may not be used, or empty when it may. It is read from the asset
-// folder by the window, so it must not reach anything outside it.
-std::string SourcePathProblem(const std::string& path) {
-  const fs::path p = fs::path(path).lexically_normal();
-  bool leaves = p.is_absolute() || p.has_root_name() || path.find('\\') != std::string::npos ||
-                path.find('\0') != std::string::npos;
-  for (const auto& part : p)
-    if (part == "..") leaves = true;
-  if (leaves) return "path '" + path + "' leaves the asset folder";
-  if (p.empty() || p == "." || !p.has_filename()) return "path '" + path + "' names no file";
-  return {};
-}
-
 // How a blit through `material` names its picture.
 std::string MaterialLabel(const Material& material) {
   const Shader* s = material.shader.Get();
@@ -83,7 +71,7 @@ bool Shader::Validate(std::string& problem) const {
   }
   for (const auto& [stage, path] : {std::pair{"vertex", &source.vertex},
                                     std::pair{"fragment", &source.fragment}}) {
-    const std::string why = SourcePathProblem(*path);
+    const std::string why = AssetFilePathProblem(*path);
     if (!why.empty()) {
       problem = std::string("field 'source.") + stage + "': " + why;
       return false;
@@ -94,23 +82,11 @@ bool Shader::Validate(std::string& problem) const {
 
 std::vector<std::string> Shader::SourceFileProblems(const fs::path& assetRoot) const {
   std::vector<std::string> problems;
-  std::error_code ec;
-  const fs::path root = fs::weakly_canonical(assetRoot, ec);
   for (const auto& [stage, path] : {std::pair{"vertex", &source.vertex},
                                     std::pair{"fragment", &source.fragment}}) {
     if (path->empty()) continue;
-    const std::string field = std::string("field 'source.") + stage + "': ";
-    std::string why = SourcePathProblem(*path);
-    if (why.empty()) {
-      // Links inside the folder must not lead out of it either.
-      const fs::path file = fs::weakly_canonical(assetRoot / *path, ec);
-      const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-      if (rootEnd != root.end())
-        why = "path '" + *path + "' leads out of the asset folder";
-      else if (!fs::is_regular_file(file, ec))
-        why = "no file '" + *path + "' in the asset folder";
-    }
-    if (!why.empty()) problems.push_back(field + why);
+    if (std::string why = AssetFileProblem(assetRoot, *path); !why.empty())
+      problems.push_back(std::string("field 'source.") + stage + "': " + why);
   }
   return problems;
 }

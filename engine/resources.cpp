@@ -22,12 +22,43 @@ Resources::Resources(World& world, std::string root) : world_(world), root_(std:
 
 Resources::~Resources() = default;
 
+namespace {
+
+// Leaves the folder by its text alone: absolute, a root name, "..", a backslash or a NUL.
+bool LeavesByText(std::string_view path, const fs::path& normal) {
+  if (normal.is_absolute() || normal.has_root_name() || path.find('\\') != std::string_view::npos ||
+      path.find('\0') != std::string_view::npos)
+    return true;
+  for (const auto& part : normal)
+    if (part == "..") return true;
+  return false;
+}
+
+}  // namespace
+
+std::string AssetFilePathProblem(std::string_view path) {
+  const fs::path p = fs::path(std::string(path)).lexically_normal();
+  if (LeavesByText(path, p)) return "path '" + std::string(path) + "' leaves the asset folder";
+  if (p.empty() || p == "." || !p.has_filename()) return "path '" + std::string(path) + "' names no file";
+  return {};
+}
+
+std::string AssetFileProblem(const fs::path& assetRoot, std::string_view path) {
+  std::string why = AssetFilePathProblem(path);
+  if (!why.empty()) return why;
+  std::error_code ec;
+  // Links inside the folder must not lead out of it either.
+  const fs::path root = fs::weakly_canonical(assetRoot, ec);
+  const fs::path file = fs::weakly_canonical(assetRoot / fs::path(std::string(path)), ec);
+  const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  if (rootEnd != root.end()) return "path '" + std::string(path) + "' leads out of the asset folder";
+  if (!fs::is_regular_file(file, ec)) return "no file '" + std::string(path) + "' in the asset folder";
+  return {};
+}
+
 std::optional<fs::path> Resources::Resolve(std::string_view path, std::string& error) const {
   const fs::path p = fs::path(std::string(path)).lexically_normal();
-  bool leaves = p.is_absolute() || p.has_root_name() || path.find('\\') != std::string_view::npos ||
-                path.find('\0') != std::string_view::npos;
-  for (const auto& part : p)
-    if (part == "..") leaves = true;
+  bool leaves = LeavesByText(path, p);
   if (!leaves) {
     // Links inside the folder must not lead out of it either.
     std::error_code ec;

@@ -24,6 +24,13 @@ class World;
 class SceneObject;
 class ObjectStore;
 
+// Why `path` can not name a file inside an asset folder: it leaves it (absolute, a root name,
+// "..", a backslash or a NUL) or names no file; empty when it is fine. Checked by text only.
+std::string AssetFilePathProblem(std::string_view path);
+// As AssetFilePathProblem, and also that the file exists under `assetRoot` and no link on the
+// way leads out of it.
+std::string AssetFileProblem(const std::filesystem::path& assetRoot, std::string_view path);
+
 class Resources {
  public:
   Resources(World& world, std::string root);

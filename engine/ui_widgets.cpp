@@ -2,6 +2,7 @@
 
 #include "engine/component_type.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/type_name.h"
@@ -19,14 +20,7 @@ namespace fs = std::filesystem;
 // Why a picture path can not be read from inside the asset folder, or empty.
 std::string PicturePathProblem(const std::string& path) {
   if (path.empty()) return "a sprite needs a picture file";
-  const fs::path p = fs::path(path).lexically_normal();
-  bool leaves = p.is_absolute() || p.has_root_name() || path.find('\\') != std::string::npos ||
-                path.find('\0') != std::string::npos;
-  for (const auto& part : p)
-    if (part == "..") leaves = true;
-  if (leaves) return "path '" + path + "' leaves the asset folder";
-  if (p == "." || !p.has_filename()) return "path '" + path + "' names no file";
-  return {};
+  return AssetFilePathProblem(path);
 }
 
 // Calls `visit` for each enabled canvas group on `object` and above, nearest first, until it
@@ -53,18 +47,7 @@ bool Sprite::Validate(std::string& problem) const {
 }
 
 std::string Sprite::TextureFileProblem(const fs::path& assetRoot) const {
-  std::string why = PicturePathProblem(texture);
-  if (why.empty()) {
-    std::error_code ec;
-    // Links inside the folder must not lead out of it either.
-    const fs::path root = fs::weakly_canonical(assetRoot, ec);
-    const fs::path file = fs::weakly_canonical(assetRoot / texture, ec);
-    const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-    if (rootEnd != root.end())
-      why = "path '" + texture + "' leads out of the asset folder";
-    else if (!fs::is_regular_file(file, ec))
-      why = "no file '" + texture + "' in the asset folder";
-  }
+  const std::string why = texture.empty() ? PicturePathProblem(texture) : AssetFileProblem(assetRoot, texture);
   return why.empty() ? why : "field 'texture': " + why;
 }
 

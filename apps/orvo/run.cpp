@@ -62,6 +62,18 @@ bool LoadInput(const Options& o, std::optional<Engine::InputScript>& script) {
   return false;
 }
 
+// The input script of `o` loaded, if it names one, and every type registered; false, with the
+// usage error in `result`, for a script that does not load.
+bool Prepare(const Options& o, std::optional<Engine::InputScript>& script, RunResult& result) {
+  if (!LoadInput(o, script)) {
+    result.exitCode = kUsageError;
+    return false;
+  }
+  Orvo::RegisterGameComponents();
+  RegisterDemoComponents();
+  return true;
+}
+
 RunResult& Finish(RunResult& result, int code, StoryPrinter& story, const Engine::World& world) {
   story.EndFrame();
   result.exitCode = code;
@@ -108,12 +120,7 @@ int RunHeadless(const Options& o) { return (o.all ? PlayAll(o, stdout) : PlayHea
 RunResult PlayHeadless(const Options& o, std::FILE* out) {
   RunResult result;
   std::optional<Engine::InputScript> script;
-  if (!LoadInput(o, script)) {
-    result.exitCode = kUsageError;
-    return result;
-  }
-  Orvo::RegisterGameComponents();
-  RegisterDemoComponents();
+  if (!Prepare(o, script, result)) return result;
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
   StoryPrinter story(o.json, out);
   const auto finish = [&](int code) { return Finish(result, code, story, world); };
@@ -142,12 +149,7 @@ RunResult PlayHeadless(const Options& o, std::FILE* out) {
 RunResult PlayAll(const Options& o, std::FILE* out) {
   RunResult result;
   std::optional<Engine::InputScript> script;
-  if (!LoadInput(o, script)) {
-    result.exitCode = kUsageError;
-    return result;
-  }
-  Orvo::RegisterGameComponents();
-  RegisterDemoComponents();
+  if (!Prepare(o, script, result)) return result;
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
   StoryPrinter story(o.json, out);
   const int first = o.level.value_or(1);
