@@ -13,14 +13,45 @@ namespace Engine {
 namespace {
 
 using detail::InsideRef;
+using detail::PendingChild;
 using detail::TapeValue;
 using InsideMap = std::unordered_map<const Object*, InsideRef>;
+// Children left out of the copy, each with the index of the node it hangs under.
+using LeftOutMap = std::unordered_map<const Object*, uint32_t>;
+
+// Counts, per object, the plain references to it and the ChildRef fields that point at it.
+class RefCounter final : public FieldVisitor {
+ public:
+  struct Counts {
+    int plain = 0;
+    int child = 0;
+  };
+  std::unordered_map<const Object*, Counts> counts;
+
+  void Visit(std::string_view, bool&) override {}
+  void Visit(std::string_view, int32_t&) override {}
+  void Visit(std::string_view, float&) override {}
+  void Visit(std::string_view, std::string&) override {}
+  void Visit(std::string_view, Vec2&) override {}
+  void Visit(std::string_view, Vec3&) override {}
+  void Visit(std::string_view, Vec4&) override {}
+  void Visit(std::string_view, Rgba&) override {}
+  void Visit(std::string_view, RefField& v) override {
+    if (Object* o = v.Get()) ++(v.AsChildRef() ? counts[o].child : counts[o].plain);
+  }
+  void Visit(std::string_view, EnumField&) override {}
+  void Visit(std::string_view, ListField& v) override {
+    for (size_t i = 0; i < v.Size(); ++i) v.VisitElement(i, *this);
+  }
+  void Visit(std::string_view, StructField& v) override { v.VisitFields(*this); }
+};
 
 // Records the fields of one component in visiting order; references into the copied tree become
 // indices, others stay as handles (a reference destroyed before a copy is made reads as empty).
 class TapeWriter final : public FieldVisitor {
  public:
-  TapeWriter(std::vector<TapeValue>& tape, const InsideMap* inside) : tape_(tape), inside_(inside) {}
+  TapeWriter(std::vector<TapeValue>& tape, const InsideMap* inside, const LeftOutMap* leftOut = nullptr)
+      : tape_(tape), inside_(inside), leftOut_(leftOut) {}
   void Visit(std::string_view, bool& v) override { tape_.emplace_back(v); }
   void Visit(std::string_view, int32_t& v) override { tape_.emplace_back(v); }
   void Visit(std::string_view, float& v) override { tape_.emplace_back(v); }
@@ -30,6 +61,10 @@ class TapeWriter final : public FieldVisitor {
   void Visit(std::string_view, Vec4& v) override { tape_.emplace_back(v); }
   void Visit(std::string_view, Rgba& v) override { tape_.emplace_back(v); }
   void Visit(std::string_view, RefField& v) override {
+    if (ChildRef* child = v.AsChildRef()) {
+      if (WritePending(*child)) return;
+      if (child->IsPending()) child->Get();  // its parent is not copied: the copy points at it
+    }
     Object* o = v.Get();
     if (inside_ && o) {
       const auto it = inside_->find(o);
@@ -48,8 +83,27 @@ class TapeWriter final : public FieldVisitor {
   void Visit(std::string_view, StructField& v) override { v.VisitFields(*this); }
 
  private:
+  // A child left out of this copy, or one an earlier copy left out and that hangs inside this
+  // one, stays to be made by the copy's own field.
+  bool WritePending(const ChildRef& child) {
+    if (const SceneObject* original = child.PendingOriginal()) {
+      if (!inside_) return false;
+      const auto it = inside_->find(child.PendingParent());
+      if (it == inside_->end()) return false;
+      tape_.emplace_back(PendingChild{Ref<Object>(const_cast<SceneObject*>(original)), it->second.node});
+      return true;
+    }
+    const SceneObject* made = child.IfMade();
+    if (!leftOut_ || !made) return false;
+    const auto it = leftOut_->find(made);
+    if (it == leftOut_->end()) return false;
+    tape_.emplace_back(PendingChild{Ref<Object>(const_cast<SceneObject*>(made)), it->second});
+    return true;
+  }
+
   std::vector<TapeValue>& tape_;
   const InsideMap* inside_;
+  const LeftOutMap* leftOut_;
 };
 
 // Plays a tape back into a component of the same class, resolving indices into the new copy.
@@ -72,6 +126,15 @@ class TapeReader final : public FieldVisitor {
     if (const auto* inside = std::get_if<InsideRef>(&t)) {
       assert(resolve_);
       v.Set((*resolve_)(*inside));
+    } else if (const auto* pending = std::get_if<PendingChild>(&t)) {
+      assert(resolve_);
+      auto* original = static_cast<SceneObject*>(pending->original.Get());
+      auto* parent = static_cast<Transform*>((*resolve_)({pending->parentNode, InsideRef::kTransformPart}));
+      ChildRef* child = v.AsChildRef();
+      if (child && original && parent)
+        child->SetPending(*original, *parent);
+      else
+        v.Set(nullptr);  // the original is gone: nothing is left to make
     } else {
       v.Set(std::get<Ref<Object>>(t).Get());
     }
@@ -99,11 +162,52 @@ class TapeReader final : public FieldVisitor {
 
 // ---- the plan ----
 
-CopyPlan::CopyPlan(const SceneObject& original) {
+namespace {
+
+// A child nothing needs until something shows it: inactive, with no components and no children.
+bool IsHiddenLeaf(const SceneObject& o) {
+  return !o.IsActiveSelf() && o.Components().size() == 1 && o.GetTransform().ChildCount() == 0;
+}
+
+// The hidden children of `root`'s tree that only ChildRef fields point at.
+std::unordered_map<const Object*, bool> ChildrenOnDemand(const SceneObject& root) {
+  std::vector<const SceneObject*> all;
+  const std::function<void(const SceneObject&)> collect = [&](const SceneObject& o) {
+    all.push_back(&o);
+    for (const Transform* child : o.GetTransform().Children()) collect(child->GetSceneObject());
+  };
+  collect(root);
+  RefCounter counter;
+  for (const SceneObject* o : all)
+    for (const auto& c : o->Components()) c->Fields(counter);  // the counter only reads
+  std::unordered_map<const Object*, bool> onDemand;
+  for (const SceneObject* o : all) {
+    if (o == &root || !IsHiddenLeaf(*o)) continue;
+    const auto object = counter.counts.find(o);
+    const auto transform = counter.counts.find(&o->GetTransform());
+    const bool pointedAtByChild = object != counter.counts.end() && object->second.child > 0;
+    const bool pointedAtOtherwise = (object != counter.counts.end() && object->second.plain > 0) ||
+                                    transform != counter.counts.end();
+    if (pointedAtByChild && !pointedAtOtherwise) onDemand[o] = true;
+  }
+  return onDemand;
+}
+
+}  // namespace
+
+CopyPlan::CopyPlan(const SceneObject& original, bool hiddenChildrenOnDemand) {
   InsideMap inside;
+  LeftOutMap leftOut;
+  const auto onDemand = hiddenChildrenOnDemand ? ChildrenOnDemand(original)
+                                               : std::unordered_map<const Object*, bool>{};
   std::vector<const Component*> sources;  // beside parts_, for the field walk
   // Depth first, parents before children: the order in which copies are made.
   const std::function<void(const SceneObject&, int32_t)> add = [&](const SceneObject& o, int32_t parent) {
+    if (onDemand.contains(&o)) {
+      leftOut[&o] = static_cast<uint32_t>(parent);
+      --nodes_[static_cast<size_t>(parent)].childCount;
+      return;
+    }
     const Transform& t = o.GetTransform();
     const auto index = static_cast<uint32_t>(nodes_.size());
     Node n{parent,
@@ -129,7 +233,7 @@ CopyPlan::CopyPlan(const SceneObject& original) {
     for (const Transform* child : t.Children()) add(child->GetSceneObject(), static_cast<int32_t>(index));
   };
   add(original, -1);
-  TapeWriter w(tape_, &inside);
+  TapeWriter w(tape_, &inside, &leftOut);
   for (size_t i = 0; i < parts_.size(); ++i) {
     parts_[i].tapeBegin = static_cast<uint32_t>(tape_.size());
     // Fields() is not const, but the writer only reads.
@@ -213,7 +317,7 @@ const CopyPlan& CopyPlanCache::For(const SceneObject& original) {
   Entry& e = plans_[&original];
   // A new object at the address of a destroyed template must not inherit its plan.
   if (!e.plan || e.original.Get() != &original) {
-    e.plan = std::make_unique<CopyPlan>(original);
+    e.plan = std::make_unique<CopyPlan>(original, true);
     e.original = const_cast<SceneObject*>(&original);
   }
   return *e.plan;

@@ -32,17 +32,27 @@ struct InsideRef {
   uint32_t node;
   int32_t part;
 };
+// A ChildRef whose child the copy leaves out: made later from `original` under the transform
+// of node `parentNode`.
+struct PendingChild {
+  Ref<Object> original;
+  uint32_t parentNode;
+};
 using TapeValue = std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Vec4, Rgba,
-                               InsideRef, Ref<Object>, size_t>;
+                               InsideRef, Ref<Object>, size_t, PendingChild>;
 }  // namespace detail
 
 // What a copy of one object tree consists of: the nodes in creation order (parents first), each
 // with its values and component classes, and every component's fields in visiting order, with
 // references into the tree already turned into node and component indices. The original's
 // state is read when the plan is made; later changes to it are not seen.
+//
+// With `hiddenChildrenOnDemand`, a hidden child that only ChildRef fields point at (inactive, no
+// components, no children of its own: an effect to show at a death, say) is left out of the
+// copies; those fields make it when first used. A crowd of thousands mostly never needs them.
 class CopyPlan {
  public:
-  explicit CopyPlan(const SceneObject& original);
+  explicit CopyPlan(const SceneObject& original, bool hiddenChildrenOnDemand = false);
 
   // Builds the copy in `into` (not yet live) and returns its root. The root takes the original's
   // local values and has no parent. `made`, when given, receives every component of the copy,
@@ -85,7 +95,8 @@ class CopyPlan {
 };
 
 // The plans of templates (objects outside any running scene), one per template and kept while
-// it lives, so a door that spawns thousands of copies walks its template once. Objects of the
+// it lives, so a door that spawns thousands of copies walks its template once. Their hidden
+// children wait for first use (see CopyPlan). Objects of the
 // running scene change as it plays: their copies take a fresh plan each time.
 class CopyPlanCache {
  public:

@@ -13,6 +13,19 @@ bool RefField::SetFromSceneObject(SceneObject& object) {
   return false;
 }
 
+Object* detail::ChildRefAdapter::Get() const { return ref_.IfMade(); }
+
+bool detail::ChildRefAdapter::Set(Object* target) {
+  if (!target) {
+    ref_ = ChildRef();
+    return true;
+  }
+  auto* o = dynamic_cast<SceneObject*>(target);
+  if (!o) return false;
+  ref_ = ChildRef(o);
+  return true;
+}
+
 std::string detail::RefTypeName(const std::type_info& type) { return SimpleName(type); }
 
 }  // namespace Engine

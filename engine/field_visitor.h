@@ -4,6 +4,7 @@
 //   2. Enums name their values once with ENGINE_ENUM_NAMES; records give a Fields method.
 #pragma once
 
+#include "engine/child_ref.h"
 #include "engine/math.h"
 #include "engine/object.h"
 
@@ -47,6 +48,8 @@ class RefField {
   virtual std::string TypeName() const = 0;
   // The scene object itself, or its first component of the referenced type.
   bool SetFromSceneObject(SceneObject& object);
+  // The field itself when it is a ChildRef, which a copy may leave pending.
+  virtual ChildRef* AsChildRef() { return nullptr; }
 };
 
 class EnumField {
@@ -137,6 +140,19 @@ class RefAdapter final : public RefField {
   Ref<T>& ref_;
 };
 
+// A ChildRef reads and writes as a reference to a scene object; Get() never makes the child.
+class ChildRefAdapter final : public RefField {
+ public:
+  explicit ChildRefAdapter(ChildRef& r) : ref_(r) {}
+  Object* Get() const override;
+  bool Set(Object* target) override;
+  std::string TypeName() const override { return "SceneObject"; }
+  ChildRef* AsChildRef() override { return &ref_; }
+
+ private:
+  ChildRef& ref_;
+};
+
 template <class E>
 class EnumAdapter final : public EnumField {
  public:
@@ -198,6 +214,9 @@ void FieldVisitor::Field(std::string_view name, T& value) {
   } else if constexpr (std::is_enum_v<T>) {
     detail::EnumAdapter<T> a(value);
     Visit(name, static_cast<EnumField&>(a));
+  } else if constexpr (std::is_same_v<T, ChildRef>) {
+    detail::ChildRefAdapter a(value);
+    Visit(name, static_cast<RefField&>(a));
   } else if constexpr (detail::IsRef<T>::value) {
     detail::RefAdapter<typename detail::IsRef<T>::Target> a(value);
     Visit(name, static_cast<RefField&>(a));

@@ -119,6 +119,7 @@ class SceneObject final : public Object {
   friend class Transform;
   friend class Component;
   friend class CopyPlan;
+  friend class ChildRef;
   using Matcher = void* (*)(Component*);
   void* FindInChildren(bool includeInactive, Matcher match) const;
   void* FindInParent(Matcher match) const;

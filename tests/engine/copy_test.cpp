@@ -199,4 +199,117 @@ TEST_F(CopyPlanTest, TheBuildListsTheCopysComponentsInTheOrderOfAWalkOfItsTree) 
   EXPECT_EQ(made.size(), 8u) << "four transforms and four components";
 }
 
+// A hidden effect that copies may leave out: the ChildRef that shows it, and a plain reference
+// that may point at it too.
+class Effects : public Component {
+ public:
+  ChildRef fx;
+  Ref<Object> plain;
+  void Fields(FieldVisitor& v) override {
+    v.Field("fx", fx);
+    v.Field("plain", plain);
+  }
+};
+
+enum class FxShape { HiddenLeaf, Active, WithComponent, WithChild, AlsoPlain, TransformPointedAt, NoChildRef };
+
+class ChildOnDemandTest : public EngineFixture {
+ protected:
+  ChildOnDemandTest() {
+    RegisterComponent<Part>("Part");
+    RegisterComponent<Effects>("Effects");
+  }
+  // A template with a model child and an effect child shaped as asked, after the model.
+  SceneObject& Template(FxShape shape) {
+    SceneObject& root = templates_.Add(std::make_unique<SceneObject>("Chaser"));
+    SceneObject& model = templates_.Add(std::make_unique<SceneObject>("Model"));
+    model.GetTransform().SetParent(&root.GetTransform(), false);
+    model.AddComponent<Part>();
+    SceneObject& fx = templates_.Add(std::make_unique<SceneObject>("DeathEffect"));
+    fx.GetTransform().SetParent(&root.GetTransform(), false);
+    fx.GetTransform().SetLocalPosition({0, 0.8f, 0});
+    fx.SetActive(shape == FxShape::Active);
+    if (shape == FxShape::WithComponent) fx.AddComponent<Part>();
+    if (shape == FxShape::WithChild)
+      templates_.Add(std::make_unique<SceneObject>("Spark")).GetTransform().SetParent(&fx.GetTransform(), false);
+    auto* effects = root.AddComponent<Effects>();
+    if (shape != FxShape::NoChildRef) effects->fx = &fx;
+    if (shape == FxShape::AlsoPlain) effects->plain = &fx;
+    if (shape == FxShape::TransformPointedAt) effects->plain = &fx.GetTransform();
+    return root;
+  }
+
+  ObjectStore templates_;
+};
+
+TEST_F(ChildOnDemandTest, CopiesLeaveOutOnlyHiddenLeavesThatNothingButAChildRefPointsAt) {
+  struct Row {
+    FxShape shape;
+    bool leftOut;
+    const char* why;
+  };
+  const Row rows[] = {
+      {FxShape::HiddenLeaf, true, "inactive, bare and only shown through its ChildRef"},
+      {FxShape::Active, false, "an active child is seen at once"},
+      {FxShape::WithComponent, false, "a component may have work to do while hidden"},
+      {FxShape::WithChild, false, "a child with children of its own is more than a marker"},
+      {FxShape::AlsoPlain, false, "a plain reference must point at the copy's own child at once"},
+      {FxShape::TransformPointedAt, false, "so must a reference to its transform"},
+      {FxShape::NoChildRef, false, "nothing would make it later"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    SceneObject& copy = world().Instantiate(Template(row.shape), nullptr, false);
+    EXPECT_EQ(copy.GetTransform().ChildCount(), row.leftOut ? 1 : 2);
+    EXPECT_EQ(copy.GetTransform().Child(0)->GetSceneObject().Name(), "Model");
+    const ChildRef& fx = copy.GetComponent<Effects>()->fx;
+    EXPECT_EQ(fx.IsPending(), row.leftOut);
+    if (row.shape != FxShape::NoChildRef) {
+      EXPECT_TRUE(fx) << "a child to use, made or not";
+      EXPECT_EQ(fx.IfMade() == nullptr, row.leftOut);
+    }
+  }
+}
+
+TEST_F(ChildOnDemandTest, AChildLeftOutIsMadeAtFirstUseUnderItsCopyAtTheTemplatesPlace) {
+  SceneObject& parent = CreateObject("crowd");
+  parent.GetTransform().SetPosition({0, 0, 10});
+  SceneObject& copy = world().Instantiate(Template(FxShape::HiddenLeaf), &parent.GetTransform(), false);
+  copy.GetTransform().SetLocalPosition({2, 0, 0});
+  ChildRef& fx = copy.GetComponent<Effects>()->fx;
+  SceneObject* made = fx.Get();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Name(), "DeathEffect");
+  EXPECT_EQ(made->GetTransform().Parent(), &copy.GetTransform());
+  EXPECT_EQ(made->GetTransform().Position(), Vec3(2, 0.8f, 10));
+  EXPECT_TRUE(made->IsLive());
+  EXPECT_FALSE(made->IsActiveSelf()) << "hidden, as in the template";
+  EXPECT_FALSE(fx.IsPending());
+  EXPECT_EQ(fx.Get(), made) << "made once";
+  EXPECT_EQ(fx.IfMade(), made);
+  EXPECT_EQ(copy.GetTransform().ChildCount(), 2);
+}
+
+TEST_F(ChildOnDemandTest, APendingChildFollowsItsCopyIntoFurtherCopiesAndDiesWithIt) {
+  SceneObject& tpl = Template(FxShape::HiddenLeaf);
+  SceneObject& first = world().Instantiate(tpl, nullptr, false);
+  // A copy of a scene object is walked afresh; its pending child stays pending, under the new copy.
+  SceneObject& second = world().Instantiate(first, nullptr, false);
+  ChildRef& fx = second.GetComponent<Effects>()->fx;
+  ASSERT_TRUE(fx.IsPending());
+  EXPECT_EQ(fx.PendingParent(), &second.GetTransform());
+  EXPECT_EQ(fx->GetTransform().Parent(), &second.GetTransform());
+  // A one-off copy, as the scene loader makes of placed templates, keeps every child.
+  ObjectStore loose;
+  SceneObject& full = CopyHierarchy(tpl, loose);
+  EXPECT_EQ(full.GetTransform().ChildCount(), 2);
+  EXPECT_EQ(full.GetComponent<Effects>()->fx.IfMade(), &full.GetTransform().Child(1)->GetSceneObject());
+
+  const ChildRef gone = first.GetComponent<Effects>()->fx;  // a copy: the field goes with its object
+  Destroy(first);
+  world().RunFrame();
+  EXPECT_FALSE(gone) << "nowhere left to hang it";
+  EXPECT_EQ(gone.Get(), nullptr);
+}
+
 }  // namespace

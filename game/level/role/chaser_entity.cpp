@@ -26,8 +26,7 @@ void ChaserEntity::Fields(Engine::FieldVisitor& v) {
 
 void ChaserEntity::Init(IChaserGroup* owner) {
   RoleEntity<IChaserGroup>::Init(owner);
-  if (m_particle) m_particle->SetActive(false);
-  if (m_particleFloor) m_particleFloor->SetActive(false);
+  HideParticles();
   m_navMeshAgent = GetComponent<Engine::NavAgent>();
 }
 
@@ -64,6 +63,12 @@ void ChaserEntity::HideNavMeshAgent(bool disablePhysics) {
   if (disablePhysics) DisablePhysics();
 }
 
+void ChaserEntity::HideParticles() {
+  // An effect not made yet is hidden already.
+  if (Engine::SceneObject* fx = m_particle.IfMade()) fx->SetActive(false);
+  if (Engine::SceneObject* fx = m_particleFloor.IfMade()) fx->SetActive(false);
+}
+
 void ChaserEntity::ShowDeadParticle() {
   if (m_particle) m_particle->SetActive(true);
   if (!m_particleFloor) return;
@@ -93,8 +98,7 @@ void ChaserEntity::HideEntity() { GetSceneObject().SetActive(false); }
 
 void ChaserEntity::Rebirth() {
   if (IsAlive()) return;
-  if (m_particle) m_particle->SetActive(false);
-  if (m_particleFloor) m_particleFloor->SetActive(false);
+  HideParticles();
   // The hide of the death being undone would otherwise take the revived chaser away again.
   CancelInvoke("HideEntity");
   _deathReported = false;

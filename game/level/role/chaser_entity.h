@@ -2,6 +2,7 @@
 // its own walk onto the finale stairs, the push of a hammer blow, death off the ground.
 #pragma once
 
+#include "engine/child_ref.h"
 #include "game/level/role/floor_splats.h"
 #include "game/level/role/role_entity.h"
 
@@ -17,8 +18,9 @@ namespace Orvo::Level::Role {
 
 class ChaserEntity : public RoleEntity<IChaserGroup>, public virtual IChaserEntity {
  public:
-  Engine::Ref<Engine::SceneObject> m_particle;
-  Engine::Ref<Engine::SceneObject> m_particleFloor;
+  // Hidden until a death shows them; a crowd's copies make them only then.
+  Engine::ChildRef m_particle;
+  Engine::ChildRef m_particleFloor;
   Engine::Ref<Engine::SceneObject> m_target;
   Engine::Ref<Engine::SceneObject> m_center;
   Engine::Ref<Engine::NavAgent> m_navMeshAgent;
@@ -56,6 +58,8 @@ class ChaserEntity : public RoleEntity<IChaserGroup>, public virtual IChaserEnti
   void OnTriggerContact(Engine::Collider& other) override;
 
  private:
+  void HideParticles();
+
   int32_t _attackHash = Engine::Animator::StringToHash("attack");
   // Splats of a chaser without a crowd; made at its first death.
   std::unique_ptr<FloorSplats> _ownSplats;

@@ -88,6 +88,22 @@ TEST_F(ChaserEntityTest, ARevivalCancelsThePendingHideOfTheDeathItUndoes) {
   EXPECT_EQ(owner_->alive, 1);
 }
 
+// Thousands of members never die: their effects cost nothing until a death shows them.
+TEST_F(ChaserEntityTest, ALivingChaserCarriesNoEffectObjectsUntilItsFirstDeath) {
+  EXPECT_EQ(chaser_->GetTransform().ChildCount(), 1) << "only the model";
+  EXPECT_EQ(chaser_->m_particle.IfMade(), nullptr);
+  chaser_->Rebirth();
+  chaser_->Init(owner_);
+  EXPECT_EQ(chaser_->m_particle.IfMade(), nullptr) << "hiding an effect does not make it";
+  chaser_->GetTransform().SetPosition(Vec3(2, 0, 3));
+  chaser_->GoDie();
+  Engine::SceneObject* fx = chaser_->m_particle.IfMade();
+  ASSERT_NE(fx, nullptr);
+  EXPECT_TRUE(fx->IsActiveSelf());
+  ExpectNear(fx->GetTransform().Position(), Vec3(2, 0.8f, 3));
+  EXPECT_EQ(CountActiveRoots("FloorSplat"), 1);
+}
+
 TEST_F(ChaserEntityTest, DyingAgainLeavesAnotherSplatButReportsOnce) {
   chaser_->GetTransform().SetPosition(Vec3(2, 0, 3));
   chaser_->GoDie();
