@@ -12,6 +12,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // One frame of navigation, in phases, each a flat loop over the packed agents:
 //   1. Steer: read each agent's place from its transform (something else may have moved it),
 //      turn the velocity towards the destination within the acceleration, move, clamp to the
@@ -230,25 +234,92 @@ void NavigationSystem::Update(float dt) {
   WriteBack();
 }
 
+// Turned towards the destination (slowing on the last stretch so the agent does not orbit it)
+// within what the acceleration allows.
+Vec3 NavigationSystem::SteeredVelocity(const Agent& a, float dt) {
+  Vec3 desired(0.0f);
+  if (a.hasDestination) {
+    const Vec3 to = a.destination - a.position;
+    const float dist = Len(to);
+    if (dist > std::max(a.stoppingDistance, 1e-4f)) {
+      const float brake = std::sqrt(2.0f * std::max(a.acceleration, 1e-3f) * dist);
+      desired = to / dist * std::min({a.speed, brake, dist / dt});
+    }
+  }
+  const Vec3 dv = desired - a.velocity;
+  const float maxDv = a.acceleration * dt;
+  const float l = Len(dv);
+  return a.velocity + (l > maxDv ? dv * (maxDv / l) : dv);
+}
+
+#if defined(__SSE2__)
+// SteeredVelocity for four agents at once, with the same operations in the same order lane by
+// lane, so every result is bit for bit the one-at-a-time one: square roots and divisions set
+// the pace of steering, and four of them cost about what one does.
+void NavigationSystem::SteeredVelocities4(const Agent* a, float dt, Vec3* out) {
+  const auto lanes = [a](auto field) {
+    return _mm_setr_ps(field(a[0]), field(a[1]), field(a[2]), field(a[3]));
+  };
+  const __m128 px = lanes([](const Agent& g) { return g.position.x; });
+  const __m128 py = lanes([](const Agent& g) { return g.position.y; });
+  const __m128 pz = lanes([](const Agent& g) { return g.position.z; });
+  const __m128 vx = lanes([](const Agent& g) { return g.velocity.x; });
+  const __m128 vy = lanes([](const Agent& g) { return g.velocity.y; });
+  const __m128 vz = lanes([](const Agent& g) { return g.velocity.z; });
+  const __m128 acc = lanes([](const Agent& g) { return g.acceleration; });
+  const __m128 speed = lanes([](const Agent& g) { return g.speed; });
+  const __m128 stop = lanes([](const Agent& g) { return g.stoppingDistance; });
+  const __m128 has = _mm_castsi128_ps(_mm_cmpgt_epi32(
+      _mm_setr_epi32(a[0].hasDestination != 0, a[1].hasDestination != 0, a[2].hasDestination != 0,
+                     a[3].hasDestination != 0),
+      _mm_setzero_si128()));
+  const __m128 dtv = _mm_set1_ps(dt);
+
+  const __m128 tx = _mm_sub_ps(lanes([](const Agent& g) { return g.destination.x; }), px);
+  const __m128 ty = _mm_sub_ps(lanes([](const Agent& g) { return g.destination.y; }), py);
+  const __m128 tz = _mm_sub_ps(lanes([](const Agent& g) { return g.destination.z; }), pz);
+  const __m128 dist =
+      _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(tx, tx), _mm_mul_ps(ty, ty)), _mm_mul_ps(tz, tz)));
+  // max(x, c) and min chains written as std::max / std::min pick for ordinary numbers.
+  const __m128 go = _mm_and_ps(has, _mm_cmpgt_ps(dist, _mm_max_ps(_mm_set1_ps(1e-4f), stop)));
+  const __m128 brake =
+      _mm_sqrt_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), _mm_max_ps(_mm_set1_ps(1e-3f), acc)), dist));
+  const __m128 m = _mm_min_ps(_mm_div_ps(dist, dtv), _mm_min_ps(brake, speed));
+  const auto desired = [&](__m128 t) { return _mm_and_ps(go, _mm_mul_ps(_mm_div_ps(t, dist), m)); };
+  const __m128 dvx = _mm_sub_ps(desired(tx), vx);
+  const __m128 dvy = _mm_sub_ps(desired(ty), vy);
+  const __m128 dvz = _mm_sub_ps(desired(tz), vz);
+  const __m128 maxDv = _mm_mul_ps(acc, dtv);
+  const __m128 l =
+      _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dvx, dvx), _mm_mul_ps(dvy, dvy)), _mm_mul_ps(dvz, dvz)));
+  const __m128 cut = _mm_cmpgt_ps(l, maxDv);
+  const __m128 q = _mm_div_ps(maxDv, l);
+  const auto step = [&](__m128 v, __m128 dv) {
+    return _mm_add_ps(v, _mm_or_ps(_mm_and_ps(cut, _mm_mul_ps(dv, q)), _mm_andnot_ps(cut, dv)));
+  };
+  alignas(16) float x[4], y[4], z[4];
+  _mm_store_ps(x, step(vx, dvx));
+  _mm_store_ps(y, step(vy, dvy));
+  _mm_store_ps(z, step(vz, dvz));
+  for (int k = 0; k < 4; ++k) out[k] = Vec3(x[k], y[k], z[k]);
+}
+#else
+void NavigationSystem::SteeredVelocities4(const Agent* a, float dt, Vec3* out) {
+  for (int k = 0; k < 4; ++k) out[k] = SteeredVelocity(a[k], dt);
+}
+#endif
+
 void NavigationSystem::Steer(float dt, const std::optional<Box3>& bounds) {
   const size_t n = agents_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Agent& a = agents_[i];
-    a.position = PlaceOf(*links_[i].transform);
-    Vec3 desired(0.0f);
-    if (a.hasDestination) {
-      const Vec3 to = a.destination - a.position;
-      const float dist = Len(to);
-      if (dist > std::max(a.stoppingDistance, 1e-4f)) {
-        // Slow down on the last stretch so the agent does not orbit its destination.
-        const float brake = std::sqrt(2.0f * std::max(a.acceleration, 1e-3f) * dist);
-        desired = to / dist * std::min({a.speed, brake, dist / dt});
-      }
-    }
-    const Vec3 dv = desired - a.velocity;
-    const float maxDv = a.acceleration * dt;
-    const float l = Len(dv);
-    a.velocity += l > maxDv ? dv * (maxDv / l) : dv;
+  for (size_t i = 0; i < n; ++i) agents_[i].position = PlaceOf(*links_[i].transform);
+  size_t i = 0;
+  Vec3 velocities[4];
+  for (; i + 4 <= n; i += 4) {
+    SteeredVelocities4(&agents_[i], dt, velocities);
+    for (size_t k = 0; k < 4; ++k) agents_[i + k].velocity = velocities[k];
+  }
+  for (; i < n; ++i) agents_[i].velocity = SteeredVelocity(agents_[i], dt);
+  for (Agent& a : agents_) {
     if (a.velocity == Vec3(0.0f)) continue;
     a.position += a.velocity * dt;
     if (bounds) a.position = Clamped(a.position, a.radius, bounds->Min(), bounds->Max());

@@ -137,6 +137,9 @@ class NavigationSystem {
   const Agent* Find(NavAgentHandle h) const { return IsValid(h) ? &agents_[ids_[h.id].dense] : nullptr; }
 
   void Steer(float dt, const std::optional<Box3>& bounds);
+  // The velocity an agent takes this frame; four at once where the processor allows it.
+  static Vec3 SteeredVelocity(const Agent& a, float dt);
+  static void SteeredVelocities4(const Agent* a, float dt, Vec3* out);
   void Separate(float dt, const std::optional<Box3>& bounds);
   void BuildGrid(float cell);
   // Pairs closer than skin x their separation distance, into pairs_.

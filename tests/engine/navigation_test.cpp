@@ -181,6 +181,53 @@ TEST_F(NavigationTest, SettingsChangedWhileEnabledTakeEffectAtTheNextDestination
   EXPECT_NEAR(a.GetTransform().Position().z, 0.3f, 1e-4f);
 }
 
+// Agents are steered four at a time where the processor allows, the rest one by one: an agent
+// must get the same velocity, bit for bit, wherever it sits, or replays drift with crowd size.
+TEST_F(NavigationTest, AnAgentIsSteeredTheSameBitForBitWhereverItSitsInThePackedArray) {
+  struct Row {
+    Vec3 destination;
+    bool hasDestination;
+    float stoppingDistance;
+    const char* why;
+  };
+  const Row rows[] = {
+      {{3.1f, 0, 77.7f}, true, 0, "far: the turn is cut to the acceleration"},
+      {{0.7f, 0.2f, 1.13f}, true, 0, "near: braking on the last stretch"},
+      {{0.05f, 0.01f, 0.11f}, true, 0, "within one frame's reach"},
+      {{0.3f, 0, 1.5f}, true, 2, "inside the stopping distance: no pull"},
+      {{0, 0, 0}, false, 0, "no destination"},
+  };
+  constexpr int kRows = 5;
+  // Far apart, so separation plays no part.
+  const auto start = [](int row) { return Vec3(10.0f * static_cast<float>(row), 0, 0); };
+  const auto run = [&](int rotation) {
+    std::vector<NavAgent*> agents(kRows);
+    for (int k = 0; k < kRows; ++k) {
+      const int row = (k + rotation) % kRows;
+      NavAgent& a = Agent(start(row));
+      a.stoppingDistance = rows[row].stoppingDistance;
+      a.ApplySettings();
+      if (rows[row].hasDestination) a.SetDestination(start(row) + rows[row].destination);
+      agents[static_cast<size_t>(row)] = &a;
+    }
+    std::vector<Vec3> velocities;
+    for (int frame = 0; frame < 4; ++frame) {
+      world().RunFrame(0.05f);
+      for (NavAgent* a : agents) velocities.push_back(nav().Velocity(a->Handle()).value_or(Vec3(-1)));
+    }
+    for (NavAgent* a : agents) Destroy(a->GetSceneObject());
+    world().RunFrame();
+    return velocities;
+  };
+  const std::vector<Vec3> inOrder = run(0);
+  const std::vector<Vec3> rotated = run(1);  // the last row leads, the fourth is steered alone
+  ASSERT_EQ(inOrder.size(), rotated.size());
+  for (size_t i = 0; i < inOrder.size(); ++i) {
+    SCOPED_TRACE(rows[i % kRows].why);
+    EXPECT_EQ(inOrder[i], rotated[i]);
+  }
+}
+
 // ---- separation ----
 
 struct CrowdCase {
