@@ -76,6 +76,7 @@ class Component : public Object {
  private:
   friend class World;
   friend class SceneObject;
+  friend struct ComponentDelete;
   // The flags first, one byte in the room Object leaves after its own: every component of
   // every crowd member is 8 bytes smaller for it.
   bool enabled_ : 1 = true;

@@ -3,6 +3,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <new>
 
 namespace Engine {
 
@@ -17,18 +18,26 @@ SceneObject::SceneObject(const SharedText& name, size_t components) {
   AttachTransform();
 }
 
+void ComponentDelete::operator()(Component* c) const {
+  // A transform ends with its object.
+  if (c->object_ && c == &c->object_->GetTransform()) return;
+  delete c;
+}
+
 void SceneObject::AttachTransform() {
-  auto t = std::make_unique<Transform>();
-  transform_ = t.get();
+  static_assert(sizeof(Transform) == kTransformSize && alignof(Transform) <= 8,
+                "SceneObject keeps room for exactly one Transform");
+  auto* t = new (transform_) Transform();
   t->object_ = this;
   t->type_ = &TypeOf<Transform>();
-  components_.push_back(std::move(t));
+  components_.emplace_back(t);
 }
 
 SceneObject::~SceneObject() {
   // Components go first (last added first), the transform last.
   while (components_.size() > 1) components_.pop_back();
   components_.clear();
+  GetTransform().~Transform();
 }
 
 void SceneObject::SetActive(bool active) {
@@ -41,7 +50,7 @@ void SceneObject::SetActive(bool active) {
     std::vector<SceneObject*> subtree;
     detail::CollectSubtree(*this, false, subtree);
     for (SceneObject* o : subtree) {
-      const Transform* p = o->transform_->Parent();
+      const Transform* p = o->GetTransform().Parent();
       o->activeInHierarchy_ = o->activeSelf_ && (!p || p->GetSceneObject().activeInHierarchy_);
     }
   }
@@ -53,7 +62,7 @@ World* SceneObject::GetWorld() const { return store_ ? store_->GetWorld() : null
 
 void SceneObject::MarkSurviveLoads() {
   // Only whole trees can survive; the mark goes on the root.
-  transform_->Root().GetSceneObject().surviveLoads_ = true;
+  GetTransform().Root().GetSceneObject().surviveLoads_ = true;
 }
 
 Component* SceneObject::AddComponent(const ComponentType& type) {
@@ -62,10 +71,10 @@ Component* SceneObject::AddComponent(const ComponentType& type) {
 }
 
 Component* SceneObject::Attach(std::unique_ptr<Component> c, const ComponentType& type) {
-  Component* raw = c.get();
+  Component* raw = c.release();
   raw->object_ = this;
   raw->type_ = &type;
-  components_.push_back(std::move(c));
+  components_.emplace_back(raw);
   if (IsLive()) store_->GetWorld()->OnComponentAdded(*raw);
   return raw;
 }
@@ -74,7 +83,7 @@ void* SceneObject::FindInChildren(bool includeInactive, Matcher match) const {
   if (!includeInactive && !activeInHierarchy_) return nullptr;
   for (const auto& c : components_)
     if (void* t = match(c.get())) return t;
-  for (Transform* child : transform_->Children())
+  for (Transform* child : GetTransform().Children())
     if (void* t = child->GetSceneObject().FindInChildren(includeInactive, match)) return t;
   return nullptr;
 }
@@ -83,7 +92,7 @@ void SceneObject::CollectInChildren(bool includeInactive, Matcher match, std::ve
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& c : components_)
     if (void* t = match(c.get())) out.push_back(t);
-  for (Transform* child : transform_->Children())
+  for (Transform* child : GetTransform().Children())
     child->GetSceneObject().CollectInChildren(includeInactive, match, out);
 }
 
@@ -91,12 +100,12 @@ void SceneObject::VisitInChildren(bool includeInactive, Matcher match, Visitor v
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& c : components_)
     if (void* t = match(c.get())) visit(context, t);
-  for (Transform* child : transform_->Children())
+  for (Transform* child : GetTransform().Children())
     child->GetSceneObject().VisitInChildren(includeInactive, match, visit, context);
 }
 
 void* SceneObject::FindInParent(Matcher match) const {
-  for (const Transform* t = transform_; t; t = t->Parent())
+  for (const Transform* t = &GetTransform(); t; t = t->Parent())
     for (const auto& c : t->GetSceneObject().components_)
       if (void* m = match(c.get())) return m;
   return nullptr;

@@ -57,6 +57,12 @@ class SharedLabels {
 };
 }  // namespace detail
 
+// Deletes a component, except a transform: that one is built inside its scene object.
+struct ComponentDelete {
+  void operator()(Component* c) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
+
 class SceneObject final : public Object {
  public:
   explicit SceneObject(std::string name = "Object");
@@ -65,7 +71,7 @@ class SceneObject final : public Object {
   explicit SceneObject(const SharedText& name, size_t components = 1);
   ~SceneObject() override;
 
-  Transform& GetTransform() const { return *transform_; }
+  Transform& GetTransform() const { return *reinterpret_cast<Transform*>(transform_); }
 
   const std::string& Tag() const { return labels_.Tag(); }
   void SetTag(std::string tag) { labels_ = labels_.WithTag(std::move(tag)); }
@@ -111,7 +117,7 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
 
-  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  const std::vector<ComponentPtr>& Components() const { return components_; }
 
  private:
   friend class World;
@@ -144,8 +150,11 @@ class SceneObject final : public Object {
   bool surviveLoads_ : 1 = false;
   bool dying_ : 1 = false;  // destruction under way at the end of this frame
   int layer_ = 0;
-  Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  // The transform, built here: one heap block per object instead of two, and code that walks
+  // thousands of objects reaches a transform without first loading a pointer to it.
+  static constexpr size_t kTransformSize = 120;
+  alignas(8) mutable unsigned char transform_[kTransformSize];
+  std::vector<ComponentPtr> components_;
   detail::SharedLabels labels_;
   ObjectStore* store_ = nullptr;
   // Places in the store's lists; 32 bits, as no store holds four billion objects.
