@@ -414,17 +414,15 @@ void NavigationSystem::BuildGrid(float cell) {
     const Vec3 p = agents_[i].position;
     const int32_t cx = std::min(static_cast<int32_t>((p.x - minX) * inverseCell), gridCols_ - 1);
     const int32_t cz = std::min(static_cast<int32_t>((p.z - minZ) * inverseCell), gridRows_ - 1);
-    const auto c = static_cast<uint32_t>(cx * gridRows_ + cz);
-    cellOf_[i] = c;
-    ++cellStart_[c];
+    cellOf_[i] = {cx, cz};
+    ++cellStart_[static_cast<uint32_t>(cx * gridRows_ + cz)];
   }
   for (uint32_t c = 1; c <= cells; ++c) cellStart_[c] += cellStart_[c - 1];
   for (size_t i = n; i-- > 0;) {
-    const Vec3 p = agents_[i].position;
-    // The column and row again, as the first pass found them: cheaper than dividing the cell.
-    const int32_t cx = std::min(static_cast<int32_t>((p.x - minX) * inverseCell), gridCols_ - 1);
-    const int32_t cz = std::min(static_cast<int32_t>((p.z - minZ) * inverseCell), gridRows_ - 1);
-    sorted_[--cellStart_[cellOf_[i]]] = {p.x, p.z, agents_[i].radius, static_cast<uint32_t>(i), cx, cz};
+    const Agent& a = agents_[i];
+    const auto [cx, cz] = cellOf_[i];
+    sorted_[--cellStart_[static_cast<uint32_t>(cx * gridRows_ + cz)]] = {
+        a.position.x, a.position.z, a.radius, static_cast<uint32_t>(i), cx, cz};
   }
 }
 
@@ -435,14 +433,20 @@ void NavigationSystem::FindClosePairs(float skin) {
   const float fixed = settings_.separationDistance;
   const auto n = static_cast<uint32_t>(sorted_.size());
   const int32_t rows = gridRows_;
+  const float fixedReach = fixed * skin;
+  const float fixedReach2 = fixedReach * fixedReach;
   for (uint32_t k = 0; k < n; ++k) {
     const GridEntry& a = sorted_[k];
     auto scan = [&](uint32_t from, uint32_t to) {
       for (uint32_t j = from; j < to; ++j) {
         const GridEntry& b = sorted_[j];
-        const float reach = (fixed > 0 ? fixed : a.radius + b.radius) * skin;
         const float dx = b.x - a.x, dz = b.z - a.z;
-        if (dx * dx + dz * dz < reach * reach) pairs_.push_back({k, j});
+        float reach2 = fixedReach2;
+        if (!(fixed > 0)) {
+          const float reach = (a.radius + b.radius) * skin;
+          reach2 = reach * reach;
+        }
+        if (dx * dx + dz * dz < reach2) pairs_.push_back({k, j});
       }
     };
     const int32_t c = a.cx * rows + a.cz;

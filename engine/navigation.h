@@ -168,7 +168,10 @@ class NavigationSystem {
   int32_t gridCols_ = 0;  // along x
   int32_t gridRows_ = 0;  // along z
   std::vector<uint32_t> cellStart_;
-  std::vector<uint32_t> cellOf_;
+  struct CellOf {
+    int32_t cx, cz;
+  };
+  std::vector<CellOf> cellOf_;  // per agent, between the two passes of the sort
   std::vector<GridEntry> sorted_;
   std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // into sorted_
   std::vector<Vec2> steered_;  // x-z after steering, before the pushes

@@ -193,8 +193,9 @@ void PhysicsSystem::Reserve(size_t colliders, size_t bodies) {
 void PhysicsSystem::ListBody(RigidBody& b) { List(bodies_, b); }
 void PhysicsSystem::UnlistBody(RigidBody& b) { Unlist(bodies_, b); }
 
-void PhysicsSystem::ReportRange(Collider& c) {
-  const bool out = world_.OutOfRange(c.proxy_);
+void PhysicsSystem::ReportRange(Collider& c) { ReportRange(c, world_.OutOfRange(c.proxy_)); }
+
+void PhysicsSystem::ReportRange(Collider& c, bool out) {
   if (out && !c.reportedOutOfRange_)
     Log::Error("Physics: the collider of [{0}] is left out: its pose or size is not finite or "
                "beyond 1e7 m",
@@ -271,13 +272,14 @@ void PhysicsSystem::SyncColliders() {
     // The contact world compares the pose with the last one and places the shape only when it
     // differs. Position, rotation and scale need no world matrix, which most objects never build.
     const Transform& t = c->GetTransform();
-    bool changed = world_.SetPose(c->proxy_, t.Position(), t.Rotation(), t.LossyScale());
+    PhysicsWorld::PoseChange moved = world_.MovePose(c->proxy_, t.Position(), t.Rotation(), t.LossyScale());
     // Shapes edited by code after the collider came live.
-    if (const ShapeDesc* placed = world_.Shape(c->proxy_); placed && !c->ShapeMatches(*placed)) {
+    if (moved.shape && !c->ShapeMatches(*moved.shape)) {
       world_.SetShape(c->proxy_, c->Shape());
-      changed = true;
+      moved.placed = true;
+      moved.outOfRange = world_.OutOfRange(c->proxy_);
     }
-    if (changed) ReportRange(*c);
+    if (moved.placed) ReportRange(*c, moved.outOfRange);
   }
 }
 

@@ -145,6 +145,7 @@ class PhysicsSystem {
   void UnlistBody(RigidBody& b);
   // Logs once when the collider's proxy goes out of range; again only after it came back.
   void ReportRange(Collider& c);
+  void ReportRange(Collider& c, bool outOfRange);
 
   World& engine_;
   PhysicsWorld world_;

@@ -529,6 +529,9 @@ struct PhysicsWorld::Impl {
     Placed(slot);
   }
 
+  // Takes a new pose; places the shape when it differs from the last. Returns whether it did.
+  bool Pose(uint32_t slot, Vec3 position, Quat rotation, Vec3 scale);
+
   // After the shape's centre and half size are set.
   void Placed(uint32_t slot) {
     ++placedSinceStep;
@@ -831,7 +834,19 @@ int PhysicsWorld::Count() const { return impl_->count; }
 
 bool PhysicsWorld::SetPose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale, bool teleport) {
   if (!impl_->Valid(id)) return false;
-  ColdRecord& c = impl_->cold[id.index];
+  const bool placed = impl_->Pose(id.index, position, rotation, scale);
+  if (teleport) impl_->broad[id.index].prevCenter = impl_->broad[id.index].center;
+  return placed;
+}
+
+PhysicsWorld::PoseChange PhysicsWorld::MovePose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale) {
+  if (!impl_->Valid(id)) return {};
+  const bool placed = impl_->Pose(id.index, position, rotation, scale);
+  return {placed, (impl_->broad[id.index].flags & kOutOfRange) != 0, &impl_->cold[id.index].shape};
+}
+
+bool PhysicsWorld::Impl::Pose(uint32_t slot, Vec3 position, Quat rotation, Vec3 scale) {
+  ColdRecord& c = cold[slot];
   // Most objects stand still most steps: an unchanged pose leaves the shape as it was placed.
   const bool turned = c.rotation != rotation || c.scale != scale;
   const bool placed = turned || c.position != position;
@@ -840,12 +855,11 @@ bool PhysicsWorld::SetPose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale,
     c.rotation = rotation;
     c.scale = scale;
     // A shape out of range may hold a NaN offset: place it whole.
-    if (turned || (impl_->broad[id.index].flags & kOutOfRange))
-      impl_->Place(id.index);
+    if (turned || (broad[slot].flags & kOutOfRange))
+      Place(slot);
     else
-      impl_->Translate(id.index);
+      Translate(slot);
   }
-  if (teleport) impl_->broad[id.index].prevCenter = impl_->broad[id.index].center;
   return placed;
 }
 

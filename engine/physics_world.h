@@ -97,6 +97,14 @@ class PhysicsWorld {
   // Returns whether the shape was placed anew, which an unchanged pose is not.
   bool SetPose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale = Vec3(1.0f),
                bool teleport = false);
+  // SetPose as a collider's step hands it over, with what the caller would look up next: one
+  // look-up of the proxy instead of three. A stale id gives {false, false, nullptr}.
+  struct PoseChange {
+    bool placed = false;      // as SetPose returns
+    bool outOfRange = false;  // as OutOfRange, after the move
+    const ShapeDesc* shape = nullptr;  // as Shape
+  };
+  PoseChange MovePose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale);
   // Disabling drops the proxy's overlaps, so enabling it inside a volume gives a new entry.
   void SetEnabled(ProxyId id, bool enabled);
   void SetLayer(ProxyId id, int layer);  // 0..31

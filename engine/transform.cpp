@@ -61,12 +61,11 @@ void Transform::SetLocalScale(Vec3 s) {
 // matrix: a formation slot under a moving crowd is read every frame, and only its parent's
 // cached matrix is needed for that. The operations are the ones Refresh's matrix products do
 // for that column, in the same order, so the result is the same to the bit (signed zeros too).
-Vec3 Transform::Position() const {
+Vec3 Transform::ParentedPosition() const {
   const Vec3 p = localPosition_;
   // glm::translate's column: adding the identity's zeros turns a -0 into +0, as the product does.
   const Vec4 local = Vec4(1, 0, 0, 0) * p.x + Vec4(0, 1, 0, 0) * p.y + Vec4(0, 0, 1, 0) * p.z +
                      Vec4(0, 0, 0, 1);
-  if (!parent_) return Vec3(local);
   const Mat4& m = parent_->LocalToWorld();
   return Vec3(m[0] * local.x + m[1] * local.y + m[2] * local.z + m[3] * local.w);
 }

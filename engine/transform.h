@@ -30,7 +30,9 @@ class Transform final : public Component {
   Vec3 LocalScale() const { return localScale_; }
   void SetLocalScale(Vec3 s);
 
-  Vec3 Position() const;
+  // A root's is its local one, a -0 read as +0 as the matrix product gives it; inline, as every
+  // collider and agent of a crowd is a root whose place is read each step.
+  Vec3 Position() const { return parent_ ? ParentedPosition() : localPosition_ + Vec3(0.0f); }
   void SetPosition(Vec3 p);
   // What the world matrix holds, without the matrix; inline, as physics asks it of every
   // collider each step and most of those are roots.
@@ -70,6 +72,7 @@ class Transform final : public Component {
   friend class ObjectStore;
   friend class CopyPlan;
   void Touch();
+  Vec3 ParentedPosition() const;
   // The list of children, made at the first one.
   std::vector<Transform*>& ChildList();
   static const std::vector<Transform*>& NoChildren();
