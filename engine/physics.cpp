@@ -279,7 +279,8 @@ void PhysicsSystem::SyncColliders() {
       moved.placed = true;
       moved.outOfRange = world_.OutOfRange(c->proxy_);
     }
-    if (moved.placed) ReportRange(*c, moved.outOfRange);
+    // Only a change of range has anything to say.
+    if (moved.placed && (moved.outOfRange || c->reportedOutOfRange_)) ReportRange(*c, moved.outOfRange);
   }
 }
 

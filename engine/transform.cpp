@@ -11,13 +11,7 @@
 
 namespace Engine {
 
-namespace {
-uint64_t g_lastStamp = 0;
-}  // namespace
-
-Transform::Transform() : stamp_(++g_lastStamp) {}
-
-void Transform::Touch() { stamp_ = ++g_lastStamp; }
+Transform::Transform() : stamp_(++detail::g_lastTransformStamp) {}
 
 uint64_t Transform::WorldStamp() const {
   uint64_t s = stamp_;
@@ -40,11 +34,6 @@ void Transform::Refresh() const {
 const Mat4& Transform::LocalToWorld() const {
   Refresh();
   return rare_->cache->world;
-}
-
-void Transform::SetLocalPosition(Vec3 p) {
-  localPosition_ = p;
-  Touch();
 }
 
 void Transform::SetLocalRotation(Quat q) {
@@ -70,11 +59,7 @@ Vec3 Transform::ParentedPosition() const {
   return Vec3(m[0] * local.x + m[1] * local.y + m[2] * local.z + m[3] * local.w);
 }
 
-void Transform::SetPosition(Vec3 p) {
-  if (!parent_) {
-    SetLocalPosition(p);
-    return;
-  }
+void Transform::SetParentedPosition(Vec3 p) {
   SetLocalPosition(Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1.0f)));
 }
 

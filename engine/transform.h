@@ -15,6 +15,11 @@
 
 namespace Engine {
 
+namespace detail {
+// The newest stamp handed out; process-wide, so stamps of different objects compare.
+inline uint64_t g_lastTransformStamp = 0;
+}  // namespace detail
+
 enum class Space { World, Self };
 
 class Transform final : public Component {
@@ -22,7 +27,10 @@ class Transform final : public Component {
   Transform();
 
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p);
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quat LocalRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q);
   Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
@@ -33,7 +41,12 @@ class Transform final : public Component {
   // A root's is its local one, a -0 read as +0 as the matrix product gives it; inline, as every
   // collider and agent of a crowd is a root whose place is read each step.
   Vec3 Position() const { return parent_ ? ParentedPosition() : localPosition_ + Vec3(0.0f); }
-  void SetPosition(Vec3 p);
+  void SetPosition(Vec3 p) {
+    if (parent_)
+      SetParentedPosition(p);
+    else
+      SetLocalPosition(p);
+  }
   // What the world matrix holds, without the matrix; inline, as physics asks it of every
   // collider each step and most of those are roots.
   Quat Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
@@ -71,8 +84,9 @@ class Transform final : public Component {
   friend class World;
   friend class ObjectStore;
   friend class CopyPlan;
-  void Touch();
+  void Touch() { stamp_ = ++detail::g_lastTransformStamp; }
   Vec3 ParentedPosition() const;
+  void SetParentedPosition(Vec3 p);
   // The list of children, made at the first one.
   std::vector<Transform*>& ChildList();
   static const std::vector<Transform*>& NoChildren();
