@@ -137,9 +137,14 @@ class NavigationSystem {
   const Agent* Find(NavAgentHandle h) const { return IsValid(h) ? &agents_[ids_[h.id].dense] : nullptr; }
 
   void Steer(float dt, const std::optional<Box3>& bounds);
-  // The velocity an agent takes this frame; four at once where the processor allows it.
-  static Vec3 SteeredVelocity(const Agent& a, float dt);
-  static void SteeredVelocities4(const Agent* a, float dt, Vec3* out);
+  // The walkable bounds as steering holds an agent inside them.
+  struct Walls {
+    Vec3 lo{0.0f}, hi{0.0f};
+    float half = 0;  // half the narrower of the two widths, the most a radius can keep off a wall
+  };
+  // One agent's velocity and move this frame; four at once where the processor allows it.
+  static void SteerOne(Agent& a, float dt, const Walls* walls);
+  static void SteerFour(Agent* a, float dt, const Walls* walls);
   void Separate(float dt, const std::optional<Box3>& bounds);
   void BuildGrid(float cell);
   // Pairs closer than skin x their separation distance, into pairs_.

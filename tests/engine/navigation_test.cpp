@@ -185,21 +185,23 @@ TEST_F(NavigationTest, SettingsChangedWhileEnabledTakeEffectAtTheNextDestination
 // must get the same velocity, bit for bit, wherever it sits, or replays drift with crowd size.
 TEST_F(NavigationTest, AnAgentIsSteeredTheSameBitForBitWhereverItSitsInThePackedArray) {
   struct Row {
+    float x;  // start; rows stand 10 m apart along the lane, so separation plays no part
     Vec3 destination;
     bool hasDestination;
     float stoppingDistance;
     const char* why;
   };
   const Row rows[] = {
-      {{3.1f, 0, 77.7f}, true, 0, "far: the turn is cut to the acceleration"},
-      {{0.7f, 0.2f, 1.13f}, true, 0, "near: braking on the last stretch"},
-      {{0.05f, 0.01f, 0.11f}, true, 0, "within one frame's reach"},
-      {{0.3f, 0, 1.5f}, true, 2, "inside the stopping distance: no pull"},
-      {{0, 0, 0}, false, 0, "no destination"},
+      {0, {3.1f, 0, 77.7f}, true, 0, "far: the turn is cut to the acceleration"},
+      {0.1f, {0.7f, 0.2f, 1.13f}, true, 0, "near: braking on the last stretch"},
+      {0.2f, {0.05f, 0.01f, 0.11f}, true, 0, "within one frame's reach"},
+      {0.3f, {0.3f, 0, 1.5f}, true, 2, "inside the stopping distance: no pull"},
+      {0.4f, {0, 0, 0}, false, 0, "no destination"},
+      {5.4f, {9.3f, 0, 0.37f}, true, 0, "held by the lane's wall"},
   };
-  constexpr int kRows = 5;
-  // Far apart, so separation plays no part.
-  const auto start = [](int row) { return Vec3(10.0f * static_cast<float>(row), 0, 0); };
+  constexpr int kRows = 6;
+  Lane();
+  const auto start = [&](int row) { return Vec3(rows[row].x, 0, 10.0f * static_cast<float>(row)); };
   const auto run = [&](int rotation) {
     std::vector<NavAgent*> agents(kRows);
     for (int k = 0; k < kRows; ++k) {
@@ -210,20 +212,24 @@ TEST_F(NavigationTest, AnAgentIsSteeredTheSameBitForBitWhereverItSitsInThePacked
       if (rows[row].hasDestination) a.SetDestination(start(row) + rows[row].destination);
       agents[static_cast<size_t>(row)] = &a;
     }
-    std::vector<Vec3> velocities;
+    std::vector<Vec3> seen;
     for (int frame = 0; frame < 4; ++frame) {
       world().RunFrame(0.05f);
-      for (NavAgent* a : agents) velocities.push_back(nav().Velocity(a->Handle()).value_or(Vec3(-1)));
+      for (NavAgent* a : agents) {
+        seen.push_back(nav().Velocity(a->Handle()).value_or(Vec3(-1)));
+        seen.push_back(a->GetTransform().Position());
+      }
     }
     for (NavAgent* a : agents) Destroy(a->GetSceneObject());
     world().RunFrame();
-    return velocities;
+    return seen;
   };
   const std::vector<Vec3> inOrder = run(0);
-  const std::vector<Vec3> rotated = run(1);  // the last row leads, the fourth is steered alone
+  // Two places on: the first two rows go to the one-by-one tail, the last two come out of it.
+  const std::vector<Vec3> rotated = run(2);
   ASSERT_EQ(inOrder.size(), rotated.size());
   for (size_t i = 0; i < inOrder.size(); ++i) {
-    SCOPED_TRACE(rows[i % kRows].why);
+    SCOPED_TRACE(rows[(i / 2) % kRows].why);
     EXPECT_EQ(inOrder[i], rotated[i]);
   }
 }
