@@ -235,8 +235,8 @@ void NavigationSystem::Update(float dt) {
 }
 
 // Turned towards the destination (slowing on the last stretch so the agent does not orbit it)
-// within what the acceleration allows, then moved and held inside the walkable bounds.
-void NavigationSystem::SteerOne(Agent& a, float dt, const Walls* walls) {
+// within what the acceleration allows.
+void NavigationSystem::TurnOne(Agent& a, float dt) {
   Vec3 desired(0.0f);
   if (a.hasDestination) {
     const Vec3 to = a.destination - a.position;
@@ -250,26 +250,13 @@ void NavigationSystem::SteerOne(Agent& a, float dt, const Walls* walls) {
   const float maxDv = a.acceleration * dt;
   const float l = Len(dv);
   a.velocity += l > maxDv ? dv * (maxDv / l) : dv;
-  if (a.velocity == Vec3(0.0f)) return;
-  a.position += a.velocity * dt;
-  if (walls) a.position = Clamped(a.position, a.radius, walls->lo, walls->hi);
 }
 
 #if defined(__SSE2__)
-namespace {
-// a where the mask is set, else b.
-inline __m128 Pick(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
-// std::clamp(v, lo, hi) lane by lane, with its comparisons.
-inline __m128 Clamp(__m128 v, __m128 lo, __m128 hi) {
-  const __m128 low = Pick(_mm_cmplt_ps(v, lo), lo, v);
-  return Pick(_mm_cmplt_ps(hi, low), hi, low);
-}
-}  // namespace
-
-// SteerOne for four agents at once, with the same operations in the same order lane by lane,
+// TurnOne for four agents at once, with the same operations in the same order lane by lane,
 // so every result is bit for bit the one-at-a-time one: square roots and divisions set the
 // pace of steering, and four of them cost about what one does.
-void NavigationSystem::SteerFour(Agent* a, float dt, const Walls* walls) {
+void NavigationSystem::TurnFour(Agent* a, float dt) {
   const auto lanes = [a](auto field) {
     return _mm_setr_ps(field(a[0]), field(a[1]), field(a[2]), field(a[3]));
   };
@@ -307,55 +294,35 @@ void NavigationSystem::SteerFour(Agent* a, float dt, const Walls* walls) {
       _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dvx, dvx), _mm_mul_ps(dvy, dvy)), _mm_mul_ps(dvz, dvz)));
   const __m128 cut = _mm_cmpgt_ps(l, maxDv);
   const __m128 q = _mm_div_ps(maxDv, l);
-  const auto turn = [&](__m128 v, __m128 dv) { return _mm_add_ps(v, Pick(cut, _mm_mul_ps(dv, q), dv)); };
-  const __m128 nvx = turn(vx, dvx), nvy = turn(vy, dvy), nvz = turn(vz, dvz);
-
-  // Standing agents keep their place; the others move and are held inside the walls.
-  const __m128 zero = _mm_setzero_ps();
-  const __m128 moving = _mm_xor_ps(
-      _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(nvx, zero), _mm_cmpeq_ps(nvy, zero)), _mm_cmpeq_ps(nvz, zero)),
-      _mm_castsi128_ps(_mm_set1_epi32(-1)));
-  __m128 nx = _mm_add_ps(px, _mm_mul_ps(nvx, dtv));
-  const __m128 ny = _mm_add_ps(py, _mm_mul_ps(nvy, dtv));
-  __m128 nz = _mm_add_ps(pz, _mm_mul_ps(nvz, dtv));
-  if (walls) {
-    const __m128 r = lanes([](const Agent& g) { return g.radius; });
-    const __m128 half = _mm_set1_ps(walls->half);
-    const __m128 rr = Pick(_mm_cmplt_ps(half, r), half, r);  // std::min(r, half)
-    nx = Clamp(nx, _mm_add_ps(_mm_set1_ps(walls->lo.x), rr), _mm_sub_ps(_mm_set1_ps(walls->hi.x), rr));
-    nz = Clamp(nz, _mm_add_ps(_mm_set1_ps(walls->lo.z), rr), _mm_sub_ps(_mm_set1_ps(walls->hi.z), rr));
-  }
-  alignas(16) float out[6][4];
-  _mm_store_ps(out[0], nvx);
-  _mm_store_ps(out[1], nvy);
-  _mm_store_ps(out[2], nvz);
-  _mm_store_ps(out[3], Pick(moving, nx, px));
-  _mm_store_ps(out[4], Pick(moving, ny, py));
-  _mm_store_ps(out[5], Pick(moving, nz, pz));
-  for (int k = 0; k < 4; ++k) {
-    a[k].velocity = Vec3(out[0][k], out[1][k], out[2][k]);
-    a[k].position = Vec3(out[3][k], out[4][k], out[5][k]);
-  }
+  const auto turn = [&](__m128 v, __m128 dv) {
+    return _mm_add_ps(v, _mm_or_ps(_mm_and_ps(cut, _mm_mul_ps(dv, q)), _mm_andnot_ps(cut, dv)));
+  };
+  alignas(16) float x[4], y[4], z[4];
+  _mm_store_ps(x, turn(vx, dvx));
+  _mm_store_ps(y, turn(vy, dvy));
+  _mm_store_ps(z, turn(vz, dvz));
+  for (int k = 0; k < 4; ++k) a[k].velocity = Vec3(x[k], y[k], z[k]);
 }
+
 #else
-void NavigationSystem::SteerFour(Agent* a, float dt, const Walls* walls) {
-  for (int k = 0; k < 4; ++k) SteerOne(a[k], dt, walls);
+void NavigationSystem::TurnFour(Agent* a, float dt) {
+  for (int k = 0; k < 4; ++k) TurnOne(a[k], dt);
 }
 #endif
 
 void NavigationSystem::Steer(float dt, const std::optional<Box3>& bounds) {
   const size_t n = agents_.size();
   for (size_t i = 0; i < n; ++i) agents_[i].position = PlaceOf(*links_[i].transform);
-  Walls walls;
-  if (bounds) {
-    walls.lo = bounds->Min();
-    walls.hi = bounds->Max();
-    walls.half = 0.5f * std::min(walls.hi.x - walls.lo.x, walls.hi.z - walls.lo.z);
-  }
-  const Walls* held = bounds ? &walls : nullptr;
   size_t i = 0;
-  for (; i + 4 <= n; i += 4) SteerFour(&agents_[i], dt, held);
-  for (; i < n; ++i) SteerOne(agents_[i], dt, held);
+  for (; i + 4 <= n; i += 4) TurnFour(&agents_[i], dt);
+  for (; i < n; ++i) TurnOne(agents_[i], dt);
+  // The walls once for all: the same numbers Clamped works out per call.
+  const Vec3 lo = bounds ? bounds->Min() : Vec3(0.0f), hi = bounds ? bounds->Max() : Vec3(0.0f);
+  for (Agent& a : agents_) {
+    if (a.velocity == Vec3(0.0f)) continue;
+    a.position += a.velocity * dt;
+    if (bounds) a.position = Clamped(a.position, a.radius, lo, hi);
+  }
 }
 
 void NavigationSystem::Separate(float dt, const std::optional<Box3>& bounds) {

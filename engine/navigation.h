@@ -137,14 +137,9 @@ class NavigationSystem {
   const Agent* Find(NavAgentHandle h) const { return IsValid(h) ? &agents_[ids_[h.id].dense] : nullptr; }
 
   void Steer(float dt, const std::optional<Box3>& bounds);
-  // The walkable bounds as steering holds an agent inside them.
-  struct Walls {
-    Vec3 lo{0.0f}, hi{0.0f};
-    float half = 0;  // half the narrower of the two widths, the most a radius can keep off a wall
-  };
-  // One agent's velocity and move this frame; four at once where the processor allows it.
-  static void SteerOne(Agent& a, float dt, const Walls* walls);
-  static void SteerFour(Agent* a, float dt, const Walls* walls);
+  // The velocity an agent takes this frame; four at once where the processor allows it.
+  static void TurnOne(Agent& a, float dt);
+  static void TurnFour(Agent* a, float dt);
   void Separate(float dt, const std::optional<Box3>& bounds);
   void BuildGrid(float cell);
   // Pairs closer than skin x their separation distance, into pairs_.
