@@ -165,8 +165,8 @@ size_t HeapInUse() {
   return m.uordblks + m.hblkhd;
 }
 
-// The heap the door's 9,900 new members take, per member: body, model, effects, slot, agent and
-// physics proxy, everything a spawn leaves behind. One run is enough: the figure is not a time.
+// The heap the door's 9,900 new members take, per member: body, model, slot, agent and physics
+// proxy, everything a spawn leaves behind (a member's effects are made at its first death). One run is enough: the figure is not a time.
 // Run it on its own (--benchmark_filter=Bytes): process-wide tables that an earlier benchmark
 // grew (the object handle slots) would not grow again and go uncounted.
 void BM_CrowdBytesPerChaser(benchmark::State& state) {
