@@ -8,6 +8,7 @@
 
 #include <cassert>
 #include <functional>
+#include <unordered_set>
 
 namespace Engine {
 namespace {
@@ -170,7 +171,7 @@ bool IsHiddenLeaf(const SceneObject& o) {
 }
 
 // The hidden children of `root`'s tree that only ChildRef fields point at.
-std::unordered_map<const Object*, bool> ChildrenOnDemand(const SceneObject& root) {
+std::unordered_set<const Object*> ChildrenOnDemand(const SceneObject& root) {
   std::vector<const SceneObject*> all;
   const std::function<void(const SceneObject&)> collect = [&](const SceneObject& o) {
     all.push_back(&o);
@@ -180,7 +181,7 @@ std::unordered_map<const Object*, bool> ChildrenOnDemand(const SceneObject& root
   RefCounter counter;
   for (const SceneObject* o : all)
     for (const auto& c : o->Components()) c->Fields(counter);  // the counter only reads
-  std::unordered_map<const Object*, bool> onDemand;
+  std::unordered_set<const Object*> onDemand;
   for (const SceneObject* o : all) {
     if (o == &root || !IsHiddenLeaf(*o)) continue;
     const auto object = counter.counts.find(o);
@@ -188,7 +189,7 @@ std::unordered_map<const Object*, bool> ChildrenOnDemand(const SceneObject& root
     const bool pointedAtByChild = object != counter.counts.end() && object->second.child > 0;
     const bool pointedAtOtherwise = (object != counter.counts.end() && object->second.plain > 0) ||
                                     transform != counter.counts.end();
-    if (pointedAtByChild && !pointedAtOtherwise) onDemand[o] = true;
+    if (pointedAtByChild && !pointedAtOtherwise) onDemand.insert(o);
   }
   return onDemand;
 }
@@ -198,8 +199,7 @@ std::unordered_map<const Object*, bool> ChildrenOnDemand(const SceneObject& root
 CopyPlan::CopyPlan(const SceneObject& original, bool hiddenChildrenOnDemand) {
   InsideMap inside;
   LeftOutMap leftOut;
-  const auto onDemand = hiddenChildrenOnDemand ? ChildrenOnDemand(original)
-                                               : std::unordered_map<const Object*, bool>{};
+  const auto onDemand = hiddenChildrenOnDemand ? ChildrenOnDemand(original) : std::unordered_set<const Object*>{};
   std::vector<const Component*> sources;  // beside parts_, for the field walk
   // Depth first, parents before children: the order in which copies are made.
   const std::function<void(const SceneObject&, int32_t)> add = [&](const SceneObject& o, int32_t parent) {

@@ -304,6 +304,12 @@ TEST_F(ChildOnDemandTest, APendingChildFollowsItsCopyIntoFurtherCopiesAndDiesWit
   SceneObject& full = CopyHierarchy(tpl, loose);
   EXPECT_EQ(full.GetTransform().ChildCount(), 2);
   EXPECT_EQ(full.GetComponent<Effects>()->fx.IfMade(), &full.GetTransform().Child(1)->GetSceneObject());
+  // A copy outside any running scene makes its child in its own store.
+  SceneObject& unplaced = CopyPlan(tpl, true).Build(loose);
+  SceneObject* made = unplaced.GetComponent<Effects>()->fx.Get();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetTransform().Parent(), &unplaced.GetTransform());
+  EXPECT_FALSE(made->IsLive());
 
   const ChildRef gone = first.GetComponent<Effects>()->fx;  // a copy: the field goes with its object
   Destroy(first);
