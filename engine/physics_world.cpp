@@ -522,23 +522,24 @@ struct PhysicsWorld::Impl {
     Placed(slot);
   }
 
-  // The proxy has moved to c.position keeping its rotation, scale and shape.
+  // The proxy has moved to c.position keeping its rotation, scale and shape; its half size was
+  // in range when it was placed, as only a proxy in range is moved this way.
   void Translate(uint32_t slot) {
     const ColdRecord& c = cold[slot];
     shapes[slot].center = c.position + c.offset;
-    Placed(slot);
+    Placed(slot, true);
   }
 
   // Takes a new pose; places the shape when it differs from the last. Returns whether it did.
   bool Pose(uint32_t slot, Vec3 position, Quat rotation, Vec3 scale);
 
   // After the shape's centre and half size are set.
-  void Placed(uint32_t slot) {
+  void Placed(uint32_t slot, bool halfInRange = false) {
     ++placedSinceStep;
     BroadRecord& b = broad[slot];
     b.center = shapes[slot].center;
     SetFlag(slot, kMoved, true);
-    const bool fits = WithinRange(b.center) && WithinRange(b.half);
+    const bool fits = WithinRange(b.center) && (halfInRange || WithinRange(b.half));
     if (!fits && !(b.flags & kOutOfRange)) {
       SetFlag(slot, kOutOfRange, true);
       ++cold[slot].epoch;
