@@ -426,34 +426,43 @@ void NavigationSystem::BuildGrid(float cell) {
 }
 
 void NavigationSystem::FindClosePairs(float skin) {
-  // Each pair once: the rest of the own cell with the next cell along z (one run of entries),
-  // then the three cells of the next column that touch it (another run).
   pairs_.clear();
   const float fixed = settings_.separationDistance;
+  if (fixed > 0) {
+    const float reach = fixed * skin;
+    const float reach2 = reach * reach;
+    FindClosePairs([reach2](const GridEntry&, const GridEntry&) { return reach2; });
+  } else {
+    FindClosePairs([skin](const GridEntry& a, const GridEntry& b) {
+      const float reach = (a.radius + b.radius) * skin;
+      return reach * reach;
+    });
+  }
+}
+
+template <class Reach2>
+void NavigationSystem::FindClosePairs(Reach2 reach2) {
+  // Each pair once: the rest of the own cell with the next cell along z (one run of entries),
+  // then the three cells of the next column that touch it (another run).
   const auto n = static_cast<uint32_t>(sorted_.size());
   const int32_t rows = gridRows_;
-  const float fixedReach = fixed * skin;
-  const float fixedReach2 = fixedReach * fixedReach;
+  const GridEntry* entries = sorted_.data();
+  const uint32_t* starts = cellStart_.data();
   for (uint32_t k = 0; k < n; ++k) {
-    const GridEntry& a = sorted_[k];
-    auto scan = [&](uint32_t from, uint32_t to) {
+    const GridEntry& a = entries[k];
+    const auto scan = [&](uint32_t from, uint32_t to) {
       for (uint32_t j = from; j < to; ++j) {
-        const GridEntry& b = sorted_[j];
+        const GridEntry& b = entries[j];
         const float dx = b.x - a.x, dz = b.z - a.z;
-        float reach2 = fixedReach2;
-        if (!(fixed > 0)) {
-          const float reach = (a.radius + b.radius) * skin;
-          reach2 = reach * reach;
-        }
-        if (dx * dx + dz * dz < reach2) pairs_.push_back({k, j});
+        if (dx * dx + dz * dz < reach2(a, b)) pairs_.push_back({k, j});
       }
     };
     const int32_t c = a.cx * rows + a.cz;
-    scan(k + 1, cellStart_[static_cast<uint32_t>(a.cz + 1 < rows ? c + 2 : c + 1)]);
+    scan(k + 1, starts[static_cast<uint32_t>(a.cz + 1 < rows ? c + 2 : c + 1)]);
     if (a.cx + 1 < gridCols_) {
-      const int32_t next = (a.cx + 1) * rows;
+      const int32_t next = c + rows - a.cz;  // the next column's first cell
       const int32_t lo = std::max(a.cz - 1, 0), hi = std::min(a.cz + 1, rows - 1);
-      scan(cellStart_[static_cast<uint32_t>(next + lo)], cellStart_[static_cast<uint32_t>(next + hi + 1)]);
+      scan(starts[static_cast<uint32_t>(next + lo)], starts[static_cast<uint32_t>(next + hi + 1)]);
     }
   }
 }

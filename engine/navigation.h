@@ -144,6 +144,9 @@ class NavigationSystem {
   void BuildGrid(float cell);
   // Pairs closer than skin x their separation distance, into pairs_.
   void FindClosePairs(float skin);
+  // The search itself, with the pair's squared reach worked out by `reach2(a, b)`.
+  template <class Reach2>
+  void FindClosePairs(Reach2 reach2);
   // False when no pair was close enough to push.
   bool RelaxPairs(const std::optional<Box3>& bounds);
   void WriteBack();
