@@ -32,6 +32,7 @@ struct AnimatorGraph {
     std::string name;
     float length;
     std::vector<Transition> out;
+    int pose = -1;  // index into poses; base layer only; -1: at rest
   };
   struct Layer {
     std::string name;
@@ -46,8 +47,20 @@ struct AnimatorGraph {
     AnimatorParameterType type;
     float value;
   };
+  struct PoseValue {
+    float value = 0.0f;
+    float grow = 0.0f;
+    int scale = -1;  // index into parameters; -1: none
+    float wave = 0.0f;
+    bool bounce = false;
+  };
+  struct Pose {
+    PoseValue lean, bob, arms, stride;
+  };
   std::vector<Parameter> parameters;
   std::vector<Layer> layers;
+  std::vector<Pose> poses;
+  float poseCycle = 0.0f;
 };
 
 }  // namespace detail
@@ -96,6 +109,57 @@ bool Resolve(const Graph& g, const Graph::Layer& layer, const AnimatorTransition
     out.conditions.push_back({p, c.mode, c.threshold});
   }
   return true;
+}
+
+// One value of a pose resolved into `out`, or false (with the reason reported) when it names
+// no float parameter or a number is out of its range. `field` is where it stands in the asset.
+bool ResolvePoseValue(const Graph& g, const AnimatorPoseValue& v, const std::string& field,
+                      Graph::PoseValue& out, const Report& report) {
+  const auto bad = [&](std::string_view part, const std::string& what) {
+    report(Log::Format("AnimatorController: field '{0}{1}': {2}; the pose is left out", field, part,
+                       what));
+    return false;
+  };
+  if (!(v.grow >= 0.0f)) return bad(".grow", Log::Format("{0} is not a rate of 0 or more", v.grow));
+  if (!(v.wave >= 0.0f)) return bad(".wave", Log::Format("{0} is not a multiple of 0 or more", v.wave));
+  if (v.bounce && v.wave == 0.0f) return bad(".bounce", "a bounce needs a wave");
+  out = {v.value, v.grow, -1, v.wave, v.bounce};
+  if (v.scaledBy.empty()) return true;
+  out.scale = FindParameterByName(g, v.scaledBy);
+  if (out.scale < 0 || g.parameters[out.scale].type != AnimatorParameterType::Float)
+    return bad(".scaledBy", Log::Format("[{0}] is not a declared float parameter", v.scaledBy));
+  return true;
+}
+
+// The pose table tied to the base layer's states; a bad entry is reported and left out.
+void ResolvePoses(const AnimatorController& c, Graph& g, const Report& report) {
+  if (c.poseCycle >= 0.0f) {
+    g.poseCycle = c.poseCycle;
+  } else {
+    report(Log::Format("AnimatorController: field 'poseCycle': {0} is not a rate of 0 or more; "
+                       "the waves keep still",
+                       c.poseCycle));
+  }
+  Graph::Layer* base = g.layers.empty() ? nullptr : &g.layers[0];
+  for (size_t i = 0; i < c.poses.size(); ++i) {
+    const AnimatorStatePose& p = c.poses[i];
+    const std::string field = Log::Format("poses[{0}]", i);
+    const int state = base ? FindState(*base, p.state) : -1;
+    if (state < 0 || base->states[state].pose >= 0) {
+      report(Log::Format("AnimatorController: field '{0}.state': [{1}] {2}; the pose is left out",
+                         field, p.state,
+                         state < 0 ? "is not a state of the base layer" : "has a pose already"));
+      continue;
+    }
+    Graph::Pose r;
+    if (!ResolvePoseValue(g, p.lean, field + ".lean", r.lean, report) ||
+        !ResolvePoseValue(g, p.bob, field + ".bob", r.bob, report) ||
+        !ResolvePoseValue(g, p.arms, field + ".arms", r.arms, report) ||
+        !ResolvePoseValue(g, p.stride, field + ".stride", r.stride, report))
+      continue;
+    base->states[state].pose = static_cast<int>(g.poses.size());
+    g.poses.push_back(r);
+  }
 }
 
 // Each fault goes to `report`: logged when an animator first uses the controller, or collected
@@ -148,6 +212,7 @@ std::shared_ptr<const Graph> Build(const AnimatorController& c, const Report& re
     }
     g->layers.push_back(std::move(layer));
   }
+  ResolvePoses(c, *g, report);
   return g;
 }
 
@@ -194,9 +259,27 @@ void AnimatorLayer::Fields(FieldVisitor& v) {
   v.Field("anyState", anyState);
 }
 
+void AnimatorPoseValue::Fields(FieldVisitor& v) {
+  v.Field("value", value);
+  v.Field("grow", grow);
+  v.Field("scaledBy", scaledBy);
+  v.Field("wave", wave);
+  v.Field("bounce", bounce);
+}
+
+void AnimatorStatePose::Fields(FieldVisitor& v) {
+  v.Field("state", state);
+  v.Field("lean", lean);
+  v.Field("bob", bob);
+  v.Field("arms", arms);
+  v.Field("stride", stride);
+}
+
 void AnimatorController::Fields(FieldVisitor& v) {
   v.Field("parameters", parameters);
   v.Field("layers", layers);
+  v.Field("poseCycle", poseCycle);
+  v.Field("poses", poses);
 }
 
 bool AnimatorController::Validate(std::string& problem) const {
@@ -568,6 +651,28 @@ void Animator::Play(std::string_view state, int layer) {
   }
   Run& r = Own();
   r.layers[layer] = {s, 0.0f, r.layers[layer].weight};
+}
+
+Pose Animator::CurrentPose(double now, float phase) const {
+  Bind();
+  if (!bound_ || run_->layers.empty() || run_->layers[0].state < 0) return {};
+  const Graph& g = bound_->Graph();
+  const Run::Layer& base = run_->layers[0];
+  const int index = g.layers[0].states[base.state].pose;
+  if (index < 0) return {};
+  const Graph::Pose& p = g.poses[index];
+  const float cycle = static_cast<float>(now) * g.poseCycle + phase;
+  const auto value = [&](const Graph::PoseValue& v) {
+    float x = v.value;
+    if (v.grow > 0.0f) x = std::copysign(std::min(base.time * v.grow, std::abs(v.value)), v.value);
+    if (v.scale >= 0) x *= Clamp01(run_->floats[v.scale]);
+    if (v.wave > 0.0f) {
+      const float s = std::sin(cycle * v.wave);
+      x *= v.bounce ? std::abs(s) : s;
+    }
+    return x;
+  };
+  return {value(p.lean), value(p.bob), value(p.arms), value(p.stride)};
 }
 
 // ---- the phase ----

@@ -4,10 +4,12 @@
 //   2. const int32_t speed = Animator::StringToHash("speed");  // once, then by id
 //   3. animator.SetFloat(speed, 1.0f);  animator.SetTrigger(Animator::StringToHash("win"));
 //   4. animator.SetLayerWeight(1, 0.0f);  animator.CurrentStateName();  // "Run"
+//   5. const Pose p = animator.CurrentPose(world.Now(), phase);  // what a renderer bends the body by
 // Each frame, in the world's animator phase right after every component's OnFrame, every layer
 // takes at most one transition: the first "any state" transition whose conditions hold, else
 // the first of the current state's. Taking a transition consumes the triggers it tested.
-// Headless, a state is a name and a clip length.
+// Headless, a state is a name and a clip length; the controller's pose table gives a state of
+// the base layer the body's pose, so a renderer draws from data and never from state names.
 // Animators of one controller that are in the same states for the same time, with the same
 // parameter values and weights and no trigger set, share one record and advance as one: a crowd
 // of thousands costs a tick per distinct record. Any change to one of them gives it its own.
@@ -79,6 +81,37 @@ struct AnimatorLayer {
   void Fields(FieldVisitor& v);
 };
 
+// One value of a state's pose: `value`, reached at `grow` per second of the state's time,
+// times a float parameter clamped to 0..1, times a wave of the controller's pose cycle; each
+// part optional.
+struct AnimatorPoseValue {
+  float value = 0.0f;    // rad for the turns, m for the bob
+  float grow = 0.0f;     // per second of state time, from 0 towards `value`, >= 0; 0: at once
+  std::string scaledBy;  // a float parameter scaling the value, clamped to 0..1; empty: none
+  // Times the pose cycle, >= 0: the value is multiplied by sin(wave * cycle); 0: no wave.
+  float wave = 0.0f;
+  bool bounce = false;  // the wave's size alone, |sin|: a hop that never dips below rest
+  void Fields(FieldVisitor& v);
+};
+
+// The pose of one state of the base layer.
+struct AnimatorStatePose {
+  std::string state;
+  AnimatorPoseValue lean;    // rad, the body tipped forwards about the feet
+  AnimatorPoseValue bob;     // m, the body lifted
+  AnimatorPoseValue arms;    // rad, both arms raised forwards from hanging
+  AnimatorPoseValue stride;  // rad, the left arm and leg swung forwards, the right ones back
+  void Fields(FieldVisitor& v);
+};
+
+// A body's pose at one moment, evaluated from the pose table; all 0 is the rest pose.
+struct Pose {
+  float lean = 0.0f;    // rad, forwards
+  float bob = 0.0f;     // m, up
+  float arms = 0.0f;    // rad, raised forwards
+  float stride = 0.0f;  // rad, the left arm and leg forwards, the right ones back
+};
+
 namespace detail {
 struct AnimatorGraph;
 struct AnimatorRun;
@@ -89,9 +122,12 @@ class AnimatorController final : public DataAsset {
  public:
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorLayer> layers;
+  float poseCycle = 0.0f;  // rad per second of world time that every pose's wave turns at, >= 0
+  std::vector<AnimatorStatePose> poses;  // a state without a pose stands at rest
 
   void Fields(FieldVisitor& v) override;
-  // Every state, default state and condition names something declared.
+  // Every state, default state, condition and pose names something declared, and every pose
+  // number is in its range.
   bool Validate(std::string& problem) const override;
   // The states and transitions resolved to indices and parameter ids, built on first use and
   // shared by every animator; names that lead nowhere are logged then and left out. Edits to
@@ -133,6 +169,9 @@ class Animator final : public Component {
   float StateTime(int layer = 0) const;
   // Jumps a layer to a state by name at once (state time 0); an unknown name is an error.
   void Play(std::string_view state, int layer = 0);
+  // The pose of the base layer's state at world time `now` (s). `phase` (rad) is added to the
+  // pose cycle, so animators in step need not bob in step. At rest without a pose.
+  Pose CurrentPose(double now, float phase = 0.0f) const;
 
   // How many animators share this one's record (1: it has its own).
   size_t SharedWith() const;

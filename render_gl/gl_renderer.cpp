@@ -174,31 +174,14 @@ Mat4 ViewMatrix(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
   return v;
 }
 
-const int32_t kSpeedId = Engine::Animator::StringToHash("speed");
-
-// The runner's pose from its animator: lean and bob with "speed", arms forward in an attack,
-// arms up and a hop in a win, a fall backwards in a fail. `phase` keeps a crowd out of step.
+// The runner's pose from its animator's pose table; at rest without an animator. `phase`
+// keeps a crowd out of step.
 void RunnerPose(const Engine::Animator* animator, double now, float phase, float pose[4]) {
-  pose[0] = pose[1] = pose[2] = pose[3] = 0.0f;
-  if (!animator) return;
-  const std::string& state = animator->CurrentStateName();
-  const float t = static_cast<float>(now) * 11.0f + phase;
-  if (state == "Attack") {
-    pose[0] = 0.35f;
-    pose[2] = 1.6f;
-  } else if (state == "Win") {
-    pose[1] = 0.15f * std::abs(std::sin(t * 0.7f));
-    pose[2] = 2.9f;
-  } else if (state == "Fail") {
-    pose[0] = -std::min(animator->StateTime() * 3.0f, 1.4f);
-    pose[2] = 0.8f;
-  } else {
-    const float run = std::clamp(animator->GetFloat(kSpeedId), 0.0f, 1.0f);
-    if (run <= 0.0f) return;
-    pose[0] = 0.25f * run;
-    pose[1] = 0.05f * run * std::abs(std::sin(t));
-    pose[3] = 0.7f * run * std::sin(t);
-  }
+  const Engine::Pose p = animator ? animator->CurrentPose(now, phase) : Engine::Pose{};
+  pose[0] = p.lean;
+  pose[1] = p.bob;
+  pose[2] = p.arms;
+  pose[3] = p.stride;
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "engine/animator.h"
 
+#include "engine/resources.h"
 #include "engine/world.h"
 #include "tests/engine/engine_fixture.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -325,5 +331,238 @@ TEST_F(AnimatorGroupTest, ADestroyedMemberLeavesTheOthersStepping) {
   EXPECT_EQ(crowd_[1]->SharedWith(), 2u);
   ExpectLikeTheLoneOne(*crowd_[1], "after the destruction");
 }
+
+// ---- poses ----
+
+void ExpectPose(const Pose& got, const Pose& want, const std::string& why, float tolerance = 1e-5f) {
+  EXPECT_NEAR(got.lean, want.lean, tolerance) << why << ": lean";
+  EXPECT_NEAR(got.bob, want.bob, tolerance) << why << ": bob";
+  EXPECT_NEAR(got.arms, want.arms, tolerance) << why << ": arms";
+  EXPECT_NEAR(got.stride, want.stride, tolerance) << why << ": stride";
+}
+
+// A state no game knows, with every kind of pose value: grown at a rate (up and down), scaled
+// by a parameter, waving with and without a bounce on a cycle of 2 rad/s.
+class AnimatorPoseTest : public AnimatorTest {
+ protected:
+  AnimatorPoseTest() {
+    AnimatorController& c = world().CreateAsset<AnimatorController>();
+    c.parameters = {{"lift", AnimatorParameterType::Float, 1.0f}};
+    AnimatorLayer base;
+    base.name = "Base";
+    base.states = {{"Dance", 0}, {"Still", 0}};
+    c.layers = {base};
+    AnimatorStatePose dance;
+    dance.state = "Dance";
+    dance.lean = {.value = 0.5f, .grow = 1.0f};
+    dance.bob = {.value = 0.2f, .scaledBy = "lift", .wave = 0.5f, .bounce = true};
+    dance.arms = {.value = -1.0f, .grow = 2.0f};
+    dance.stride = {.value = 0.3f, .wave = 1.0f};
+    c.poseCycle = 2.0f;
+    c.poses = {dance};
+    animator_ = CreateObject("dancer").AddComponent<Animator>();
+    animator_->controller = &c;
+  }
+  Animator* animator_ = nullptr;
+};
+
+struct PoseCase {
+  const char* why;
+  const char* state;
+  int frames;   // in the state, 1/60 s each
+  float lift;   // the scaling parameter
+  double now;   // world time, s
+  float phase;  // rad
+  Pose pose;
+  friend void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.why; }
+};
+
+class AnimatorPoseRow : public AnimatorPoseTest, public ::testing::WithParamInterface<PoseCase> {};
+
+TEST_P(AnimatorPoseRow, EvaluatesTheStatesPoseFromItsTimeItsParameterAndTheCycle) {
+  const PoseCase& c = GetParam();
+  animator_->Play(c.state);
+  animator_->SetFloat("lift", c.lift);
+  world().RunFrames(c.frames);
+  ASSERT_EQ(animator_->CurrentStateName(), c.state);
+  ExpectPose(animator_->CurrentPose(c.now, c.phase), c.pose, c.why);
+}
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// The waves turn at sin(wave * (now * 2 + phase)): phase pi puts the bob's wave at its top and
+// the stride's at its middle.
+INSTANTIATE_TEST_SUITE_P(
+    Animator, AnimatorPoseRow,
+    ::testing::Values(
+        PoseCase{"fresh in the state: grown values start at 0, waves at angle 0 are 0", "Dance", 0, 1, 0, 0,
+                 {0, 0, 0, 0}},
+        PoseCase{"a quarter second grows each value at its rate, a negative one downwards", "Dance", 15, 1, 0, kPi,
+                 {0.25f, 0.2f, -0.5f, 0}},
+        PoseCase{"past its value a grown value stays there", "Dance", 90, 1, 0, kPi, {0.5f, 0.2f, -1.0f, 0}},
+        PoseCase{"a wave without a bounce dips below rest; with one it stays above", "Dance", 0, 1, 0, -kPi / 2,
+                 {0, 0.2f * std::numbers::sqrt2_v<float> / 2, 0, -0.3f}},
+        PoseCase{"world time turns the waves at the cycle", "Dance", 0, 1, kPi / 4, 0,
+                 {0, 0.2f * std::numbers::sqrt2_v<float> / 2, 0, 0.3f}},
+        PoseCase{"the parameter scales its value", "Dance", 0, 0.5f, 0, kPi, {0, 0.1f, 0, 0}},
+        PoseCase{"the parameter is clamped to 1 above it", "Dance", 0, 2, 0, kPi, {0, 0.2f, 0, 0}},
+        PoseCase{"a parameter below 0 scales to nothing", "Dance", 0, -1, 0, kPi, {0, 0, 0, 0}},
+        PoseCase{"a state without a pose stands at rest", "Still", 15, 1, kPi / 4, kPi, {0, 0, 0, 0}}));
+
+TEST_F(AnimatorPoseTest, WithoutAControllerThePoseIsAtRest) {
+  Animator& bare = *CreateObject("bare").AddComponent<Animator>();
+  world().RunFrame();
+  ExpectPose(bare.CurrentPose(1.0), Pose{}, "no controller");
+}
+
+// The shipped runner's table must draw what the renderer drew from the state names before it
+// had one: these are those formulas, with the cycle of 11 rad/s.
+Pose DrawnFromStateNames(const std::string& state, float speed, float stateTime, double now, float phase) {
+  Pose p;
+  const float t = static_cast<float>(now) * 11.0f + phase;
+  if (state == "Attack") {
+    p.lean = 0.35f;
+    p.arms = 1.6f;
+  } else if (state == "Win") {
+    p.bob = 0.15f * std::abs(std::sin(t * 0.7f));
+    p.arms = 2.9f;
+  } else if (state == "Fail") {
+    p.lean = -std::min(stateTime * 3.0f, 1.4f);
+    p.arms = 0.8f;
+  } else {
+    const float run = std::clamp(speed, 0.0f, 1.0f);
+    if (run <= 0.0f) return p;
+    p.lean = 0.25f * run;
+    p.bob = 0.05f * run * std::abs(std::sin(t));
+    p.stride = 0.7f * run * std::sin(t);
+  }
+  return p;
+}
+
+class ShippedRunnerPoseTest : public EngineFixture {
+ protected:
+  ShippedRunnerPoseTest() : EngineFixture(ORVO_ASSET_DIR) { RegisterAnimatorComponents(); }
+};
+
+struct ShippedPoseCase {
+  const char* why;
+  float speed;
+  int32_t trigger;  // 0: none
+  int frames;       // after the trigger
+  double now;
+  float phase;
+  const char* state;
+};
+
+TEST_F(ShippedRunnerPoseTest, ThePoseTableGivesTheNumbersTheRunnerWasDrawnWith) {
+  const ShippedPoseCase cases[] = {
+      {"standing still is the rest pose", 0, 0, 3, 2.0, 0.4f, "Idle"},
+      {"slower than a run, still idle, leans and strides by speed", 0.3f, 0, 3, 2.0, 0.4f, "Idle"},
+      {"a run bobs and strides on the cycle", 1, 0, 3, 0.37, 0, "Run"},
+      {"the phase puts a runner out of step", 1, 0, 3, 0.37, 2.1f, "Run"},
+      {"faster than 1 runs as 1", 3, 0, 3, 5.5, 1.0f, "Run"},
+      {"a negative speed stands still", -1, 0, 3, 5.5, 1.0f, "Idle"},
+      {"an attack holds its arms out", 1, kAttack, 5, 1.0, 0, "Attack"},
+      {"a win hops on a slower wave", 0, kWin, 5, 1.3, 0.8f, "Win"},
+      {"a fail falls backwards with its time", 1, kFail, 12, 1.0, 0, "Fail"},
+      {"a fail stops falling at its limit", 1, kFail, 60, 1.0, 0, "Fail"},
+  };
+  for (const ShippedPoseCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    RestartWorld();
+    Animator& a = *CreateObject("runner").AddComponent<Animator>();
+    a.controller = Resources::Load<AnimatorController>("anim/runner");
+    ASSERT_TRUE(a.controller);
+    a.SetFloat(kSpeed, c.speed);
+    world().RunFrame();
+    if (c.trigger) a.SetTrigger(c.trigger);
+    world().RunFrames(c.frames);
+    ASSERT_EQ(a.CurrentStateName(), c.state);
+    const Pose want = DrawnFromStateNames(a.CurrentStateName(), a.GetFloat(kSpeed), a.StateTime(), c.now, c.phase);
+    const Pose got = a.CurrentPose(c.now, c.phase);
+    EXPECT_EQ(got.lean, want.lean);
+    EXPECT_EQ(got.bob, want.bob);
+    EXPECT_EQ(got.arms, want.arms);
+    EXPECT_EQ(got.stride, want.stride);
+  }
+  EXPECT_TRUE(log_.Entries().empty());
+}
+
+// A controller with a bad pose entry, read from a file: one error naming the file, the field
+// and the fault, and no controller.
+struct BadPoseCase {
+  const char* label;
+  const char* poses;  // what follows the layers: "poses" and "poseCycle"
+  std::vector<std::string> mustMention;
+};
+
+class AnimatorBadPose : public ::testing::TestWithParam<BadPoseCase> {
+ protected:
+  AnimatorBadPose() {
+    RegisterAnimatorComponents();
+    root_ = std::filesystem::temp_directory_path() /
+            ("orvo_animator_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             GetParam().label);
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "resources" / "anim");
+    world_ = std::make_unique<World>(WorldSettings{.assetRoot = root_.string()});
+  }
+  ~AnimatorBadPose() override {
+    world_.reset();
+    std::filesystem::remove_all(root_);
+  }
+  LogCapture log_;
+  std::filesystem::path root_;
+  std::unique_ptr<World> world_;
+};
+
+TEST_P(AnimatorBadPose, FailsTheControllerWithOneClearError) {
+  const BadPoseCase& c = GetParam();
+  std::ofstream(root_ / "resources" / "anim" / "bad.json")
+      << R"({"type": "AnimatorController",
+            "parameters": [{"name": "speed", "type": "Float"}, {"name": "win", "type": "Trigger"}],
+            "layers": [{"name": "Base", "states": [{"name": "Idle"}, {"name": "Run"}]},
+                       {"name": "Carry", "states": [{"name": "Hold"}]}],
+            )"
+      << c.poses << "}";
+  EXPECT_EQ(Resources::Load<AnimatorController>("anim/bad"), nullptr);
+  ASSERT_EQ(log_.Count(LogLevel::Error), 1) << "exactly one error";
+  const std::string& text = log_.Entries().back().text;
+  EXPECT_THAT(text, ::testing::HasSubstr("bad.json"));
+  EXPECT_THAT(text, ::testing::HasSubstr("component 'AnimatorController'"));
+  for (const std::string& part : c.mustMention) EXPECT_THAT(text, ::testing::HasSubstr(part));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnimatorBadPose,
+    ::testing::Values(
+        BadPoseCase{"unknown_state", R"("poses": [{"state": "Dance", "arms": {"value": 1}}])",
+                    {"field 'poses[0].state'", "[Dance] is not a state of the base layer"}},
+        // Only the base layer's states have poses: the renderer draws one body.
+        BadPoseCase{"state_of_another_layer", R"("poses": [{"state": "Hold", "arms": {"value": 1}}])",
+                    {"field 'poses[0].state'", "[Hold] is not a state of the base layer"}},
+        BadPoseCase{"state_given_twice", R"("poses": [{"state": "Run"}, {"state": "Idle"}, {"state": "Run"}])",
+                    {"field 'poses[2].state'", "[Run] has a pose already"}},
+        BadPoseCase{"unknown_parameter",
+                    R"("poses": [{"state": "Run", "lean": {"value": 0.25, "scaledBy": "sped"}}])",
+                    {"field 'poses[0].lean.scaledBy'", "[sped] is not a declared float parameter"}},
+        BadPoseCase{"scaled_by_a_trigger",
+                    R"("poses": [{"state": "Run", "stride": {"value": 0.7, "scaledBy": "win"}}])",
+                    {"field 'poses[0].stride.scaledBy'", "[win] is not a declared float parameter"}},
+        BadPoseCase{"negative_growth", R"("poses": [{"state": "Run", "lean": {"value": -1.4, "grow": -3}}])",
+                    {"field 'poses[0].lean.grow'", "-3 is not a rate of 0 or more"}},
+        BadPoseCase{"negative_wave", R"("poses": [{"state": "Run", "bob": {"value": 0.1, "wave": -1}}])",
+                    {"field 'poses[0].bob.wave'", "-1 is not a multiple of 0 or more"}},
+        BadPoseCase{"bounce_without_a_wave", R"("poses": [{"state": "Run", "bob": {"value": 0.1, "bounce": true}}])",
+                    {"field 'poses[0].bob.bounce'", "a bounce needs a wave"}},
+        BadPoseCase{"negative_cycle", R"("poseCycle": -11, "poses": [])",
+                    {"field 'poseCycle'", "-11 is not a rate of 0 or more"}},
+        BadPoseCase{"value_that_is_not_a_number", R"("poses": [{"state": "Run", "arms": {"value": "up"}}])",
+                    {"field 'poses[0].arms.value'"}},
+        BadPoseCase{"value_beyond_float_range", R"("poses": [{"state": "Run", "arms": {"value": 1e39}}])",
+                    {"field 'poses[0].arms.value'", "out of the range of a float"}},
+        BadPoseCase{"unknown_part_of_the_body", R"("poses": [{"state": "Run", "head": {"value": 1}}])",
+                    {"field 'poses[0].head'", "unknown field"}}),
+    [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace
