@@ -210,7 +210,7 @@ std::optional<Box3> NavigationSystem::WalkableBounds() {
   if (version == groundSeen_) return bounds_;
   groundSeen_ = version;
   bounds_.reset();
-  const int groundLayer = world_.Project().LayerFromName("LevelGround");
+  const int groundLayer = world_.Project().walkableLayer;
   if (groundLayer < 0) return bounds_;
   for (Collider* c : world_.Physics().Colliders()) {
     auto* box = dynamic_cast<BoxCollider*>(c);

@@ -5,8 +5,8 @@
 //      world.Navigation().SetDestination(agent.Handle(), slot);
 //   3. agent.SetEnabled(false);      // stops steering; the transform stays where it is
 //   4. the world calls NavigationSystem::Update once a frame: steer, separate, write back.
-// The walkable bounds are the union of the solid box colliders on the layer named
-// "LevelGround" (x-z only), worked out again whenever a solid box comes or goes.
+// The walkable bounds are the union of the solid box colliders on the project's walkable layer
+// (ProjectSettings::walkableLayer; x-z only), worked out again whenever a solid box comes or goes.
 // The component is a thin handle: the system keeps every enabled agent's state in one packed
 // array, so thousands stay cheap.
 #pragma once

@@ -86,6 +86,16 @@ bool ProjectSettings::Load(const std::string& file, std::string& error) {
         return fail("field 'screen': expected [width, height] in pixels");
       screenWidth = value[0].get<int>();
       screenHeight = value[1].get<int>();
+    } else if (key == "navigation") {
+      if (!value.is_object()) return fail("field 'navigation': expected an object");
+      for (const auto& [name, setting] : value.items()) {
+        if (name != "walkableLayer") return fail("unknown field 'navigation." + name + "'");
+        if (!setting.is_string()) return fail("field 'navigation.walkableLayer': expected a layer name");
+        walkableLayer = LayerFromName(setting.get<std::string>());
+        if (walkableLayer < 0)
+          return fail("field 'navigation.walkableLayer': layer '" + setting.get<std::string>() +
+                      "' is not declared in 'layers'");
+      }
     } else {
       return fail("unknown field '" + key + "'");
     }

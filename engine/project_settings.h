@@ -1,5 +1,6 @@
 // The project's settings from assetRoot/project.json: physics layers and their matrix, tags,
-// the fixed physics step, the longest frame and the screen size.
+// the fixed physics step, the longest frame, the screen size and the layer navigation walks on
+// ("navigation": {"walkableLayer": "Ground"}).
 #pragma once
 
 #include <array>
@@ -28,6 +29,9 @@ class ProjectSettings {
   float maxFrameTime = 1.0f / 3.0f; // a longer frame is clamped to this, seconds
   int screenWidth = 1080;           // pixels
   int screenHeight = 1920;          // pixels
+  // The layer whose solid boxes bound the navigation agents, 0-31; -1 (no "navigation" in the
+  // file): none, the agents go anywhere.
+  int walkableLayer = -1;
 
  private:
   std::map<std::string, int, std::less<>> layers_{{"Default", 0}};
