@@ -8,6 +8,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace Engine {
 namespace {
@@ -91,19 +92,19 @@ std::vector<std::string> Shader::SourceFileProblems(const fs::path& assetRoot) c
   return problems;
 }
 
-Material* Material::Create(Shader* shader) {
+Material* Material::Create(World& world, Shader* shader) {
   if (!shader) {
     Log::Error("Material->Create: can NOT create a material without a shader");
     return nullptr;
   }
-  Material& m = World::Current().CreateAsset<Material>();
+  Material& m = world.CreateAsset<Material>();
   m.shader = shader;
   m.SetName(shader->name.empty() ? "Material" : shader->name);
   return &m;
 }
 
-Material* Material::Create(const Material& source) {
-  Material& m = World::Current().CreateAsset<Material>();
+Material* Material::Create(World& world, const Material& source) {
+  Material& m = world.CreateAsset<Material>();
   m.shader = source.shader;
   m.floats_ = source.floats_;
   m.colors_ = source.colors_;
@@ -168,7 +169,6 @@ void RenderTexture::Clear() {
 }
 
 void RenderTexture::Draw(DrawRecord record, std::string content) {
-  record.frame = World::Current().FrameCount();
   draws_.push_back(std::move(record));
   content_ = std::move(content);
 }
@@ -214,8 +214,10 @@ void Camera::OnDisabled() {
 
 Material& MeshRenderer::OwnMaterial() {
   if (!own_) {
+    World* w = GetWorld();
+    assert(w && "a renderer has a material of its own only in a running scene");
     Material* shared = material.Get();
-    own_ = shared ? Material::Create(*shared) : &World::Current().CreateAsset<Material>();
+    own_ = shared ? Material::Create(*w, *shared) : &w->CreateAsset<Material>();
   }
   return *own_;
 }
@@ -262,8 +264,11 @@ void Graphics::Blit(RenderTexture& source, RenderTexture& destination, Material*
   if (material) r.material = MaterialLabel(*material);
   std::string content = material ? r.material + "(" + source.Content() + ")" : source.Content();
   r.through = material;
-  if (World* w = World::CurrentOrNull())
-    if (Camera* c = w->Render().passCamera_) c->passBlits_.push_back(r);
+  // A pass reads a texture of the phase or writes one (it may go through one of its own).
+  if (RenderSystem* system = destination.system_ ? destination.system_ : source.system_) {
+    r.frame = system->world_.FrameCount();
+    if (Camera* c = system->passCamera_) c->passBlits_.push_back(r);
+  }
   destination.Draw(std::move(r), std::move(content));
 }
 
@@ -273,7 +278,10 @@ RenderSystem::RenderSystem(World& world)
     : world_(world),
       screen_(std::make_unique<RenderTexture>(0, 0, "Screen")),
       between_{std::make_unique<RenderTexture>(0, 0, "PassA"),
-               std::make_unique<RenderTexture>(0, 0, "PassB")} {}
+               std::make_unique<RenderTexture>(0, 0, "PassB")} {
+  screen_->system_ = this;
+  for (auto& t : between_) t->system_ = this;
+}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -306,16 +314,19 @@ Camera* RenderSystem::ScreenCamera() const {
 void RenderSystem::RenderCamera(Camera& camera) {
   const std::string& name = camera.GetSceneObject().Name();
   RenderTexture& image = *camera.image_;
+  image.system_ = this;
   image.Resize(screen_->Width(), screen_->Height());
   image.Clear();
-  image.Draw({DrawRecord::Kind::Camera, name, {}, 0}, "camera:" + name);
+  const int64_t frame = world_.FrameCount();
+  image.Draw({DrawRecord::Kind::Camera, name, {}, frame}, "camera:" + name);
   const auto depthPass = [&](std::unique_ptr<RenderTexture>& t, DepthTextureMode flag,
                              DrawRecord::Kind kind, const char* prefix) {
     if (t) t->Clear();
     if (!HasFlag(camera.depthTextureMode, flag)) return;
     if (!t) t = std::make_unique<RenderTexture>(0, 0, prefix);
+    t->system_ = this;
     t->Resize(image.Width(), image.Height());
-    t->Draw({kind, name, {}, 0}, std::string(prefix) + ":" + name);
+    t->Draw({kind, name, {}, frame}, std::string(prefix) + ":" + name);
   };
   depthPass(camera.depth_, DepthTextureMode::Depth, DrawRecord::Kind::Depth, "depth");
   depthPass(camera.depthNormals_, DepthTextureMode::DepthNormals, DrawRecord::Kind::DepthNormals,

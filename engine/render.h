@@ -2,7 +2,7 @@
 // render textures that record what was drawn into them, cameras, mesh renderers' materials,
 // full-screen passes after a camera renders, and the device's support flags.
 //   1. RegisterRenderComponents();   // Camera, MeshRenderer; the Shader and Material assets
-//   2. Material* m = Material::Create(shader);  m->SetFloat("_FogDensity", 1.0f);
+//   2. Material* m = Material::Create(world, shader);  m->SetFloat("_FogDensity", 1.0f);
 //   3. void OnCameraRendered(RenderTexture& src, RenderTexture& dst) override {
 //        Graphics::Blit(src, dst, m); }       // a full-screen pass on the camera's object
 //   4. world.Render().ScreenTexture().Content();   // "Fog(Gradient(camera:Main))"
@@ -34,6 +34,7 @@
 namespace Engine {
 
 class World;
+class RenderSystem;
 
 // What a camera renders besides its image; a bit set.
 enum class DepthTextureMode : uint32_t {
@@ -114,10 +115,10 @@ class Material final : public DataAsset {
 
   Ref<Shader> shader;
 
-  // A new material using `shader`, or nullptr (with an error) when there is none.
-  static Material* Create(Shader* shader);
-  // A new material with the shader and parameters of `source`.
-  static Material* Create(const Material& source);
+  // A new material of `world` using `shader`, or nullptr (with an error) when there is none.
+  static Material* Create(World& world, Shader* shader);
+  // A new material of `world` with the shader and parameters of `source`.
+  static Material* Create(World& world, const Material& source);
 
   void SetFloat(std::string_view name, float value);
   float GetFloat(std::string_view name) const;  // 0 when never set
@@ -162,7 +163,7 @@ struct DrawRecord {
   Kind kind = Kind::Blit;
   std::string source;    // the camera's object name, or the source texture's content
   std::string material;  // the shader name a blit went through; empty without material
-  int64_t frame = 0;
+  int64_t frame = 0;     // the world's frame count; 0 drawn outside any world's render phase
   Ref<Material> through;  // a blit's material itself, while it lives
 };
 
@@ -188,6 +189,9 @@ class RenderTexture final : public Object {
   int height_;
   std::string content_;
   std::vector<DrawRecord> draws_;
+  // The render system whose phase draws into it (the screen, a camera's images, the textures
+  // between passes); nullptr for a texture of one's own.
+  RenderSystem* system_ = nullptr;
 };
 
 class Camera final : public Component {
@@ -262,9 +266,11 @@ struct DeviceSupport {
 
 class Graphics {
  public:
+  // The current world's device; code with a world at hand asks world.Render().Device().
   static bool SupportsImageEffects();
   static bool SupportsRenderTextures();
-  // Copies `source` onto `destination` through `material` (nullptr copies it unchanged).
+  // Copies `source` onto `destination` through `material` (nullptr copies it unchanged). Run
+  // by a camera's pass on a texture of the render phase, it is one of the camera's PassBlits.
   static void Blit(RenderTexture& source, RenderTexture& destination, Material* material = nullptr);
 };
 

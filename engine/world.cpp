@@ -30,6 +30,7 @@ namespace detail {
 
 struct RoutineTask {
   enum class Wait { None, Seconds, Frame, While };
+  World* world = nullptr;  // the one that started it, whose clock its waits read
   Ref<Component> owner;
   Routine root;
   std::coroutine_handle<> resume;
@@ -62,14 +63,15 @@ struct InvokeScheduler {
 namespace {
 World* g_current = nullptr;
 
-void SuspendOn(Routine::Handle h, detail::RoutineTask::Wait wait, double due,
+// `seconds` from now, for a wait of seconds.
+void SuspendOn(Routine::Handle h, detail::RoutineTask::Wait wait, double seconds,
                std::function<bool()> condition) {
   detail::RoutineTask* task = h.promise().task;
   assert(task && "a routine waits only when started with StartRoutine");
-  World& w = World::Current();
+  const World& w = *task->world;
   task->resume = h;
   task->wait = wait;
-  task->due = due;
+  task->due = wait == detail::RoutineTask::Wait::Seconds ? w.Now() + seconds : 0.0;
   task->since = w.FrameCount();
   task->condition = std::move(condition);
 }
@@ -95,7 +97,7 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
-  SuspendOn(h, detail::RoutineTask::Wait::Seconds, World::Current().Now() + seconds, {});
+  SuspendOn(h, detail::RoutineTask::Wait::Seconds, seconds, {});
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
@@ -309,6 +311,7 @@ void World::RunRoutines() {
 void World::StartRoutine(Component& owner, Routine routine) {
   if (!routine.Valid() || tornDown_) return;
   auto task = std::make_unique<detail::RoutineTask>();
+  task->world = this;
   task->owner = &owner;
   routine.GetHandle().promise().task = task.get();
   task->resume = routine.GetHandle();

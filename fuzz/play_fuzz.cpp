@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Engine::World world({.assetRoot = Root().string()});
     if (world.LoadSceneNow("fuzz")) {
-      Orvo::App::Autopilot pilot;
+      Orvo::App::Autopilot pilot(world);
       for (int i = 0; i < kFrames && !world.HasQuit(); ++i) {
         pilot.BeforeFrame();
         world.RunFrame();

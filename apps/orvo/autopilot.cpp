@@ -68,48 +68,47 @@ float RelevantUntil(const Autopilot::Mark& m) {
 }  // namespace
 
 void SwayFinger::BeforeFrame() {
-  const float now = static_cast<float>(Engine::Time::Now());
-  const float w = static_cast<float>(Engine::Screen::Width());
-  const float y = static_cast<float>(Engine::Screen::Height()) * 0.25f;
+  const float now = static_cast<float>(world_.Now());
+  const float w = static_cast<float>(world_.Project().screenWidth);
+  const float y = static_cast<float>(world_.Project().screenHeight) * 0.25f;
   if (!down_) {
     if (now < kStartDelay) return;
-    Engine::Touch::Down(0, {w * 0.5f, y});
+    world_.Touch().QueueDown(0, {w * 0.5f, y});
     down_ = true;
     return;
   }
   const float phase = (now - kStartDelay) * 2.0f * Engine::kPi / kSwayPeriod;
-  Engine::Touch::Move(0, {w * (0.5f + kSwayWidth * std::sin(phase)), y});
+  world_.Touch().QueueMove(0, {w * (0.5f + kSwayWidth * std::sin(phase)), y});
 }
 
 void Autopilot::Survey(Level::LevelScene& scene) {
-  Engine::World& world = Engine::World::Current();
   surveyed_ = &scene;
   marks_.clear();
   // A scene is surveyed in the first frame after the one that loaded it.
-  start_ = std::max(0.0, world.Now() - world.DeltaTime());
+  start_ = std::max(0.0, world_.Now() - world_.DeltaTime());
   down_ = false;
-  input_ = world.FindObjectOfType<ScreenInput>();
+  input_ = world_.FindObjectOfType<ScreenInput>();
   using namespace Level::Element;
-  for (CountDoor* door : world.FindObjectsOfType<CountDoor>())
+  for (CountDoor* door : world_.FindObjectsOfType<CountDoor>())
     for (const CountDoorInteraction& side : door->interactions) {
       const ElementTrigger* trigger = side.trigger.Get();
       Mark m{.kind = Kind::Door, .owner = door, .countOperator = side.countOperator,
              .countValue = side.countValue};
       if (trigger && VolumeOf(trigger->GetSceneObject(), m)) marks_.push_back(m);
     }
-  for (DeadLine* line : world.FindObjectsOfType<DeadLine>())
+  for (DeadLine* line : world_.FindObjectsOfType<DeadLine>())
     for (ElementTrigger* trigger : line->GetSceneObject().GetComponentsInChildren<ElementTrigger>()) {
       Mark m{.kind = Kind::DeadLine, .owner = line};
       if (VolumeOf(trigger->GetSceneObject(), m)) marks_.push_back(m);
     }
-  for (Hammer* hammer : world.FindObjectsOfType<Hammer>()) {
+  for (Hammer* hammer : world_.FindObjectsOfType<Hammer>()) {
     Mark m{.kind = Kind::Button, .owner = hammer};
     if (hammer->buttonTrigger && VolumeOf(hammer->buttonTrigger->GetSceneObject(), m)) marks_.push_back(m);
   }
-  const Engine::ProjectSettings& project = world.Project();
+  const Engine::ProjectSettings& project = world_.Project();
   const int pit = project.LayerFromName("OutGround");
   const int endTrigger = project.LayerFromName("EndTrigger");
-  for (Engine::BoxCollider* box : world.FindObjectsOfType<Engine::BoxCollider>()) {
+  for (Engine::BoxCollider* box : world_.FindObjectsOfType<Engine::BoxCollider>()) {
     const int layer = box->GetSceneObject().Layer();
     if (!box->isTrigger || (layer != pit && layer != endTrigger)) continue;
     Mark m{.kind = layer == pit ? Kind::Pit : Kind::Volume, .owner = &box->GetSceneObject()};
@@ -170,28 +169,28 @@ void Autopilot::BeforeFrame() {
   const Global::LevelInfo* info = CurrentLevelInfo();
   ScreenInput* input = input_.Get();
   if (!body || !info || !input || info->groundWidth <= 0.0f) return;
-  const float w = static_cast<float>(Engine::Screen::Width());
-  const float y = static_cast<float>(Engine::Screen::Height()) * 0.25f;
+  const float w = static_cast<float>(world_.Project().screenWidth);
+  const float y = static_cast<float>(world_.Project().screenHeight) * 0.25f;
   if (!down_) {
-    if (Engine::Time::Now() < start_ + kStartDelay) return;
+    if (world_.Now() < start_ + kStartDelay) return;
     fingerX_ = 0.5f * w;
-    Engine::Touch::Down(0, {fingerX_, y});
+    world_.Touch().QueueDown(0, {fingerX_, y});
     down_ = true;
     return;
   }
   const Engine::Vec3 p = body->Position();
   const float target = ChooseTarget(p, 0.5f * info->groundWidth, static_cast<float>(info->masterSpeed));
-  const float step = kLateralSpeed * Engine::World::Current().DefaultFrameTime();
+  const float step = kLateralSpeed * world_.DefaultFrameTime();
   const float move = Engine::Clamp(target - p.x, -step, step);
   const float x = fingerX_ + move / info->groundWidth * input->inputScale * w;
   if (x < kFingerEdge * w || x > (1.0f - kFingerEdge) * w) {
     // Out of room on the screen: lift the finger and put it down again in the middle.
-    Engine::Touch::Up(0);
+    world_.Touch().QueueUp(0);
     down_ = false;
     return;
   }
   fingerX_ = x;
-  Engine::Touch::Move(0, {fingerX_, y});
+  world_.Touch().QueueMove(0, {fingerX_, y});
 }
 
 }  // namespace Orvo::App

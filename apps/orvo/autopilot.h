@@ -1,5 +1,5 @@
 // Fingers that play by themselves, for `orvo run --autopilot`.
-//   1. Autopilot pilot;                         // plays a level to win
+//   1. Autopilot pilot(world);                  // plays a level of `world` to win
 //   2. each frame: pilot.BeforeFrame(); world.RunFrame();
 // Both are deterministic: what they do depends on game time and the scene only.
 #pragma once
@@ -10,6 +10,10 @@
 
 #include <cstdint>
 #include <vector>
+
+namespace Engine {
+class World;
+}
 
 namespace Orvo {
 class ScreenInput;
@@ -24,9 +28,11 @@ namespace Orvo::App {
 // from side to side: it steers any scene without knowing what is in it.
 class SwayFinger {
  public:
+  explicit SwayFinger(Engine::World& world) : world_(world) {}
   void BeforeFrame();
 
  private:
+  Engine::World& world_;
   bool down_ = false;
 };
 
@@ -37,6 +43,7 @@ class SwayFinger {
 // start, the finger lifted: whoever loaded the scene lifts the fingers it had down.
 class Autopilot {
  public:
+  explicit Autopilot(Engine::World& world) : world_(world), sway_(world) {}
   void BeforeFrame();
 
   // Something on the lane the pilot steers for (or around), with the lane interval it covers.
@@ -54,6 +61,7 @@ class Autopilot {
   void Survey(Level::LevelScene& scene);
   float ChooseTarget(Engine::Vec3 master, float laneHalf, float masterSpeed) const;
 
+  Engine::World& world_;
   SwayFinger sway_;
   Engine::Ref<Level::LevelScene> surveyed_;
   Engine::Ref<ScreenInput> input_;

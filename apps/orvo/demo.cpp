@@ -60,7 +60,7 @@ class DemoClock : public Component {
       Tell("clock tick {0} of {1}", i, ticks);
     }
     Tell("clock done; the demo ends");
-    World::Current().Quit();
+    GetWorld()->Quit();
   }
 };
 

@@ -85,6 +85,8 @@ constexpr Scope kScopes[] = {
     {"--out", kShot, "'shot'"},
 };
 
+}  // namespace
+
 const char* CommandName(Command c) {
   switch (c) {
     case Command::Run: return "run";
@@ -95,8 +97,6 @@ const char* CommandName(Command c) {
   }
   return "?";
 }
-
-}  // namespace
 
 const char* Usage() {
   return "usage: orvo <command> [options]\n"

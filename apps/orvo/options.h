@@ -43,4 +43,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 const char* Usage();
 
+// The command as it is typed: "run", "play", ...
+const char* CommandName(Options::Command command);
+
 }  // namespace Orvo::App

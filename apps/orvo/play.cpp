@@ -202,7 +202,7 @@ class Session {
   Engine::World& world_;
   RenderGl::SdlInput input_;
   std::optional<Engine::InputScript> script_;
-  StoryPrinter story_{false, stdout};
+  StoryPrinter story_{world_, false, stdout};
   Clock clock_;
   RenderGl::FrameStats stats_;
   bool paused_ = false;
@@ -220,14 +220,7 @@ class Session {
 
 int RunPlay(const Options& o) {
   std::optional<Engine::InputScript> script;
-  if (!o.input.empty()) {
-    std::string error;
-    script = Engine::InputScript::Load(o.input, error);
-    if (!script) {
-      std::fprintf(stderr, "orvo play: bad input script: %s\n", error.c_str());
-      return kUsageError;
-    }
-  }
+  if (!LoadInputScript(Options::Command::Play, o.input, script)) return kUsageError;
   RenderGl::WindowError windowError;
   // The context must outlive the renderer's GL objects, and the renderer the world it draws.
   const std::unique_ptr<RenderGl::Window> window =

@@ -52,20 +52,10 @@ bool LoadLevel(Engine::World& world, int number) {
   return !world.SceneName().empty();
 }
 
-// The script of --input, if one is given; false (said on stderr) when it does not load.
-bool LoadInput(const Options& o, std::optional<Engine::InputScript>& script) {
-  if (o.input.empty()) return true;
-  std::string error;
-  script = Engine::InputScript::Load(o.input, error);
-  if (script) return true;
-  std::fprintf(stderr, "orvo: bad input script: %s\n", error.c_str());
-  return false;
-}
-
 // The input script of `o` loaded, if it names one, and every type registered; false, with the
 // usage error in `result`, for a script that does not load.
 bool Prepare(const Options& o, std::optional<Engine::InputScript>& script, RunResult& result) {
-  if (!LoadInput(o, script)) {
+  if (!LoadInputScript(Options::Command::Run, o.input, script)) {
     result.exitCode = kUsageError;
     return false;
   }
@@ -111,6 +101,16 @@ std::optional<Engine::Vec2> TapPoint(Engine::World& world, Engine::Button* butto
 
 }  // namespace
 
+bool LoadInputScript(Options::Command command, const std::string& file,
+                     std::optional<Engine::InputScript>& script) {
+  if (file.empty()) return true;
+  std::string error;
+  script = Engine::InputScript::Load(file, error);
+  if (script) return true;
+  std::fprintf(stderr, "orvo %s: bad input script: %s\n", CommandName(command), error.c_str());
+  return false;
+}
+
 bool StartAtLevel(Engine::World& world, const std::string& assets, int number) {
   return HasCatalogue(world, assets) && LoadLevel(world, number);
 }
@@ -122,16 +122,16 @@ RunResult PlayHeadless(const Options& o, std::FILE* out) {
   std::optional<Engine::InputScript> script;
   if (!Prepare(o, script, result)) return result;
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
-  StoryPrinter story(o.json, out);
+  StoryPrinter story(world, o.json, out);
   const auto finish = [&](int code) { return Finish(result, code, story, world); };
   if (o.scene.empty()) {
     if (!HasCatalogue(world, o.assets) || !LoadLevel(world, o.level.value_or(1))) return finish(1);
   } else {
     if (!world.LoadSceneNow(o.scene)) return finish(1);
-    if (!CurrentLevelScene()) Tell("scene {0} loaded", o.scene);
+    if (!CurrentLevelScene()) story.Tell("scene {0} loaded", o.scene);
   }
   if (script) world.Touch().PlayScript(std::move(*script));
-  Autopilot pilot;
+  Autopilot pilot(world);
   while (!world.HasQuit() && !story.IsOver() && world.Now() < o.seconds) {
     if (o.autopilot) pilot.BeforeFrame();
     world.RunFrame();
@@ -139,10 +139,10 @@ RunResult PlayHeadless(const Options& o, std::FILE* out) {
   }
   if (story.IsOver() || world.HasQuit()) return finish(0);
   if (story.IsOutcomeDecided()) {
-    Tell("stopped after {0} seconds of game time, before the HUD showed its button", o.seconds);
+    story.Tell("stopped after {0} seconds of game time, before the HUD showed its button", o.seconds);
     return finish(0);
   }
-  Tell("time ran out after {0} seconds of game time, before the level was decided", o.seconds);
+  story.Tell("time ran out after {0} seconds of game time, before the level was decided", o.seconds);
   return finish(1);
 }
 
@@ -151,14 +151,14 @@ RunResult PlayAll(const Options& o, std::FILE* out) {
   std::optional<Engine::InputScript> script;
   if (!Prepare(o, script, result)) return result;
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
-  StoryPrinter story(o.json, out);
+  StoryPrinter story(world, o.json, out);
   const int first = o.level.value_or(1);
   int level = first;
   const auto finish = [&](int code, const std::string& why) {
-    Tell("{0}", why);
-    Tell("summary: {0} of {1} levels won, {2} {3}{4}", result.levelsWon, kLastLevel - first + 1, result.replays,
-         result.replays == 1 ? "replay" : "replays",
-         code == 0 ? std::string() : Engine::Log::Format(", stopped in level {0}", level));
+    story.Tell("{0}", why);
+    story.Tell("summary: {0} of {1} levels won, {2} {3}{4}", result.levelsWon, kLastLevel - first + 1,
+               result.replays, result.replays == 1 ? "replay" : "replays",
+               code == 0 ? std::string() : Engine::Log::Format(", stopped in level {0}", level));
     return Finish(result, code, story, world);
   };
   const auto frame = [&] {
@@ -168,10 +168,10 @@ RunResult PlayAll(const Options& o, std::FILE* out) {
   if (!HasCatalogue(world, o.assets) || !LoadLevel(world, first))
     return finish(1, Engine::Log::Format("level {0} does not load: the run stops", first));
 
-  Autopilot pilot;
+  Autopilot pilot(world);
   int attempt = 1;
   while (true) {
-    Tell("level {0} (scene {1}) begins, attempt {2}", level, world.SceneName(), attempt);
+    story.Tell("level {0} (scene {1}) begins, attempt {2}", level, world.SceneName(), attempt);
     story.ForgetOutcome();
     // Times in the script count from the attempt's start, as they do from a single level's.
     if (script) world.Touch().PlayScript(*script);
@@ -202,7 +202,7 @@ RunResult PlayAll(const Options& o, std::FILE* out) {
     std::string why;
     const std::optional<Engine::Vec2> at = TapPoint(world, button, name, why);
     if (!at) return finish(1, why + ": the run stops");
-    Tell("the {0} button is pressed", name);
+    story.Tell("the {0} button is pressed", name);
     // The finger that played lets go first, and the script stops, so only the tap touches.
     world.Touch().StopScript();
     for (const Engine::Finger& finger : std::vector<Engine::Finger>(world.Touch().Fingers()))

@@ -3,6 +3,7 @@
 
 #include "apps/orvo/options.h"
 #include "apps/orvo/story.h"
+#include "engine/input_script.h"
 
 #include <cstdio>
 #include <optional>
@@ -46,6 +47,12 @@ constexpr int kAttemptsPerLevel = 3;
 // attempt runs out of time, the HUD offers no button to press or a press loads no level;
 // kUsageError for a bad input script.
 RunResult PlayAll(const Options& options, std::FILE* out);
+
+// The input script of --input for `command`, when `file` is not empty. False when it does not
+// load, said in one line on stderr ("orvo <command>: bad input script: <why>"): the command then
+// exits with kUsageError, before anything else starts.
+bool LoadInputScript(Options::Command command, const std::string& file,
+                     std::optional<Engine::InputScript>& script);
 
 // For the other ways to play (the window, pictures): checks `world`'s catalogue and loads level
 // `number` (from 1) through the game manager, as the HUD's buttons do, its first frame run.

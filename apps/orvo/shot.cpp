@@ -18,23 +18,16 @@ namespace Orvo::App {
 
 int RunShot(const Options& o) {
   std::optional<Engine::InputScript> script;
-  if (!o.input.empty()) {
-    std::string error;
-    script = Engine::InputScript::Load(o.input, error);
-    if (!script) {
-      std::fprintf(stderr, "orvo: bad input script: %s\n", error.c_str());
-      return kUsageError;
-    }
-  }
+  if (!LoadInputScript(Options::Command::Shot, o.input, script)) return kUsageError;
   Orvo::RegisterGameComponents();
   RegisterDemoComponents();
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
   // The story is told as `orvo run` tells it, only not printed: the picture is what comes out.
-  StoryPrinter story(o.json, nullptr);
+  StoryPrinter story(world, o.json, nullptr);
   if (o.scene.empty() ? !StartAtLevel(world, o.assets, o.level.value_or(1)) : !world.LoadSceneNow(o.scene))
     return 1;
   if (script) world.Touch().PlayScript(std::move(*script));
-  Autopilot pilot;
+  Autopilot pilot(world);
   while (!world.HasQuit() && world.Now() + Engine::kTimeEpsilon < o.shotAt) {
     if (o.autopilot) pilot.BeforeFrame();
     world.RunFrame();

@@ -9,7 +9,11 @@
 namespace Orvo::App {
 namespace {
 
-StoryPrinter* g_current = nullptr;
+// The lines told with Tell; each printer listens while it lives.
+Engine::Event<const std::string&>& Notes() {
+  static Engine::Event<const std::string&> notes;
+  return notes;
+}
 
 const char* OperatorSign(CountOperator op) {
   switch (op) {
@@ -32,27 +36,27 @@ std::string Chasers(int32_t n) { return std::to_string(n) + (n == 1 ? " chaser" 
 }  // namespace
 
 void TellLine(const std::string& text) {
-  if (StoryPrinter* story = StoryPrinter::Current()) {
-    story->Note(text);
+  if (Notes().HasListeners()) {
+    Notes().Invoke(text);
     return;
   }
-  const Engine::World* w = Engine::World::CurrentOrNull();
-  std::printf("[%7.3fs] %s\n", w ? w->Now() : 0.0, text.c_str());
+  std::printf("%s\n", text.c_str());
   std::fflush(stdout);
 }
 
-StoryPrinter::StoryPrinter(bool json, std::FILE* out) : json_(json), out_(out), previous_(g_current) {
-  g_current = this;
+StoryPrinter::StoryPrinter(const Engine::World& world, bool json, std::FILE* out)
+    : world_(world), json_(json), out_(out) {
   token_ = GameEvents::OnEvent().AddListener([this](const GameEvent& e) { OnEvent(e); });
+  notesToken_ = Notes().AddListener([this](const std::string& text) { Note(text); });
 }
 
 StoryPrinter::~StoryPrinter() {
   EndFrame();
   GameEvents::OnEvent().RemoveListener(token_);
-  g_current = previous_;
+  Notes().RemoveListener(notesToken_);
 }
 
-StoryPrinter* StoryPrinter::Current() { return g_current; }
+StoryPrinter::Stamp StoryPrinter::Now() const { return {world_.Now(), world_.FrameCount()}; }
 
 void StoryPrinter::EndFrame() {
   if (!pendingKills_) return;
@@ -62,8 +66,7 @@ void StoryPrinter::EndFrame() {
 }
 
 void StoryPrinter::OnEvent(const GameEvent& e) {
-  const Engine::World* w = Engine::World::CurrentOrNull();
-  const Stamp stamp{w ? w->Now() : 0.0, w ? w->FrameCount() : 0};
+  const Stamp stamp = Now();
   if (e.kind == GameEventKind::ChasersKilled && pendingKills_ && pendingKills_->name == e.name &&
       pendingStamp_.frame == stamp.frame) {
     pendingKills_->count += e.count;
@@ -163,8 +166,7 @@ void StoryPrinter::Print(const GameEvent& e, Stamp stamp) {
 
 void StoryPrinter::Note(const std::string& text) {
   EndFrame();
-  const Engine::World* w = Engine::World::CurrentOrNull();
-  const Stamp stamp{w ? w->Now() : 0.0, w ? w->FrameCount() : 0};
+  const Stamp stamp = Now();
   nlohmann::json j;
   j["event"] = "note";
   j["text"] = text;

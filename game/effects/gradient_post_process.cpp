@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
+#include "engine/world.h"
 
 void GradientPostProcess::Fields(Engine::FieldVisitor& v) {
   v.Field("m_shader", m_shader);
@@ -18,7 +19,7 @@ void GradientPostProcess::OnStart() {
                        GetSceneObject().Name());
     return;
   }
-  m_material = Engine::Material::Create(m_shader.Get());
+  m_material = Engine::Material::Create(*GetWorld(), m_shader.Get());
   if (m_material) m_material->MarkNeverSaved();
 }
 

@@ -2,12 +2,13 @@
 
 #include "engine/log.h"
 #include "engine/render.h"
+#include "engine/world.h"
 
 #include <algorithm>
 
 bool PostEffectsBase::CheckSupport() {
-  if (Engine::Graphics::SupportsImageEffects() && Engine::Graphics::SupportsRenderTextures())
-    return true;
+  const Engine::DeviceSupport& device = GetWorld()->Render().Device();
+  if (device.imageEffects && device.renderTextures) return true;
   if (!_reportedUnsupported) {
     _reportedUnsupported = true;
     Engine::Log::Warning("平台不支持");
@@ -29,7 +30,7 @@ Engine::Material* PostEffectsBase::CheckShaderAndCreateMaterial(Engine::Shader* 
   if (shader && shader->isSupported && material && material->shader.Get() == shader) {
     answer = material;
   } else if (shader && shader->isSupported) {
-    answer = Engine::Material::Create(shader);
+    answer = Engine::Material::Create(*GetWorld(), shader);
     if (answer) {
       answer->MarkNeverSaved();
       std::erase_if(_createdMaterials, [](const auto& m) { return !m; });

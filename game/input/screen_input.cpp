@@ -24,7 +24,7 @@ void ScreenInput::OnDestroyed() {
 }
 
 void ScreenInput::ListenTouch() {
-  Engine::World* world = Engine::World::CurrentOrNull();
+  Engine::World* world = GetWorld();
   if (!world || _touch) return;
   _touch = &world->Touch();
   // The touch system outlives every component of its world, so `this` is safe in these

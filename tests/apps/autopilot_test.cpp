@@ -8,7 +8,7 @@ namespace {
 
 TEST(SwayFinger, PutsAFingerDownAfterAMomentAndSwaysIt) {
   Engine::World world({.assetRoot = ORVO_ASSET_DIR});
-  Orvo::App::SwayFinger pilot;
+  Orvo::App::SwayFinger pilot(world);
   int downs = 0, updates = 0;
   float minX = 1e9f, maxX = -1e9f;
   Engine::Touch::OnFingerDown().AddListener([&](const Engine::Finger&) { ++downs; });

@@ -29,7 +29,7 @@ GameEvent Killed(const char* cause, int32_t after) {
 TEST(StoryPrinter, DeathsOfOneCauseInOneFrameMakeOneLine) {
   Orvo::ResetProcessState();
   Engine::World world({.assetRoot = ORVO_ASSET_DIR});
-  StoryPrinter story(false, nullptr);
+  StoryPrinter story(world, false, nullptr);
   world.RunFrame();
   GameEvents::Tell(Killed("dead line", 9));
   GameEvents::Tell(Killed("dead line", 8));
@@ -50,7 +50,7 @@ TEST(StoryPrinter, DeathsOfOneCauseInOneFrameMakeOneLine) {
 TEST(StoryPrinter, JsonLinesCarryTheEventsNumbersAndTheOutcomeEndsTheRunAtTheButton) {
   Orvo::ResetProcessState();
   Engine::World world({.assetRoot = ORVO_ASSET_DIR});
-  StoryPrinter story(true, nullptr);
+  StoryPrinter story(world, true, nullptr);
   GameEvents::Tell({.kind = GameEventKind::ButtonShown, .name = "replay"});
   EXPECT_FALSE(story.IsOver()) << "a button before any outcome ends nothing";
   GameEvents::Tell({.kind = GameEventKind::DoorPassed, .name = "Door1",
@@ -64,6 +64,23 @@ TEST(StoryPrinter, JsonLinesCarryTheEventsNumbersAndTheOutcomeEndsTheRunAtTheBut
                                R"("operator":"Mul","time":0.0,"value":2})"),
             std::string::npos)
       << story.Lines();
+  Orvo::ResetProcessState();
+}
+
+// Code that holds no printer (the demo scene's components) tells every printer alive, and a
+// printer gone hears nothing more.
+TEST(StoryPrinter, LinesToldWithoutAPrinterAtHandReachEveryPrinterAliveAndNoneGone) {
+  Orvo::ResetProcessState();
+  Engine::World world({.assetRoot = ORVO_ASSET_DIR});
+  StoryPrinter story(world, false, nullptr);
+  {
+    StoryPrinter inner(world, false, nullptr);
+    world.RunFrame();
+    Orvo::App::Tell("gate {0} opens", 1);
+    EXPECT_EQ(inner.Lines(), "[  0.017s] gate 1 opens\n");
+  }
+  Orvo::App::Tell("gate {0} opens", 2);
+  EXPECT_EQ(story.Lines(), "[  0.017s] gate 1 opens\n[  0.017s] gate 2 opens\n");
   Orvo::ResetProcessState();
 }
 

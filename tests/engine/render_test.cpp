@@ -45,7 +45,7 @@ class RenderTest : public EngineFixture {
   Camera& NewCamera(const char* name) { return *CreateObject(name).AddComponent<Camera>(); }
   RenderTestPass& AddPass(Camera& camera, const char* shader) {
     auto* p = camera.GetSceneObject().AddComponent<RenderTestPass>();
-    if (*shader) p->material = Material::Create(&NewShader(shader));
+    if (*shader) p->material = Material::Create(world(), &NewShader(shader));
     return *p;
   }
   const RenderTexture& ScreenTex() { return world().Render().ScreenTexture(); }
@@ -167,7 +167,7 @@ TEST_F(RenderTest, CameraAspectFollowsTheScreenUntilSet) {
 // ---- materials ----
 
 TEST_F(RenderTest, MaterialParametersAreNamedPerKind) {
-  Material* m = Material::Create(&NewShader("Orvo/Fog"));
+  Material* m = Material::Create(world(), &NewShader("Orvo/Fog"));
   ASSERT_NE(m, nullptr);
   EXPECT_FALSE(m->HasFloat("_FogDensity"));
   EXPECT_EQ(m->GetFloat("_FogDensity"), 0.0f) << "never set";
@@ -191,7 +191,7 @@ TEST_F(RenderTest, MaterialParametersAreNamedPerKind) {
 }
 
 TEST_F(RenderTest, EverySetIsStampedWithTheMaterialsRevisionSoChangesAndTheirOrderShow) {
-  Material* m = Material::Create(&NewShader("Orvo/Fog"));
+  Material* m = Material::Create(world(), &NewShader("Orvo/Fog"));
   EXPECT_EQ(m->Revision(), 0u);
   m->SetMatrix("_FrustumCornersRay", Mat4(2.0f));
   m->SetFloat("_FogDensity", 1.0f);
@@ -204,18 +204,18 @@ TEST_F(RenderTest, EverySetIsStampedWithTheMaterialsRevisionSoChangesAndTheirOrd
   EXPECT_EQ(m->SetAt("_FogEnd"), 0u) << "never set";
   m->SetFloat("_FogColor", 2.0f);
   EXPECT_EQ(m->SetAt("_FogColor"), m->Revision()) << "a name's newest set of any kind";
-  const Material* copy = Material::Create(*m);
+  const Material* copy = Material::Create(world(), *m);
   EXPECT_EQ(copy->Revision(), m->Revision());
   EXPECT_EQ(copy->SetAt("_FogDensity"), m->SetAt("_FogDensity"));
 }
 
 TEST_F(RenderTest, MaterialsComeFromAShaderOrAnotherMaterialAndStandAlone) {
-  EXPECT_EQ(Material::Create(static_cast<Shader*>(nullptr)), nullptr);
+  EXPECT_EQ(Material::Create(world(), static_cast<Shader*>(nullptr)), nullptr);
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "Material->Create: can NOT create"));
 
-  Material* a = Material::Create(&NewShader("S"));
+  Material* a = Material::Create(world(), &NewShader("S"));
   a->SetFloat("_Distance", 3.0f);
-  Material* b = Material::Create(*a);
+  Material* b = Material::Create(world(), *a);
   b->SetFloat("_Distance", 4.0f);
   EXPECT_EQ(a->GetFloat("_Distance"), 3.0f) << "a copy changes only itself";
   EXPECT_EQ(b->GetFloat("_Distance"), 4.0f);
@@ -262,7 +262,7 @@ TEST_F(RenderTest, ARenderersOwnMaterialChangesNoOtherAndGoesWithIt) {
 
 TEST_F(RenderTest, ABlitRecordsWhatItDrewAndThroughWhichShader) {
   RenderTexture src(4, 4, "src"), dst(4, 4, "dst");
-  Material* m = Material::Create(&NewShader("Orvo/Gradient"));
+  Material* m = Material::Create(world(), &NewShader("Orvo/Gradient"));
   Graphics::Blit(src, dst, m);
   ASSERT_EQ(dst.Draws().size(), 1u);
   EXPECT_EQ(dst.Draws()[0].material, "Orvo/Gradient");
@@ -303,6 +303,25 @@ TEST_F(RenderTest, APassAddedDuringAFrameRunsOnlyOnceItHasStarted) {
   EXPECT_TRUE(adder->added->sources.empty()) << "not before its OnStart";
   world().RunFrame();
   EXPECT_EQ(adder->added->sources.size(), 1u);
+}
+
+// A second world alive (and current, being the newer) while the first renders: the passes'
+// blits, their frames and a renderer's own material stay with the first.
+TEST_F(RenderTest, ASecondWorldAliveTakesNothingFromTheFirstsRendering) {
+  Camera& camera = NewCamera("Main");
+  AddPass(camera, "Orvo/Fog");
+  auto* renderer = CreateObject("Mesh").AddComponent<MeshRenderer>();
+  world().RunFrames(3);
+  Ref<Material> own;
+  {
+    World other({.assetRoot = assetRoot_});
+    own = &renderer->OwnMaterial();
+    world().RunFrame();
+    EXPECT_EQ(ScreenTex().Content(), "Orvo/Fog(camera:Main)");
+    ASSERT_EQ(camera.PassBlits().size(), 1u) << "the pass's blit is its own camera's";
+    EXPECT_EQ(camera.PassBlits()[0].frame, world().FrameCount()) << "stamped with its own world's frame";
+  }
+  EXPECT_TRUE(own) << "the own material belongs to the renderer's world, not to the one that went";
 }
 
 }  // namespace

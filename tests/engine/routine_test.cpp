@@ -113,4 +113,36 @@ TEST_F(RoutineTest, StopAllRoutinesEndsThemWithoutResuming) {
   EXPECT_THAT(g_trace, ElementsAre("begin@0"));
 }
 
+// A second world alive (and current, being the newer) while a routine of the first waits: the
+// wait keeps to the frames and the clock of the world that runs it, whichever world is ahead.
+TEST_F(RoutineTest, AWaitKeepsToItsOwnWorldWhileAnotherIsAlive) {
+  struct Row {
+    const char* why;
+    int ownFrames, otherFrames;  // run before the wait begins
+    bool nextFrame;              // else half a second
+    int64_t resumesAt;           // its own world's frame
+  };
+  for (const Row& r : {Row{"half a second of its own clock, its world ahead", 60, 0, false, 90},
+                       Row{"its own next frame, the other world ahead", 0, 60, true, 1}}) {
+    RestartWorld();
+    host_ = nullptr;
+    Host& waiter = host();
+    world().RunFrames(r.ownFrames);
+    World other({.assetRoot = assetRoot_});
+    other.RunFrames(r.otherFrames);
+    int64_t resumedAt = -1;
+    auto routine = [&]() -> Routine {
+      if (r.nextFrame) {
+        co_await NextFrame{};
+      } else {
+        co_await WaitSeconds{0.5f};
+      }
+      resumedAt = world().FrameCount();
+    };
+    waiter.StartRoutine(routine());
+    world().RunFrames(40);
+    EXPECT_EQ(resumedAt, r.resumesAt) << r.why;
+  }
+}
+
 }  // namespace

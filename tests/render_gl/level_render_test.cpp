@@ -44,9 +44,9 @@ TEST_F(LevelRenderTest, TheCrowdCoversMorePixelsAfterAMultiplyingDoor) {
 TEST_F(LevelRenderTest, DrawingEveryFrameChangesNothingInTheGame) {
   const auto play = [&](bool draw) {
     RestartScene();
-    Orvo::App::StoryPrinter story(false, nullptr);
+    Orvo::App::StoryPrinter story(world(), false, nullptr);
     StartLevel(1);
-    Orvo::App::Autopilot pilot;
+    Orvo::App::Autopilot pilot(world());
     while (world().Now() < 10.0) {
       pilot.BeforeFrame();
       world().RunFrame();

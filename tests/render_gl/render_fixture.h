@@ -101,7 +101,7 @@ class RenderFixture : public ::testing::Test {
       standard_ = &world_->CreateAsset<Engine::Shader>();
       standard_->name = "Orvo/Standard";
     }
-    Engine::Material* m = Engine::Material::Create(standard_);
+    Engine::Material* m = Engine::Material::Create(*world_, standard_);
     m->SetColor(colour);
     return *m;
   }

@@ -149,7 +149,7 @@ void ChaserEntity::OnFrame() {
 }
 
 void ChaserEntity::OnTriggerContact(Engine::Collider& other) {
-  if (other.GetSceneObject().Layer() != Engine::World::Current().Project().LayerFromName("OutGround"))
+  if (other.GetSceneObject().Layer() != GetWorld()->Project().LayerFromName("OutGround"))
     return;
   if (m_navMeshAgent) m_navMeshAgent->SetEnabled(false);
   GameEvents::KillCount kills("pit");

@@ -27,11 +27,12 @@ using Kest::Core::ObjectUtil;
 
 
 
-// An empty object named "target" under `parent` at `localPosition`: a member's formation slot.
-Engine::SceneObject& CreateSlot(Engine::Transform* parent, Engine::Vec3 localPosition) {
+// An empty object of `world` named "target" under `parent` at `localPosition`: a member's
+// formation slot.
+Engine::SceneObject& CreateSlot(Engine::World& world, Engine::Transform* parent, Engine::Vec3 localPosition) {
   // One name for every slot of every crowd.
   static const Engine::SharedText kSlotName("target");
-  Engine::SceneObject& slot = Engine::World::Current().CreateObject(kSlotName);
+  Engine::SceneObject& slot = world.CreateObject(kSlotName);
   slot.GetTransform().SetParent(parent, false);
   slot.GetTransform().SetLocalPosition(localPosition);
   return slot;
@@ -62,7 +63,7 @@ void ChaserGroup::BuildLeader() {
     _entities.reserve(static_cast<size_t>(std::max(info->chaserCount, 0)));
   Engine::Transform& t = boss->GetTransform();
   t.SetLocalPosition(Engine::Vec3(0.0f));
-  Engine::SceneObject& slot = CreateSlot(t.Parent(), t.LocalPosition());
+  Engine::SceneObject& slot = CreateSlot(*GetWorld(), t.Parent(), t.LocalPosition());
   t.SetParent(nullptr, true);
   boss->Init(this);
   boss->m_target = &slot;
@@ -113,7 +114,7 @@ bool ChaserGroup::SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent) {
     Engine::Log::Warning("ChaserGroup->SpawnSoldier: soldierEntityPrefab is NOT set, NO chaser is spawned");
     return false;
   }
-  Engine::SceneObject& slot = CreateSlot(&parent, pos);
+  Engine::SceneObject& slot = CreateSlot(*GetWorld(), &parent, pos);
   Engine::Transform& t = body->GetTransform();
   t.SetLocalPosition(pos);
   t.SetParent(nullptr, true);

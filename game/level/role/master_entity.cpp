@@ -46,14 +46,14 @@ void MasterEntity::PutDownChest() {
 
 void MasterEntity::OnTriggerContact(Engine::Collider& other) {
   const Engine::SceneObject& volume = other.GetSceneObject();
-  const Engine::ProjectSettings& project = Engine::World::Current().Project();
+  const Engine::ProjectSettings& project = GetWorld()->Project();
   // Three independent tests: one volume may carry the tag and one of the layers.
   if (volume.Layer() == project.LayerFromName("EndTrigger")) {
     if (LevelScene* scene = CurrentLevelScene())
       if (ChaserGroup* group = scene->ChaserGroup()) group->OnTriggerBounds();
   }
   if (volume.CompareTag("Finish")) {
-    if (auto* play = Engine::Scene::FindObjectOfType<Stage::PlayStage>()) play->StopRoleMotion();
+    if (auto* play = GetWorld()->FindObjectOfType<Stage::PlayStage>()) play->StopRoleMotion();
   }
   if (volume.Layer() == project.LayerFromName("EndStage")) {
     if (LevelScene* scene = CurrentLevelScene()) scene->OnStageEnd(Stage::StageId::Play);

@@ -98,8 +98,8 @@ TEST_P(PostEffectsMaterial, GivesAMaterialOfTheShaderAndReleasesOnlyWhatItMadeAn
     case Given::None: break;
     case Given::MadeForThis: given = pass->CheckShaderAndCreateMaterial(&shader, nullptr); break;
     case Given::MadeForOther: given = pass->CheckShaderAndCreateMaterial(&other, nullptr); break;
-    case Given::SharedForThis: given = Material::Create(&shader); break;
-    case Given::SharedForOther: given = Material::Create(&other); break;
+    case Given::SharedForThis: given = Material::Create(world(), &shader); break;
+    case Given::SharedForOther: given = Material::Create(world(), &other); break;
   }
   ASSERT_EQ(given != nullptr, r.given != Given::None);
   const Ref<Material> givenRef = given;
