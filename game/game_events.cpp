@@ -2,7 +2,7 @@
 
 #include "core/singleton/singleton_util.h"
 
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_group.h"
 

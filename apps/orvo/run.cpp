@@ -11,7 +11,7 @@
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "game/game_components.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/global/level_settings.h"
 #include "game/level/level_scene.h"
 #include "game/ui/ui_controller.h"

@@ -4,7 +4,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/input/screen_input.h"
 #include "game/level/role/chaser_group.h"
 #include "game/level/role/master.h"

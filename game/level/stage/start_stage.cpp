@@ -7,7 +7,7 @@
 #include "engine/timeline.h"
 #include "engine/transform.h"
 #include "engine/world.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_group.h"
 #include "game/level/role/master.h"

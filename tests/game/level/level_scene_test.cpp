@@ -1,6 +1,6 @@
 #include "engine/world.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/input/screen_input.h"
 #include "game/level/level_scene.h"
 #include "game/level/stage/play_stage.h"
