@@ -28,17 +28,6 @@ constexpr float kWinSeconds = 4.0f;
 constexpr float kStrikeSeconds = 0.5f;
 constexpr float kAfterDeathSeconds = 1.0f;
 
-std::string_view PlayStepName(EndStage::PlayStep step) {
-  switch (step) {
-    case EndStage::PlayStep::None: return "None";
-    case EndStage::PlayStep::Start: return "Start";
-    case EndStage::PlayStep::Climb: return "Climb";
-    case EndStage::PlayStep::Stack: return "Stack";
-    case EndStage::PlayStep::Chase: return "Chase";
-  }
-  return {};
-}
-
 Role::Master* LevelMaster() {
   LevelScene* scene = CurrentLevelScene();
   return scene ? scene->Master() : nullptr;
@@ -68,7 +57,7 @@ void EndStage::PlayStart() {
 }
 
 void EndStage::OnTimelineEnd(const std::string& playStep) {
-  if (playStep != PlayStepName(_playStep)) return;
+  if (playStep != Engine::EnumName(_playStep)) return;
   if (Engine::TimelineDirector* d = director.Get()) d->Pause();
 }
 

@@ -25,16 +25,6 @@ constexpr float kSpawnCartPosition = 0.24f;
 constexpr float kApproachSpeed = 0.5f;
 constexpr float kAfterSpawnSeconds = 0.8f;
 
-std::string_view PlayStepName(StartStage::PlayStep step) {
-  switch (step) {
-    case StartStage::PlayStep::None: return "None";
-    case StartStage::PlayStep::Start: return "Start";
-    case StartStage::PlayStep::Chase: return "Chase";
-    case StartStage::PlayStep::Run: return "Run";
-  }
-  return {};
-}
-
 // The body's yaw about the vertical axis, degrees.
 void TurnBody(Role::Master& master, float yaw) {
   if (Engine::Transform* body = master.EntityTrans()) body->SetLocalEulerAngles(Engine::Vec3(0.0f, yaw, 0.0f));
@@ -56,7 +46,7 @@ void StartStage::PlayStart() {
 }
 
 void StartStage::OnTimelineEnd(const std::string& playStep) {
-  if (playStep != PlayStepName(_playStep)) return;
+  if (playStep != Engine::EnumName(_playStep)) return;
   if (Engine::TimelineDirector* d = director.Get()) {
     d->Pause();
   } else if (FirstReport(kDirector)) {

@@ -179,7 +179,7 @@ TEST_F(LevelSceneTest, ASwipeAfterTheLevelSceneIsGoneReachesNothing) {
 TEST_F(LevelSceneTest, TellsStagesDeathsAndTheOutcomeOnceEach) {
   std::vector<std::string> told;
   GameEvents::OnEvent().AddListener([&](const GameEvent& e) {
-    told.push_back(std::string(GameEventKindName(e.kind)) + " " + e.name);
+    told.push_back(std::string(Engine::EnumName(e.kind)) + " " + e.name);
   });
   AddPlayStage();
   world().RunFrame();
