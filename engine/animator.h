@@ -36,8 +36,9 @@ enum class AnimatorConditionMode {
 
 }  // namespace Engine
 
-ENGINE_ENUM_NAMES(Engine::AnimatorParameterType, {"Float", 0}, {"Trigger", 1});
-ENGINE_ENUM_NAMES(Engine::AnimatorConditionMode, {"Greater", 0}, {"Less", 1}, {"Trigger", 2});
+ENGINE_ENUM_NAMES(Engine::AnimatorParameterType, {"Float", Float}, {"Trigger", Trigger});
+ENGINE_ENUM_NAMES(Engine::AnimatorConditionMode, {"Greater", Greater}, {"Less", Less},
+                  {"Trigger", Trigger});
 
 namespace Engine {
 

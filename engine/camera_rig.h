@@ -32,7 +32,7 @@ enum class CameraBody {
 
 }  // namespace Engine
 
-ENGINE_ENUM_NAMES(Engine::CameraBody, {"Follow", 0}, {"Locked", 1});
+ENGINE_ENUM_NAMES(Engine::CameraBody, {"Follow", Follow}, {"Locked", Locked});
 
 namespace Engine {
 

@@ -1,13 +1,16 @@
 // Lists a component's (or a record's) level-data fields, so one function serves reading
 // scene data, copying templates and printing objects.
 //   1. void ChaserGroup::Fields(FieldVisitor& v) { v.Field("bossEntity", bossEntity); ... }
-//   2. Enums name their values once with ENGINE_ENUM_NAMES; records give a Fields method.
+//   2. Enums name their values once with ENGINE_ENUM_NAMES (enum_names.h); records give a
+//      Fields method.
 #pragma once
 
 #include "engine/child_ref.h"
+#include "engine/enum_names.h"
 #include "engine/math.h"
 #include "engine/object.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,23 +23,6 @@ namespace Engine {
 
 class SceneObject;
 class FieldVisitor;
-
-// Names of an enumeration's values, for level data that spells them out.
-struct EnumEntry {
-  std::string_view name;
-  int32_t value;
-};
-template <class E>
-struct EnumTraits;  // specialise with: static std::span<const EnumEntry> Entries();
-
-#define ENGINE_ENUM_NAMES(E, ...)                                  \
-  template <>                                                      \
-  struct Engine::EnumTraits<E> {                                   \
-    static std::span<const Engine::EnumEntry> Entries() {          \
-      static const Engine::EnumEntry entries[] = {__VA_ARGS__};    \
-      return entries;                                              \
-    }                                                              \
-  }
 
 // Type-erased views of a field, for the visitors.
 class RefField {
@@ -57,7 +43,8 @@ class EnumField {
   virtual ~EnumField() = default;
   virtual int32_t Get() const = 0;
   virtual void Set(int32_t value) = 0;
-  virtual std::span<const EnumEntry> Entries() const = 0;
+  // The enumeration's name table, its values as numbers.
+  virtual std::span<const EnumEntry<int32_t>> Entries() const = 0;
 };
 
 class ListField {
@@ -153,13 +140,22 @@ class ChildRefAdapter final : public RefField {
   ChildRef& ref_;
 };
 
+template <class E, size_t N>
+constexpr std::array<EnumEntry<int32_t>, N> EntriesAsNumbers(const EnumEntry<E> (&entries)[N]) {
+  std::array<EnumEntry<int32_t>, N> numbers{};
+  for (size_t i = 0; i < N; ++i) numbers[i] = {entries[i].name, static_cast<int32_t>(entries[i].value)};
+  return numbers;
+}
+template <class E>
+inline constexpr auto kEntriesAsNumbers = EntriesAsNumbers(EnumTraits<E>::entries);
+
 template <class E>
 class EnumAdapter final : public EnumField {
  public:
   explicit EnumAdapter(E& e) : e_(e) {}
   int32_t Get() const override { return static_cast<int32_t>(e_); }
   void Set(int32_t value) override { e_ = static_cast<E>(value); }
-  std::span<const EnumEntry> Entries() const override { return EnumTraits<E>::Entries(); }
+  std::span<const EnumEntry<int32_t>> Entries() const override { return kEntriesAsNumbers<E>; }
 
  private:
   E& e_;

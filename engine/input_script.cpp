@@ -70,15 +70,9 @@ struct Reader {
     if (!e.contains("action")) return Fail(index, "missing 'action'");
     const Json& a = e["action"];
     const std::string action = a.is_string() ? a.get<std::string>() : Shown(a);
-    if (action == "down") {
-      out.action = InputAction::Down;
-    } else if (action == "move") {
-      out.action = InputAction::Move;
-    } else if (action == "up") {
-      out.action = InputAction::Up;
-    } else {
-      return Fail(index, "unknown action '" + action + "' (expected down, move or up)");
-    }
+    const std::optional<InputAction> named = EnumValue<InputAction>(action);
+    if (!named) return Fail(index, "unknown action '" + action + "' (expected down, move or up)");
+    out.action = *named;
 
     if (!Coordinate(e, "x", index, out.x) || !Coordinate(e, "y", index, out.y)) return false;
     if (out.action == InputAction::Down && (!out.x || !out.y))

@@ -15,6 +15,8 @@
 // too, so a script that loads plays exactly as written.
 #pragma once
 
+#include "engine/enum_names.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,3 +48,6 @@ class InputScript {
 };
 
 }  // namespace Engine
+
+// As the script file spells them, and the touch system's messages.
+ENGINE_ENUM_NAMES(Engine::InputAction, {"down", Down}, {"move", Move}, {"up", Up});

@@ -55,8 +55,8 @@ constexpr bool HasFlag(DepthTextureMode set, DepthTextureMode flag) {
 
 }  // namespace Engine
 
-ENGINE_ENUM_NAMES(Engine::DepthTextureMode, {"None", 0}, {"Depth", 1}, {"DepthNormals", 2},
-                  {"DepthAndDepthNormals", 3});
+ENGINE_ENUM_NAMES(Engine::DepthTextureMode, {"None", None}, {"Depth", Depth},
+                  {"DepthNormals", DepthNormals}, {"DepthAndDepthNormals", Depth | DepthNormals});
 
 namespace Engine {
 
@@ -69,8 +69,8 @@ constexpr int kMeshShapeCount = 6;
 
 }  // namespace Engine
 
-ENGINE_ENUM_NAMES(Engine::MeshShape, {"", 0}, {"box", 1}, {"capsule", 2}, {"cylinder", 3}, {"plane", 4},
-                  {"runner", 5});
+ENGINE_ENUM_NAMES(Engine::MeshShape, {"", None}, {"box", Box}, {"capsule", Capsule},
+                  {"cylinder", Cylinder}, {"plane", Plane}, {"runner", Runner});
 
 namespace Engine {
 

@@ -7,19 +7,6 @@
 #include <algorithm>
 
 namespace Engine {
-namespace {
-
-
-const char* ActionName(InputAction a) {
-  switch (a) {
-    case InputAction::Down: return "down";
-    case InputAction::Move: return "move";
-    case InputAction::Up: return "up";
-  }
-  return "?";
-}
-
-}  // namespace
 
 bool Finger::IsOverGui() const { return world && world->Ui().IsOverGui(screenPosition); }
 
@@ -101,7 +88,7 @@ void TouchSystem::Apply(const Pending& e) {
   Finger* f = Find(e.finger);
   if ((e.action == InputAction::Down) == (f != nullptr)) {
     Log::Warning("TouchSystem->Update: finger [{0}] {1} dropped: the finger is {2}", e.finger,
-                 ActionName(e.action), f ? "already down" : "NOT down");
+                 EnumName(e.action), f ? "already down" : "NOT down");
     return;
   }
   switch (e.action) {

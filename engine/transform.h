@@ -119,5 +119,4 @@ class Transform final : public Component {
 
 }  // namespace Engine
 
-ENGINE_ENUM_NAMES(Engine::Space, {"World", static_cast<int32_t>(Engine::Space::World)},
-                  {"Self", static_cast<int32_t>(Engine::Space::Self)});
+ENGINE_ENUM_NAMES(Engine::Space, {"World", World}, {"Self", Self});

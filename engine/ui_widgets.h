@@ -33,7 +33,7 @@ enum class CanvasRenderMode {
 
 }  // namespace Engine
 
-ENGINE_ENUM_NAMES(Engine::CanvasRenderMode, {"Screen", 0}, {"World", 1});
+ENGINE_ENUM_NAMES(Engine::CanvasRenderMode, {"Screen", Screen}, {"World", World});
 
 namespace Engine {
 

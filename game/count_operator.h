@@ -18,4 +18,5 @@ std::optional<int32_t> CountAfter(CountOperator op, int32_t count, int32_t value
 
 }  // namespace Orvo
 
-ENGINE_ENUM_NAMES(Orvo::CountOperator, {"Non", -1}, {"Add", 0}, {"Sub", 1}, {"Mul", 2}, {"Div", 3});
+ENGINE_ENUM_NAMES(Orvo::CountOperator, {"Non", Non}, {"Add", Add}, {"Sub", Sub}, {"Mul", Mul},
+                  {"Div", Div});

@@ -2,32 +2,13 @@
 
 #include "core/singleton/singleton_util.h"
 
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_group.h"
 
 #include <vector>
 
 namespace Orvo {
-
-std::string_view GameEventKindName(GameEventKind kind) {
-  switch (kind) {
-    case GameEventKind::SceneLoaded: return "scene_loaded";
-    case GameEventKind::StageStarted: return "stage_started";
-    case GameEventKind::DoorPassed: return "door_passed";
-    case GameEventKind::ChasersKilled: return "chasers_killed";
-    case GameEventKind::HammerReleased: return "hammer_released";
-    case GameEventKind::MasterDied: return "master_died";
-    case GameEventKind::EndLineReached: return "end_line_reached";
-    case GameEventKind::Outcome: return "outcome";
-    case GameEventKind::ButtonShown: return "button_shown";
-    case GameEventKind::PyramidRowStacked: return "pyramid_row_stacked";
-    case GameEventKind::PyramidRowClimbed: return "pyramid_row_climbed";
-    case GameEventKind::ChaserStruck: return "chaser_struck";
-    case GameEventKind::MasterPlaced: return "master_placed";
-  }
-  return "unknown";
-}
 
 Engine::Event<const GameEvent&>& GameEvents::OnEvent() {
   static Engine::Event<const GameEvent&> event;

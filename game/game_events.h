@@ -8,6 +8,7 @@
 // the deaths, then the win they caused.
 #pragma once
 
+#include "engine/enum_names.h"
 #include "engine/event.h"
 #include "game/count_operator.h"
 
@@ -44,9 +45,6 @@ struct GameEvent {
   int32_t after = 0;
   int32_t count = 0;
 };
-
-// The event kind's name in the story ("door_passed"), for JSON lines and messages.
-std::string_view GameEventKindName(GameEventKind kind);
 
 class GameEvents {
  public:
@@ -90,3 +88,12 @@ class GameEvents {
 int32_t CurrentAliveChasers();
 
 }  // namespace Orvo
+
+// The event kinds' names in the story's JSON lines and in messages.
+ENGINE_ENUM_NAMES(Orvo::GameEventKind, {"scene_loaded", SceneLoaded}, {"stage_started", StageStarted},
+                  {"door_passed", DoorPassed}, {"chasers_killed", ChasersKilled},
+                  {"hammer_released", HammerReleased}, {"master_died", MasterDied},
+                  {"end_line_reached", EndLineReached}, {"outcome", Outcome},
+                  {"button_shown", ButtonShown}, {"pyramid_row_stacked", PyramidRowStacked},
+                  {"pyramid_row_climbed", PyramidRowClimbed}, {"chaser_struck", ChaserStruck},
+                  {"master_placed", MasterPlaced});

@@ -5,7 +5,7 @@
 #include "engine/touch.h"
 #include "engine/world.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/input/screen_input.h"
 #include "game/level/element/count_door.h"
 #include "game/level/element/element_trigger.h"

@@ -87,17 +87,6 @@ constexpr Scope kScopes[] = {
 
 }  // namespace
 
-const char* CommandName(Command c) {
-  switch (c) {
-    case Command::Run: return "run";
-    case Command::Check: return "check";
-    case Command::Play: return "play";
-    case Command::Shot: return "shot";
-    case Command::Help: return "help";
-  }
-  return "?";
-}
-
 const char* Usage() {
   return "usage: orvo <command> [options]\n"
          "commands:\n"
@@ -134,15 +123,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   const std::string& cmd = args[0];
-  if (cmd == "run") o.command = Options::Command::Run;
-  else if (cmd == "check") o.command = Options::Command::Check;
-  else if (cmd == "play") o.command = Options::Command::Play;
-  else if (cmd == "shot") o.command = Options::Command::Shot;
-  else if (cmd == "help" || cmd == "--help" || cmd == "-h") o.command = Options::Command::Help;
-  else {
+  const std::optional<Options::Command> command =
+      cmd == "--help" || cmd == "-h" ? Options::Command::Help : Engine::EnumValue<Options::Command>(cmd);
+  if (!command) {
     error = "unknown command '" + cmd + "'";
     return std::nullopt;
   }
+  o.command = *command;
   std::vector<std::string> given;  // the options seen, for the checks of which command takes them
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -233,7 +220,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   for (const Scope& scope : kScopes) {
     if ((scope.commands & Bit(o.command)) || std::find(given.begin(), given.end(), scope.option) == given.end())
       continue;
-    error = std::string(scope.option) + " belongs to " + scope.owners + ", not to '" + CommandName(o.command) + "'";
+    error = std::string(scope.option) + " belongs to " + scope.owners + ", not to '" +
+            std::string(Engine::EnumName(o.command)) + "'";
     return std::nullopt;
   }
   if (o.command == Options::Command::Shot) {

@@ -1,6 +1,8 @@
 // The command line of the orvo program: what to do and with which settings.
 #pragma once
 
+#include "engine/enum_names.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +45,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 const char* Usage();
 
-// The command as it is typed: "run", "play", ...
-const char* CommandName(Options::Command command);
-
 }  // namespace Orvo::App
+
+// As the command line spells them.
+ENGINE_ENUM_NAMES(Orvo::App::Options::Command, {"run", Run}, {"check", Check}, {"play", Play},
+                  {"shot", Shot}, {"help", Help});

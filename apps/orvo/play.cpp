@@ -8,7 +8,7 @@
 #include "engine/world.h"
 #include "game/game_components.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/sdl_input.h"
 #include "render_gl/window.h"

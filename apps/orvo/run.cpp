@@ -11,12 +11,13 @@
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "game/game_components.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/global/level_settings.h"
 #include "game/level/level_scene.h"
 #include "game/ui/ui_controller.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace Orvo::App {
@@ -107,7 +108,8 @@ bool LoadInputScript(Options::Command command, const std::string& file,
   std::string error;
   script = Engine::InputScript::Load(file, error);
   if (script) return true;
-  std::fprintf(stderr, "orvo %s: bad input script: %s\n", CommandName(command), error.c_str());
+  std::fprintf(stderr, "orvo %s: bad input script: %s\n",
+               std::string(Engine::EnumName(command)).c_str(), error.c_str());
   return false;
 }
 

@@ -25,12 +25,6 @@ const char* OperatorSign(CountOperator op) {
   }
 }
 
-const char* OperatorName(CountOperator op) {
-  for (const Engine::EnumEntry& e : Engine::EnumTraits<CountOperator>::Entries())
-    if (e.value == static_cast<int32_t>(op)) return e.name.data();
-  return "Non";
-}
-
 std::string Chasers(int32_t n) { return std::to_string(n) + (n == 1 ? " chaser" : " chasers"); }
 
 }  // namespace
@@ -87,7 +81,7 @@ void StoryPrinter::OnEvent(const GameEvent& e) {
 void StoryPrinter::Print(const GameEvent& e, Stamp stamp) {
   events_.push_back({e, stamp.time, stamp.frame});
   nlohmann::json j;
-  j["event"] = GameEventKindName(e.kind);
+  j["event"] = Engine::EnumName(e.kind);
   std::string text;
   switch (e.kind) {
     case GameEventKind::SceneLoaded:
@@ -103,7 +97,7 @@ void StoryPrinter::Print(const GameEvent& e, Stamp stamp) {
              std::to_string(e.value) + ": crowd " + std::to_string(e.before) + " -> " +
              std::to_string(e.after);
       j["name"] = e.name;
-      j["operator"] = OperatorName(e.countOperator);
+      j["operator"] = Engine::EnumName(e.countOperator);
       j["value"] = e.value;
       j["before"] = e.before;
       j["after"] = e.after;

@@ -24,5 +24,5 @@ class TransformRotate : public Engine::Component {
 
 }  // namespace Kest::Core
 
-ENGINE_ENUM_NAMES(Kest::Core::TransformRotate::AroundAxis, {"Non", 0}, {"X", 1}, {"Y", 2},
-                  {"Z", 3});
+ENGINE_ENUM_NAMES(Kest::Core::TransformRotate::AroundAxis, {"Non", Non}, {"X", X}, {"Y", Y},
+                  {"Z", Z});

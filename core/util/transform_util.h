@@ -29,4 +29,5 @@ class TransformUtil {
 
 }  // namespace Kest::Core
 
-ENGINE_ENUM_NAMES(Kest::Core::TransformUtil::StayOption, {"Local", 0}, {"World", 1}, {"Reset", 2});
+ENGINE_ENUM_NAMES(Kest::Core::TransformUtil::StayOption, {"Local", Local}, {"World", World},
+                  {"Reset", Reset});

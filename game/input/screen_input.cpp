@@ -3,7 +3,7 @@
 #include "engine/field_visitor.h"
 #include "engine/touch.h"
 #include "engine/world.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 
 namespace Orvo {

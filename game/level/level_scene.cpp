@@ -4,7 +4,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/input/screen_input.h"
 #include "game/level/role/chaser_group.h"
 #include "game/level/role/master.h"
@@ -16,16 +16,6 @@ namespace Orvo::Level {
 
 using Stage::IStage;
 using Stage::StageId;
-
-namespace {
-
-std::string StageName(StageId id) {
-  for (const Engine::EnumEntry& e : Engine::EnumTraits<StageId>::Entries())
-    if (e.value == static_cast<int32_t>(id)) return std::string(e.name);
-  return std::to_string(static_cast<int32_t>(id));
-}
-
-}  // namespace
 
 void LevelScene::Fields(Engine::FieldVisitor& v) { v.Field("resultPanelPrefab", resultPanelPrefab); }
 
@@ -67,7 +57,7 @@ void LevelScene::StageStart(StageId stageId) {
     return;
   }
   GameEvents::Tell({.kind = GameEventKind::StageStarted,
-                    .name = StageName(stageId)});
+                    .name = std::string(Engine::EnumName(stageId))});
   stage->PlayStart();
   PlayStageStart(stage);
 }

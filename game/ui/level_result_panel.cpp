@@ -5,7 +5,7 @@
 #include "engine/field_visitor.h"
 #include "engine/tween.h"
 #include "engine/ui_widgets.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 
 namespace Orvo {
 

@@ -7,7 +7,7 @@
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/ui/ui_show_dis_count_effect.h"
 
 #include <string>

@@ -19,7 +19,7 @@ enum class ProbeMode { Walk = 0, Run = 1 };
 
 }  // namespace
 
-ENGINE_ENUM_NAMES(ProbeMode, {"Walk", 0}, {"Run", 1});
+ENGINE_ENUM_NAMES(ProbeMode, {"Walk", Walk}, {"Run", Run});
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "game/game_components.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 
 #include <gtest/gtest.h>
 

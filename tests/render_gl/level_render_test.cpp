@@ -2,7 +2,7 @@
 #include "apps/orvo/run.h"
 #include "apps/orvo/shot.h"
 #include "apps/orvo/story.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "tests/render_gl/render_fixture.h"
 

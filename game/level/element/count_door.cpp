@@ -4,7 +4,7 @@
 #include "engine/render.h"
 #include "engine/scene_object.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/element/element_trigger.h"
 #include "game/level/level_scene.h"
 

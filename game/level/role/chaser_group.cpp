@@ -10,7 +10,7 @@
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/input/object_follower.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_entity.h"

@@ -4,7 +4,7 @@
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/world.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/master_entity.h"
 #include "game/level/stage/end_stairs_stage.h"

@@ -4,7 +4,7 @@
 #include "engine/project_settings.h"
 #include "engine/transform.h"
 #include "engine/world.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_group.h"
 #include "game/level/stage/play_stage.h"

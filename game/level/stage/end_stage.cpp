@@ -8,7 +8,7 @@
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_entity.h"
 #include "game/level/role/chaser_group.h"
@@ -27,17 +27,6 @@ namespace {
 constexpr float kWinSeconds = 4.0f;
 constexpr float kStrikeSeconds = 0.5f;
 constexpr float kAfterDeathSeconds = 1.0f;
-
-std::string_view PlayStepName(EndStage::PlayStep step) {
-  switch (step) {
-    case EndStage::PlayStep::None: return "None";
-    case EndStage::PlayStep::Start: return "Start";
-    case EndStage::PlayStep::Climb: return "Climb";
-    case EndStage::PlayStep::Stack: return "Stack";
-    case EndStage::PlayStep::Chase: return "Chase";
-  }
-  return {};
-}
 
 Role::Master* LevelMaster() {
   LevelScene* scene = CurrentLevelScene();
@@ -68,7 +57,7 @@ void EndStage::PlayStart() {
 }
 
 void EndStage::OnTimelineEnd(const std::string& playStep) {
-  if (playStep != PlayStepName(_playStep)) return;
+  if (playStep != Engine::EnumName(_playStep)) return;
   if (Engine::TimelineDirector* d = director.Get()) d->Pause();
 }
 

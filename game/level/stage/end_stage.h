@@ -9,6 +9,7 @@
 //   2. the level scene plays it when the master reaches the end of the lane.
 #pragma once
 
+#include "engine/enum_names.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "game/level/stage/stage.h"
@@ -90,3 +91,7 @@ class EndStage : public Stage {
 
 
 }  // namespace Orvo::Level::Stage
+
+// The timeline's signals name the play step they end.
+ENGINE_ENUM_NAMES(Orvo::Level::Stage::EndStage::PlayStep, {"None", None}, {"Start", Start},
+                  {"Climb", Climb}, {"Stack", Stack}, {"Chase", Chase});

@@ -6,7 +6,7 @@
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_entity.h"
 #include "game/level/role/chaser_group.h"

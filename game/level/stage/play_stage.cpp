@@ -3,7 +3,7 @@
 #include "engine/camera_rig.h"
 #include "engine/field_visitor.h"
 #include "engine/world.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/global/preferences.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_group.h"

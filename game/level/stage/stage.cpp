@@ -1,6 +1,6 @@
 #include "game/level/stage/stage.h"
 
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 
 namespace Orvo::Level::Stage {

@@ -11,4 +11,4 @@ enum class StageId : int32_t { Start = 0, Play = 1, End = 2 };
 
 }  // namespace Orvo::Level::Stage
 
-ENGINE_ENUM_NAMES(Orvo::Level::Stage::StageId, {"Start", 0}, {"Play", 1}, {"End", 2});
+ENGINE_ENUM_NAMES(Orvo::Level::Stage::StageId, {"Start", Start}, {"Play", Play}, {"End", End});

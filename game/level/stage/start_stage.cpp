@@ -7,7 +7,7 @@
 #include "engine/timeline.h"
 #include "engine/transform.h"
 #include "engine/world.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_group.h"
 #include "game/level/role/master.h"
@@ -24,16 +24,6 @@ constexpr float kStartStepSeconds = 1.0f;
 constexpr float kSpawnCartPosition = 0.24f;
 constexpr float kApproachSpeed = 0.5f;
 constexpr float kAfterSpawnSeconds = 0.8f;
-
-std::string_view PlayStepName(StartStage::PlayStep step) {
-  switch (step) {
-    case StartStage::PlayStep::None: return "None";
-    case StartStage::PlayStep::Start: return "Start";
-    case StartStage::PlayStep::Chase: return "Chase";
-    case StartStage::PlayStep::Run: return "Run";
-  }
-  return {};
-}
 
 // The body's yaw about the vertical axis, degrees.
 void TurnBody(Role::Master& master, float yaw) {
@@ -56,7 +46,7 @@ void StartStage::PlayStart() {
 }
 
 void StartStage::OnTimelineEnd(const std::string& playStep) {
-  if (playStep != PlayStepName(_playStep)) return;
+  if (playStep != Engine::EnumName(_playStep)) return;
   if (Engine::TimelineDirector* d = director.Get()) {
     d->Pause();
   } else if (FirstReport(kDirector)) {

@@ -9,6 +9,7 @@
 // the opening still ends.
 #pragma once
 
+#include "engine/enum_names.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "game/level/stage/stage.h"
@@ -72,3 +73,7 @@ class StartStage : public Stage {
 };
 
 }  // namespace Orvo::Level::Stage
+
+// The timeline's signals name the play step they end.
+ENGINE_ENUM_NAMES(Orvo::Level::Stage::StartStage::PlayStep, {"None", None}, {"Start", Start},
+                  {"Chase", Chase}, {"Run", Run});

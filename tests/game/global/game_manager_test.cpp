@@ -1,6 +1,6 @@
 #include "core/singleton/instance_container.h"
 #include "engine/world.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/global/level_info.h"
 #include "game/global/level_settings.h"
 #include "tests/game/game_fixture.h"

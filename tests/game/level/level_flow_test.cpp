@@ -1,7 +1,7 @@
 #include "engine/touch.h"
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_group.h"
 #include "game/level/role/master.h"

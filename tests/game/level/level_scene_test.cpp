@@ -1,6 +1,6 @@
 #include "engine/world.h"
 #include "game/game_events.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/input/screen_input.h"
 #include "game/level/level_scene.h"
 #include "game/level/stage/play_stage.h"
@@ -179,7 +179,7 @@ TEST_F(LevelSceneTest, ASwipeAfterTheLevelSceneIsGoneReachesNothing) {
 TEST_F(LevelSceneTest, TellsStagesDeathsAndTheOutcomeOnceEach) {
   std::vector<std::string> told;
   GameEvents::OnEvent().AddListener([&](const GameEvent& e) {
-    told.push_back(std::string(GameEventKindName(e.kind)) + " " + e.name);
+    told.push_back(std::string(Engine::EnumName(e.kind)) + " " + e.name);
   });
   AddPlayStage();
   world().RunFrame();

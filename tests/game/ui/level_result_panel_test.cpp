@@ -5,7 +5,7 @@
 #include "engine/touch.h"
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/ui/ui_components.h"
 #include "tests/game/game_fixture.h"
 

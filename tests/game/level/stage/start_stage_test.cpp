@@ -2,7 +2,7 @@
 
 #include "engine/camera_rig.h"
 #include "engine/timeline.h"
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 #include "game/level/stage/end_line_stage.h"
 #include "tests/game/level/role/roles_fixture.h"
 

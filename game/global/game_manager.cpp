@@ -1,4 +1,4 @@
-#include "game/game_manager.h"
+#include "game/global/game_manager.h"
 
 #include "engine/log.h"
 #include "engine/world.h"
