@@ -1,6 +1,7 @@
 #include "game/game_events.h"
 
 #include "core/singleton/singleton_util.h"
+#include "engine/process_state.h"
 
 #include "game/game_manager.h"
 #include "game/level/level_scene.h"
@@ -31,6 +32,8 @@ std::string_view GameEventKindName(GameEventKind kind) {
 
 Engine::Event<const GameEvent&>& GameEvents::OnEvent() {
   static Engine::Event<const GameEvent&> event;
+  static const bool registered = (Engine::ProcessState::Register(&GameEvents::Reset), true);
+  (void)registered;
   return event;
 }
 
@@ -43,6 +46,8 @@ struct Held {
 };
 Held& HeldEvents() {
   static Held held;
+  static const bool registered = (Engine::ProcessState::Register(&GameEvents::Reset), true);
+  (void)registered;
   return held;
 }
 
