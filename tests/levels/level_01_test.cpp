@@ -2,6 +2,7 @@
 // machinery, checked through the story the run tells.
 #include "apps/orvo/run.h"
 #include "game/game_components.h"
+#include "tests/support/level_run.h"
 
 #include <gtest/gtest.h>
 
@@ -12,35 +13,13 @@
 namespace {
 
 using Orvo::GameEventKind;
-using Orvo::App::Options;
 using Orvo::App::RunResult;
-using Orvo::App::StoryPrinter;
 
-std::string Input(const std::string& name) {
-  return std::string(ORVO_FIXTURE_DIR) + "/levels/" + name;
-}
-
-class Level01 : public ::testing::Test {
+class Level01 : public TestSupport::LevelRun {
  protected:
-  Level01() { Orvo::ResetProcessState(); }
-  ~Level01() override { Orvo::ResetProcessState(); }
-
+  // Level 1 for at most 60 s of game time, with the autopilot when `input` is empty.
   static RunResult Play(const std::string& input, bool json = false) {
-    Options o;
-    o.command = Options::Command::Run;
-    o.assets = ORVO_ASSET_DIR;
-    o.level = 1;
-    o.seconds = 60;
-    o.json = json;
-    if (input.empty()) o.autopilot = true;
-    else o.input = Input(input);
-    return Orvo::App::PlayHeadless(o, nullptr);
-  }
-  static std::vector<const StoryPrinter::Told*> Of(const RunResult& r, GameEventKind kind) {
-    std::vector<const StoryPrinter::Told*> out;
-    for (const StoryPrinter::Told& t : r.events)
-      if (t.event.kind == kind) out.push_back(&t);
-    return out;
+    return LevelRun::Play(1, input, 60, json);
   }
   static int32_t Killed(const RunResult& r) {
     int32_t n = 0;
