@@ -1,9 +1,9 @@
 #include "game/game_components.h"
 
 #include "core/core_components.h"
-#include "core/singleton/singleton_statics.h"
 #include "engine/component_type.h"
 #include "engine/data_asset.h"
+#include "engine/process_state.h"
 #include "game/effects/effect_components.h"
 #include "game/game_events.h"
 #include "game/global/game_info.h"
@@ -50,12 +50,6 @@ void RegisterGameComponents() {
   Engine::RegisterComponent<EndStair>("EndStair");
 }
 
-void ResetProcessState() {
-  Kest::Core::Singleton::SingletonStatics::ResetAll();
-  Global::GameInfo::ResetProgress();
-  UI_Controller::ResetInstance();
-  GameEvents::Reset();
-  ResetEffectsProcessState();
-}
+void ResetProcessState() { Engine::ProcessState::ResetAll(); }
 
 }  // namespace Orvo

@@ -7,7 +7,8 @@ namespace Orvo {
 void RegisterGameComponents();
 
 // Puts every piece of process-wide state back to where a fresh process starts: the instance
-// registry and singleton statics, the level index, the HUD instance.
+// registry and singleton statics, the level index, the HUD instance, the story's listeners, the
+// SDK's setup. Each piece registers its own reset where it is first set (Engine::ProcessState).
 void ResetProcessState();
 
 }  // namespace Orvo

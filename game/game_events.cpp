@@ -1,6 +1,7 @@
 #include "game/game_events.h"
 
 #include "core/singleton/singleton_util.h"
+#include "engine/process_state.h"
 
 #include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
@@ -12,6 +13,8 @@ namespace Orvo {
 
 Engine::Event<const GameEvent&>& GameEvents::OnEvent() {
   static Engine::Event<const GameEvent&> event;
+  static const bool registered = (Engine::ProcessState::Register(&GameEvents::Reset), true);
+  (void)registered;
   return event;
 }
 
@@ -24,6 +27,8 @@ struct Held {
 };
 Held& HeldEvents() {
   static Held held;
+  static const bool registered = (Engine::ProcessState::Register(&GameEvents::Reset), true);
+  (void)registered;
   return held;
 }
 

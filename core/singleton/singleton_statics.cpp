@@ -1,6 +1,7 @@
 #include "core/singleton/singleton_statics.h"
 
 #include "core/singleton/instance_container.h"
+#include "engine/process_state.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,9 @@ std::vector<SingletonStatics::ResetFunction>& Resets() {
 }  // namespace
 
 void SingletonStatics::Register(ResetFunction reset) {
+  // The singletons go back with the rest of the process; only registered singletons bind
+  // anything in the instance registry.
+  Engine::ProcessState::Register(&SingletonStatics::ResetAll);
   auto& resets = Resets();
   if (std::find(resets.begin(), resets.end(), reset) == resets.end()) resets.push_back(reset);
 }

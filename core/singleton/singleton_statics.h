@@ -1,6 +1,7 @@
 // Every class-level piece of singleton state in the process, so it can all go back to its start.
 //   1. SingletonStatics::Register(&ResetMyStatics);   // once per template instantiation
 //   2. SingletonStatics::ResetAll();                  // between tests
+// The first registration enters ResetAll among the process's resets (Engine::ProcessState).
 #pragma once
 
 namespace Kest::Core::Singleton {

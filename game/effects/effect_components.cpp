@@ -17,6 +17,4 @@ void RegisterEffectComponents() {
   Engine::RegisterComponent<SdkBootstrap>("SdkBootstrap");
 }
 
-void ResetEffectsProcessState() { SdkBootstrap::ResetProcessState(); }
-
 }  // namespace Orvo

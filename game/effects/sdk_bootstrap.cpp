@@ -1,6 +1,7 @@
 #include "game/effects/sdk_bootstrap.h"
 
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/scene_object.h"
 #include "engine/sdk.h"
 
@@ -8,9 +9,16 @@ namespace {
 // Process-wide, like the SDK itself: a world torn down and built again still shares the SDK.
 bool g_sdkIsSetUp = false;
 Engine::Ref<SdkBootstrap> g_kept;  // the surviving bootstrap; empty once destroyed
+
+// A fresh process has neither the setup nor a surviving bootstrap.
+void ForgetSetup() {
+  g_sdkIsSetUp = false;
+  g_kept = nullptr;
+}
 }  // namespace
 
 void SdkBootstrap::OnCreate() {
+  Engine::ProcessState::Register(&ForgetSetup);
   if (g_kept && g_kept.Get() != this) {
     // Only the component goes: its object may carry other things of the scene.
     Engine::Destroy(*this);
@@ -22,9 +30,4 @@ void SdkBootstrap::OnCreate() {
     Engine::Sdk::Setup();
   }
   GetSceneObject().MarkSurviveLoads();
-}
-
-void SdkBootstrap::ResetProcessState() {
-  g_sdkIsSetUp = false;
-  g_kept = nullptr;
 }

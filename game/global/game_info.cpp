@@ -2,6 +2,8 @@
 
 #include "game/global/level_settings.h"
 
+#include "engine/process_state.h"
+
 namespace Orvo::Global {
 
 const LevelInfo* GameInfo::Lookup() {
@@ -17,6 +19,7 @@ const LevelInfo* GameInfo::CurrLevelInfo() {
 }
 
 void GameInfo::SetCurrLevel(int32_t levelIndex) {
+  Engine::ProcessState::Register(&GameInfo::ResetProgress);
   _currLevelIndex = levelIndex;
   Lookup();
 }

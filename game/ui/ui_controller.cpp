@@ -2,6 +2,7 @@
 
 #include "engine/field_visitor.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/ui_widgets.h"
@@ -37,6 +38,7 @@ void UI_Controller::Fields(Engine::FieldVisitor& v) {
 }
 
 void UI_Controller::OnCreate() {
+  Engine::ProcessState::Register(&UI_Controller::ResetInstance);
   m_instance = this;
 
   // A HUD whose level data lacks a widget says so once and goes on without it.

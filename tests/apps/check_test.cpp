@@ -51,7 +51,6 @@ TEST_P(CheckShaderFiles, ReportsEachMissingSourceFileByItsAssetAndField) {
   const std::string err = testing::internal::GetCapturedStderr();
   fs::remove_all(root);
   fs::remove(outside);
-  Orvo::ResetProcessState();
 
   EXPECT_EQ(code, r.mustSay.empty() ? 0 : 1);
   for (const std::string& part : r.mustSay) EXPECT_NE(err.find(part), std::string::npos) << part << "\n" << err;

@@ -193,7 +193,6 @@ TEST(RunHeadless, PlaysTheDemoSceneToItsEnd) {
   EXPECT_NE(story.find("Gate 1 opens for Runner"), std::string::npos) << story;
   EXPECT_NE(story.find("Gate 2 has sunk"), std::string::npos) << story;
   EXPECT_NE(story.find("clock done; the demo ends"), std::string::npos) << story;
-  Orvo::ResetProcessState();
 }
 
 }  // namespace
@@ -217,7 +216,6 @@ TEST(CheckLevelData, ShippedDataIsGoodAndABadSceneIsReported) {
   EXPECT_NE(err.find("unknown component type 'Nope'"), std::string::npos) << err;
   EXPECT_NE(out.find("1 fault"), std::string::npos) << out;
   std::filesystem::remove_all(root);
-  Orvo::ResetProcessState();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "apps/orvo/run.h"
 #include "apps/orvo/story.h"
 #include "engine/world.h"
-#include "game/game_components.h"
 #include "game/game_events.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +26,6 @@ GameEvent Killed(const char* cause, int32_t after) {
 }
 
 TEST(StoryPrinter, DeathsOfOneCauseInOneFrameMakeOneLine) {
-  Orvo::ResetProcessState();
   Engine::World world({.assetRoot = ORVO_ASSET_DIR});
   StoryPrinter story(world, false, nullptr);
   world.RunFrame();
@@ -44,11 +42,9 @@ TEST(StoryPrinter, DeathsOfOneCauseInOneFrameMakeOneLine) {
   EXPECT_NE(lines.find("2 chasers killed by the dead line, 8 left"), std::string::npos) << lines;
   EXPECT_NE(lines.find("1 chaser killed by the hammer, 7 left"), std::string::npos) << lines;
   EXPECT_NE(lines.find("1 chaser killed by the dead line, 5 left"), std::string::npos) << lines;
-  Orvo::ResetProcessState();
 }
 
 TEST(StoryPrinter, JsonLinesCarryTheEventsNumbersAndTheOutcomeEndsTheRunAtTheButton) {
-  Orvo::ResetProcessState();
   Engine::World world({.assetRoot = ORVO_ASSET_DIR});
   StoryPrinter story(world, true, nullptr);
   GameEvents::Tell({.kind = GameEventKind::ButtonShown, .name = "replay"});
@@ -64,7 +60,6 @@ TEST(StoryPrinter, JsonLinesCarryTheEventsNumbersAndTheOutcomeEndsTheRunAtTheBut
                                R"("operator":"Mul","time":0.0,"value":2})"),
             std::string::npos)
       << story.Lines();
-  Orvo::ResetProcessState();
 }
 
 // Code that holds no printer (the demo scene's components) tells every printer alive, and a
@@ -96,7 +91,6 @@ TEST(RunHeadless, ALevelStillUndecidedWhenTheTimeRunsOutExitsWith1) {
             std::string::npos)
       << r.story;
   EXPECT_NE(r.story.find("scene level_01 loaded"), std::string::npos) << "level 1 without --scene";
-  Orvo::ResetProcessState();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/timeline.h"
 #include "engine/world.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/expect_near.h"
 
 #include <gmock/gmock.h>
 
@@ -15,12 +16,7 @@ namespace {
 
 using namespace Engine;
 using EngineTest::EngineFixture;
-
-void ExpectNear(Vec3 a, Vec3 b, const char* why = "") {
-  EXPECT_NEAR(a.x, b.x, 1e-4f) << why;
-  EXPECT_NEAR(a.y, b.y, 1e-4f) << why;
-  EXPECT_NEAR(a.z, b.z, 1e-4f) << why;
-}
+using TestSupport::ExpectNear;
 
 class CameraRigTest : public EngineFixture {
  protected:

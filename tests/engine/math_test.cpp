@@ -2,18 +2,14 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/expect_near.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace Engine;
-
-void ExpectNearVec(Vec3 a, Vec3 b, float tol, const char* why) {
-  EXPECT_NEAR(a.x, b.x, tol) << why;
-  EXPECT_NEAR(a.y, b.y, tol) << why;
-  EXPECT_NEAR(a.z, b.z, tol) << why;
-}
+using TestSupport::ExpectNear;
 
 TEST(EulerAngles, RoundTripAndKnownTurns) {
   struct Row {
@@ -28,9 +24,9 @@ TEST(EulerAngles, RoundTripAndKnownTurns) {
       {{10, 20, 30}, {10, 20, 30}, "all three axes"},
       {{0, 0, 45}, {0, 0, 45}, "roll alone"},
   };
-  for (const Row& r : rows) ExpectNearVec(EulerFromQuat(QuatFromEuler(r.in)), r.out, 1e-3f, r.why);
+  for (const Row& r : rows) ExpectNear(EulerFromQuat(QuatFromEuler(r.in)), r.out, 1e-3f, r.why);
   // Yaw 90 turns forward (+z) to the right (+x).
-  ExpectNearVec(QuatFromEuler({0, 90, 0}) * Vec3(0, 0, 1), {1, 0, 0}, 1e-5f, "yaw turns +z to +x");
+  ExpectNear(QuatFromEuler({0, 90, 0}) * Vec3(0, 0, 1), {1, 0, 0}, 1e-5f, "yaw turns +z to +x");
 }
 
 class TransformTest : public EngineTest::EngineFixture {};
@@ -43,15 +39,15 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPoseOrTheLocalValues) {
   Transform& a = CreateObject("a").GetTransform();
   a.SetPosition({11, 0, 0});
   a.SetParent(&parent, true);
-  ExpectNearVec(a.Position(), {11, 0, 0}, 1e-5f, "world pose kept");
-  ExpectNearVec(a.LossyScale(), {1, 1, 1}, 1e-5f, "world scale kept");
+  ExpectNear(a.Position(), {11, 0, 0}, 1e-5f, "world pose kept");
+  ExpectNear(a.LossyScale(), {1, 1, 1}, 1e-5f, "world scale kept");
   Transform& b = CreateObject("b").GetTransform();
   b.SetLocalPosition({0, 0, 1});
   b.SetParent(&parent, false);
-  ExpectNearVec(b.LocalPosition(), {0, 0, 1}, 1e-6f, "local values kept");
-  ExpectNearVec(b.Position(), {12, 0, 0}, 1e-5f, "so the world pose follows the parent");
+  ExpectNear(b.LocalPosition(), {0, 0, 1}, 1e-6f, "local values kept");
+  ExpectNear(b.Position(), {12, 0, 0}, 1e-5f, "so the world pose follows the parent");
   parent.SetPosition({0, 0, 0});
-  ExpectNearVec(b.Position(), {2, 0, 0}, 1e-5f, "children follow a moved parent");
+  ExpectNear(b.Position(), {2, 0, 0}, 1e-5f, "children follow a moved parent");
 }
 
 class RandomTest : public EngineTest::EngineFixture {};

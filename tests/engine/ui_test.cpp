@@ -5,6 +5,7 @@
 #include "engine/type_name.h"
 #include "engine/world.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/tap.h"
 
 #include <gmock/gmock.h>
 
@@ -55,12 +56,6 @@ class UiTest : public EngineFixture {
   std::string HitAt(Vec2 p) {
     Widget* w = world().Ui().Raycast(p);
     return w ? w->GetSceneObject().Name() + "/" + SimpleNameOf(*w) : "";
-  }
-  void Tap(Vec2 down, Vec2 up) {
-    Touch::Down(0, down);
-    world().RunFrame();
-    Touch::Up(0, up);
-    world().RunFrame();
   }
 };
 
@@ -292,7 +287,7 @@ TEST_F(UiTest, LevelDataBindsButtonsToMethodsByNameAndFillsTheWidgets) {
 
   std::string order;
   button->onClick.AddListener([&] { order += probe->hits == 1 ? "listener after the call" : "?"; });
-  Tap({540, 560}, {540, 560});  // the button sits at 540, 960 - 400
+  TestSupport::Tap(world(), {540, 560});  // the button sits at 540, 960 - 400
   EXPECT_EQ(probe->hits, 1);
   EXPECT_EQ(order, "listener after the call");
   EXPECT_EQ(world().Ui().Raycast({540, 560}), static_cast<Widget*>(button))

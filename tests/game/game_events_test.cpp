@@ -1,5 +1,7 @@
 #include "game/game_events.h"
 
+#include "tests/support/event_recorder.h"
+
 #include <gmock/gmock.h>
 
 #include <string>
@@ -12,13 +14,8 @@ using ::testing::ElementsAre;
 
 class GameEventsTest : public ::testing::Test {
  protected:
-  GameEventsTest() {
-    GameEvents::Reset();
-    GameEvents::OnEvent().AddListener([this](const GameEvent& e) { told.push_back(e.name); });
-  }
-  ~GameEventsTest() override { GameEvents::Reset(); }
   static void Tell(const char* name) { GameEvents::Tell({.name = name}); }
-  std::vector<std::string> told;
+  TestSupport::EventRecorder told_;
 };
 
 TEST_F(GameEventsTest, AScopeHoldsItsEventsAndTellsItsLeadFirst) {
@@ -26,11 +23,11 @@ TEST_F(GameEventsTest, AScopeHoldsItsEventsAndTellsItsLeadFirst) {
   {
     GameEvents::Scope door;
     Tell("death");
-    EXPECT_THAT(told, ElementsAre("before")) << "held while the scope is open";
+    EXPECT_THAT(told_.Names(), ElementsAre("before")) << "held while the scope is open";
     door.Lead({.name = "door"});  // known only once the door has acted
   }
   Tell("after");
-  EXPECT_THAT(told, ElementsAre("before", "door", "death", "after"));
+  EXPECT_THAT(told_.Names(), ElementsAre("before", "door", "death", "after"));
 }
 
 TEST_F(GameEventsTest, NestedScopesTellEachLeadBeforeWhatHappenedInsideIt) {
@@ -44,15 +41,15 @@ TEST_F(GameEventsTest, NestedScopesTellEachLeadBeforeWhatHappenedInsideIt) {
     }
     Tell("c");
     outer.Lead({.name = "outer"});
-    EXPECT_TRUE(told.empty()) << "nothing until the outermost scope closes";
+    EXPECT_TRUE(told_.Events().empty()) << "nothing until the outermost scope closes";
   }
-  EXPECT_THAT(told, ElementsAre("outer", "a", "inner", "b", "c"));
+  EXPECT_THAT(told_.Names(), ElementsAre("outer", "a", "inner", "b", "c"));
 }
 
 TEST_F(GameEventsTest, AKillCountWithoutACrowdOrDeathsTellsNothing) {
   { GameEvents::KillCount kills("dead line"); }
   { GameEvents::Scope empty; }
-  EXPECT_TRUE(told.empty());
+  EXPECT_TRUE(told_.Events().empty());
 }
 
 }  // namespace

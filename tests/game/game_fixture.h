@@ -1,5 +1,6 @@
-// A running engine with the game's types registered and every piece of process-wide state reset,
-// so game tests never depend on their order. Level data for tests lives in tests/fixtures/game.
+// A running engine with the game's types registered; the suite's main resets every piece of
+// process-wide state around each test (TestSupport::ProcessStateReset), so game tests never
+// depend on their order. Level data for tests lives in tests/fixtures/game.
 #pragma once
 
 #include "engine/log.h"
@@ -19,14 +20,10 @@ inline std::string FixtureDir() { return std::string(ORVO_FIXTURE_DIR) + "/game"
 class GameFixture : public ::testing::Test {
  protected:
   explicit GameFixture(std::string assetRoot = FixtureDir()) : assetRoot_(std::move(assetRoot)) {
-    Orvo::ResetProcessState();
     Orvo::RegisterGameComponents();
     world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_});
   }
-  ~GameFixture() override {
-    world_.reset();
-    Orvo::ResetProcessState();
-  }
+  ~GameFixture() override { world_.reset(); }
 
   Engine::World& world() { return *world_; }
   // A fresh process and world, for tests that walk through several set-ups.

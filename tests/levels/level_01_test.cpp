@@ -1,52 +1,44 @@
 // level_01 as the program plays it: input scripts and the autopilot through `orvo run`'s own
 // machinery, checked through the story the run tells.
 #include "apps/orvo/run.h"
+#include "engine/transform.h"
+#include "engine/world.h"
 #include "game/game_components.h"
+#include "game/game_events.h"
+#include "game/level/level_scene.h"
+#include "game/level/role/chaser_entity.h"
+#include "game/level/role/chaser_group.h"
+#include "game/level/role/master.h"
+#include "tests/support/level_run.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Orvo::GameEventKind;
-using Orvo::App::Options;
 using Orvo::App::RunResult;
-using Orvo::App::StoryPrinter;
 
-std::string Input(const std::string& name) {
-  return std::string(ORVO_FIXTURE_DIR) + "/levels/" + name;
-}
+struct VerdictWorld;
 
-class Level01 : public ::testing::Test {
+class Level01 : public TestSupport::LevelRun {
  protected:
-  Level01() { Orvo::ResetProcessState(); }
-  ~Level01() override { Orvo::ResetProcessState(); }
-
+  // Level 1 for at most 60 s of game time, with the autopilot when `input` is empty.
   static RunResult Play(const std::string& input, bool json = false) {
-    Options o;
-    o.command = Options::Command::Run;
-    o.assets = ORVO_ASSET_DIR;
-    o.level = 1;
-    o.seconds = 60;
-    o.json = json;
-    if (input.empty()) o.autopilot = true;
-    else o.input = Input(input);
-    return Orvo::App::PlayHeadless(o, nullptr);
-  }
-  static std::vector<const StoryPrinter::Told*> Of(const RunResult& r, GameEventKind kind) {
-    std::vector<const StoryPrinter::Told*> out;
-    for (const StoryPrinter::Told& t : r.events)
-      if (t.event.kind == kind) out.push_back(&t);
-    return out;
+    return LevelRun::Play(1, input, 60, json);
   }
   static int32_t Killed(const RunResult& r) {
     int32_t n = 0;
     for (const auto* t : Of(r, GameEventKind::ChasersKilled)) n += t->event.count;
     return n;
   }
+  // The run under the script `input`, the world taken when its verdict is told.
+  static VerdictWorld PlayToTheVerdict(const std::string& input);
 };
 
 TEST_F(Level01, TakingTheShrinkingSidesKillsTheWholeCrowdAndWins) {
@@ -96,7 +88,8 @@ TEST_F(Level01, TheAutopilotWinsThroughDoorsAndHazards) {
   EXPECT_EQ(Of(r, GameEventKind::HammerReleased).size(), 1u);
 }
 
-// FNV-1a over the story's JSON lines: every event, its numbers and the frame it happened in.
+// FNV-1a over the story's JSON lines (every event, its numbers and the frame it happened in), or
+// over the bytes of the world at the verdict.
 uint64_t Digest(const std::string& text) {
   uint64_t h = 1469598103934665603ull;
   for (const unsigned char c : text) h = (h ^ c) * 1099511628211ull;
@@ -116,6 +109,81 @@ TEST_F(Level01, TheStoryOfAScriptedRunKeepsItsStoredDigest) {
          "check the story below and renew kStoredDigest to 0x"
       << std::hex << Digest(first.story) << "\n"
       << first.story;
+}
+
+// The world when the verdict is told: the master's position, then each crowd member's in member
+// order (the leader first), then the crowd's living count. `bytes` holds what the digest reads,
+// each float's exact bits low byte first; `text` the same for a reader.
+struct VerdictWorld {
+  bool seen = false;
+  std::string bytes;
+  std::string text;
+
+  void AddInt(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
+  }
+  // A role the engine destroyed is marked gone, so it never reads as one at the origin.
+  void AddRole(const std::string& role, const Engine::Transform* t) {
+    std::ostringstream line;
+    line.precision(9);
+    bytes.push_back(t ? '\1' : '\0');
+    if (t) {
+      const Engine::Vec3 p = t->Position();
+      for (int axis = 0; axis < 3; ++axis) AddInt(std::bit_cast<uint32_t>(p[axis]));
+      line << role << " (" << p.x << ", " << p.y << ", " << p.z << ")\n";
+    } else {
+      line << role << " gone\n";
+    }
+    text += line.str();
+  }
+};
+
+VerdictWorld WorldOf(const Engine::World& world) {
+  VerdictWorld w;
+  w.seen = true;
+  const auto* scene = world.FindObjectOfType<Orvo::Level::LevelScene>();
+  const Orvo::Level::Role::Master* master = scene ? scene->Master() : nullptr;
+  const Orvo::Level::Role::ChaserGroup* crowd = scene ? scene->ChaserGroup() : nullptr;
+  w.AddRole("master", master ? master->EntityTrans() : nullptr);
+  if (crowd) {
+    for (size_t i = 0; i < crowd->Entities().size(); ++i) {
+      const Orvo::Level::Role::ChaserEntity* member = crowd->Entities()[i].Get();
+      w.AddRole("chaser " + std::to_string(i), member ? &member->GetTransform() : nullptr);
+    }
+  }
+  const int32_t alive = crowd ? crowd->AliveCount() : -1;
+  w.AddInt(static_cast<uint32_t>(alive));
+  w.text += "alive " + std::to_string(alive) + "\n";
+  return w;
+}
+
+VerdictWorld Level01::PlayToTheVerdict(const std::string& input) {
+  VerdictWorld w;
+  const Engine::ListenerToken token = Orvo::GameEvents::OnEvent().AddListener([&w](const Orvo::GameEvent& e) {
+    if (e.kind == GameEventKind::Outcome && !w.seen) w = WorldOf(Engine::World::Current());
+  });
+  const RunResult r = Play(input);
+  Orvo::GameEvents::OnEvent().RemoveListener(token);
+  EXPECT_EQ(r.exitCode, 0) << r.story;
+  return w;
+}
+
+TEST_F(Level01, TheWorldAtTheVerdictOfAScriptedRunKeepsItsStoredDigest) {
+  // Beside the story's digest: a drift of positions that changes no event shows here. Renew only
+  // on purpose, after reading the new positions.
+  constexpr uint64_t kStoredWorldDigest = 0x0c77e2092d99e1c9ull;
+  const VerdictWorld first = PlayToTheVerdict("level_01_shrink.json");
+  Orvo::ResetProcessState();
+  const VerdictWorld second = PlayToTheVerdict("level_01_shrink.json");
+  ASSERT_TRUE(first.seen) << "the run told no verdict";
+  EXPECT_EQ(first.bytes, second.bytes) << "the same input must leave the same world, to the bit:\n"
+                                       << first.text << "and then\n"
+                                       << second.text;
+  EXPECT_EQ(Digest(first.bytes), kStoredWorldDigest)
+      << "the world of level_01 at the verdict under level_01_shrink.json changed. If the change of "
+         "play is meant, check the roles below and renew kStoredWorldDigest to 0x"
+      << std::hex << Digest(first.bytes) << "\n"
+      << first.text;
 }
 
 }  // namespace

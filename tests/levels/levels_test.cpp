@@ -2,6 +2,7 @@
 // crowd loses it in the finale, and a script that keeps a small crowd wins it there.
 #include "apps/orvo/run.h"
 #include "game/game_components.h"
+#include "tests/support/level_run.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@
 namespace {
 
 using Orvo::GameEventKind;
-using Orvo::App::Options;
 using Orvo::App::RunResult;
-using Orvo::App::StoryPrinter;
 
 enum class Finale { None, Climb, Stairs };
 
@@ -27,28 +26,11 @@ struct LevelCase {
   friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level << ": " << c.why; }
 };
 
-class ShippedLevel : public ::testing::TestWithParam<LevelCase> {
- protected:
-  ShippedLevel() { Orvo::ResetProcessState(); }
-  ~ShippedLevel() override { Orvo::ResetProcessState(); }
-
-  static int Count(const RunResult& r, GameEventKind kind) {
-    int n = 0;
-    for (const StoryPrinter::Told& t : r.events) n += t.event.kind == kind;
-    return n;
-  }
-};
+class ShippedLevel : public TestSupport::LevelRun, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(ShippedLevel, PlaysToItsOutcome) {
   const LevelCase& c = GetParam();
-  Options o;
-  o.command = Options::Command::Run;
-  o.assets = ORVO_ASSET_DIR;
-  o.level = c.level;
-  o.seconds = 90;
-  if (*c.input) o.input = std::string(ORVO_FIXTURE_DIR) + "/levels/" + c.input;
-  else o.autopilot = true;
-  const RunResult r = Orvo::App::PlayHeadless(o, nullptr);
+  const RunResult r = Play(c.level, c.input, 90);
   ASSERT_EQ(r.exitCode, 0) << r.story;
   EXPECT_EQ(r.outcome, c.outcome) << c.why << "\n" << r.story;
   const bool climbed = Count(r, GameEventKind::PyramidRowStacked) > 0;

@@ -4,6 +4,7 @@
 #include "apps/orvo/run.h"
 #include "engine/log.h"
 #include "game/game_components.h"
+#include "tests/support/level_run.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,11 @@ using Orvo::App::RunResult;
 
 const std::string kFixture = std::string(ORVO_FIXTURE_DIR) + "/levels/all";
 
-class RunAll : public ::testing::Test {
+class RunAll : public TestSupport::LevelRun {
  protected:
-  RunAll() { Orvo::ResetProcessState(); }
-  ~RunAll() override { Orvo::ResetProcessState(); }
-
   static RunResult Play(const std::string& assets, int level, bool autopilot, float seconds = 60) {
-    Options o;
-    o.command = Options::Command::Run;
+    Options o = RunOptions(assets, level, autopilot ? "" : "all/input.json", seconds);
     o.all = true;
-    o.assets = assets;
-    o.level = level;
-    o.seconds = seconds;
-    o.autopilot = autopilot;
-    if (!autopilot) o.input = kFixture + "/input.json";
     return Orvo::App::PlayAll(o, nullptr);
   }
   static int Count(const std::string& text, const std::string& part) {

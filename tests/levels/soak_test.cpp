@@ -37,13 +37,7 @@ int SoakLoads() {
   return n >= 200 ? n : 200;  // 100 to settle and 100 to compare, at least
 }
 
-class Soak : public ::testing::Test {
- protected:
-  Soak() { Orvo::ResetProcessState(); }
-  ~Soak() override { Orvo::ResetProcessState(); }
-};
-
-TEST_F(Soak, ReloadingLevel01KeepsTheHeapFlat) {
+TEST(Soak, ReloadingLevel01KeepsTheHeapFlat) {
   const int loads = SoakLoads();
   Engine::LogCapture log;
   Orvo::RegisterGameComponents();

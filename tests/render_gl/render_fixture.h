@@ -38,14 +38,12 @@ class RenderFixture : public ::testing::Test {
   static constexpr int kHeight = 320;
 
   RenderFixture() {
-    Orvo::ResetProcessState();
     Orvo::RegisterGameComponents();
     world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR});
   }
   ~RenderFixture() override {
     renderer_.reset();  // before its context
     world_.reset();
-    Orvo::ResetProcessState();
   }
   void SetUp() override {
     ASSERT_TRUE(context_.Create(kWidth, kHeight)) << context_.Error();

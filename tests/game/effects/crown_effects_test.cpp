@@ -2,6 +2,7 @@
 
 #include "engine/transform.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/expect_near.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 namespace {
 
 using Engine::Vec3;
+using TestSupport::ExpectNear;
+
+// On each axis: a vector that passes is within 1e-3 of the expected point.
+constexpr float kTolerance = 5e-4f;
 
 class CrownEffectsTest : public GameTest::GameFixture {
  protected:
@@ -28,22 +33,17 @@ class CrownEffectsTest : public GameTest::GameFixture {
   }
 };
 
-void ExpectNear(Vec3 actual, Vec3 expected, const char* what) {
-  EXPECT_LT(glm::length(actual - expected), 1e-3f)
-      << what << ": (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
-}
-
 TEST_F(CrownEffectsTest, SpinsAQuarterTurnPerSecondAboutItsOwnForwardAxis) {
   Engine::Transform& t = PlaceCrown(90.0f).GetTransform();
   const Vec3 forward = t.Forward(), up = t.Up(), right = t.Right();
-  ExpectNear(forward, {1, 0, 0}, "turned to face +x");
+  ExpectNear(forward, {1, 0, 0}, kTolerance, "turned to face +x");
   world().RunFrames(30);  // half a second at 60 frames a second
-  ExpectNear(t.Forward(), forward, "the forward axis stays after half a second");
-  ExpectNear(t.Right(), glm::normalize(right + up), "an eighth of a turn after half a second");
+  ExpectNear(t.Forward(), forward, kTolerance, "the forward axis stays after half a second");
+  ExpectNear(t.Right(), glm::normalize(right + up), kTolerance, "an eighth of a turn after half a second");
   world().RunFrames(30);
-  ExpectNear(t.Forward(), forward, "the forward axis stays after a second");
-  ExpectNear(t.Right(), up, "a quarter turn after a second: right is where up was");
-  ExpectNear(t.Up(), -right, "and up where left was");
+  ExpectNear(t.Forward(), forward, kTolerance, "the forward axis stays after a second");
+  ExpectNear(t.Right(), up, kTolerance, "a quarter turn after a second: right is where up was");
+  ExpectNear(t.Up(), -right, kTolerance, "and up where left was");
 }
 
 TEST_F(CrownEffectsTest, BobsToLocalThreeUpAndBackHalfASecondEachWayWithoutEnd) {
@@ -66,9 +66,9 @@ TEST_F(CrownEffectsTest, BobsToLocalThreeUpAndBackHalfASecondEachWayWithoutEnd) 
   for (const Row& r : rows) {
     world().RunFrames(r.frame - ran);
     ran = r.frame;
-    ExpectNear(t.LocalPosition(), {0.0f, r.y, 0.0f}, r.why);
+    ExpectNear(t.LocalPosition(), {0.0f, r.y, 0.0f}, kTolerance, r.why);
   }
-  ExpectNear(t.Position(), {4.0f, 3.0f, 10.0f}, "the bob is local: under its parent");
+  ExpectNear(t.Position(), {4.0f, 3.0f, 10.0f}, kTolerance, "the bob is local: under its parent");
 }
 
 }  // namespace

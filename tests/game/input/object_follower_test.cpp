@@ -8,6 +8,7 @@
 #include "game/level/role/chaser_group.h"
 #include "game/ui/ui_components.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/expect_near.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,9 @@ using Engine::Vec3;
 using Orvo::ObjectFollower;
 using Orvo::Level::Role::ChaserEntity;
 using Orvo::Level::Role::ChaserGroup;
+using TestSupport::ExpectNear;
 
 constexpr float kTolerance = 1e-4f;
-
-void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = kTolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 class ObjectFollowerTest : public GameTest::GameFixture {
  protected:

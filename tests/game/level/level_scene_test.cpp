@@ -9,6 +9,7 @@
 #include "game/ui/ui_controller.h"
 #include "engine/ui_widgets.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/event_recorder.h"
 
 #include <gmock/gmock.h>
 
@@ -177,15 +178,12 @@ TEST_F(LevelSceneTest, ASwipeAfterTheLevelSceneIsGoneReachesNothing) {
 }
 
 TEST_F(LevelSceneTest, TellsStagesDeathsAndTheOutcomeOnceEach) {
-  std::vector<std::string> told;
-  GameEvents::OnEvent().AddListener([&](const GameEvent& e) {
-    told.push_back(std::string(Engine::EnumName(e.kind)) + " " + e.name);
-  });
+  TestSupport::EventRecorder told;
   AddPlayStage();
   world().RunFrame();
   scene_->OnMasterDead();
   scene_->TellOutcome(true);  // decided already: a late win changes nothing
-  EXPECT_THAT(told, ElementsAre("stage_started Play", "master_died ", "outcome fail"));
+  EXPECT_THAT(told.Lines(), ElementsAre("stage_started Play", "master_died ", "outcome fail"));
 }
 
 TEST_F(LevelSceneTest, MasterDeathStopsEverythingAndOffersAReplayOneSecondLater) {

@@ -1,5 +1,7 @@
 #include "game/role/hexagon_constructor.h"
 
+#include "tests/support/expect_near.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,14 +13,10 @@
 namespace Orvo::Role {
 namespace {
 
+using TestSupport::ExpectNear;
+
 constexpr float kRow = 0.86602545f;  // row distance per unit of spacing
 constexpr float kFourDecimals = 5e-5f;
-
-void ExpectNear(Engine::Vec3 actual, Engine::Vec3 expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 void ExpectSame(Engine::Vec3 actual, Engine::Vec3 expected) {
   EXPECT_EQ(actual.x, expected.x);

@@ -1,5 +1,7 @@
 #include "game/role/special_constructor.h"
 
+#include "tests/support/expect_near.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,13 +10,9 @@
 namespace Orvo::Role {
 namespace {
 
-constexpr float kFloatError = 1e-5f;
+using TestSupport::ExpectNear;
 
-void ExpectNear(Engine::Vec3 actual, Engine::Vec3 expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float kFloatError = 1e-5f;
 
 TEST(SpecialConstructorTest, PlacesPointsOnTheCircleFromTheTopCounterClockwise) {
   struct Row {

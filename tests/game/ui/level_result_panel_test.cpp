@@ -8,6 +8,7 @@
 #include "game/global/game_manager.h"
 #include "game/ui/ui_components.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/tap.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,6 @@ class ResultPanelTest : public GameTest::GameFixture {
       if (root && root->Name() == "SceneMarker") return root;
     return nullptr;
   }
-
-  void Tap(Engine::Vec2 at) {
-    Engine::Touch::Down(0, at);
-    world().RunFrame();
-    Engine::Touch::Up(0);
-    world().RunFrame();
-  }
 };
 
 TEST_F(ResultPanelTest, NamesTheOutcome) {
@@ -73,7 +67,7 @@ TEST_F(ResultPanelTest, FadesInOverHalfASecondAndIgnoresClicksMeanwhile) {
   // Halfway in, the panel is half visible and its buttons take the tap.
   while (world().Now() < fadeStart + 0.25) world().RunFrame();
   EXPECT_GT(panel.canvasGroup->Alpha(), 0.4f);
-  Tap(kNext);
+  TestSupport::Tap(world(), kNext);
   while (world().Now() < fadeStart + 0.5 - 1e-6) {
     EXPECT_FALSE(panel.IsShowed());
     world().RunFrame();
@@ -114,7 +108,7 @@ TEST_F(ResultPanelTest, ExactlyOneSceneLoadFollowsTheFirstClick) {
     const Engine::Ref<Engine::SceneObject> oldMarker = Marker();
 
     for (Engine::Vec2 at : c.taps) {
-      Tap(at);
+      TestSupport::Tap(world(), at);
       // Fading out from the first click on; a panel that still counted as shown would take more.
       EXPECT_FALSE(panel->IsShowed());
       world().RunSeconds(0.25f);

@@ -10,6 +10,7 @@
 #include "game/ui/ui_components.h"
 #include "game/ui/ui_show_dis_count_effect.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/tap.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,6 @@ class HudTest : public GameTest::GameFixture {
     for (Engine::SceneObject* root : world_->Objects().Roots())
       if (root && root->Name() == "SceneMarker") return root;
     return nullptr;
-  }
-
-  void Tap(Engine::Vec2 at) {
-    Engine::Touch::Down(0, at);
-    world().RunFrame();
-    Engine::Touch::Up(0);
-    world().RunFrame();  // the click loads at the end of this frame
   }
 
   // The praise texts under m_parent, oldest first.
@@ -138,7 +132,7 @@ TEST_F(HudTest, ButtonsAskTheManagerForTheNextOrTheSameLevelOnce) {
     else
       hud.ShowReplayButton();
     const Engine::Ref<Engine::SceneObject> before = Marker();
-    Tap(c.tapAt);
+    TestSupport::Tap(world(), c.tapAt);
     EXPECT_FALSE(before) << "no scene was loaded";
     EXPECT_EQ(world().SceneName(), c.scene);
     EXPECT_EQ(Orvo::GameManager::Instance()->GetCurrSceneLevelIndex(), c.levelIndex);

@@ -184,7 +184,7 @@ TEST_F(CountDoorTest, ChasersRunningThroughASideChangeNothing) {
   EXPECT_EQ(SideMaterial(door, 0).Color(), kAddTint);
   EXPECT_TRUE(door.GetSceneObject().IsActiveSelf());
   EXPECT_TRUE(runner.IsAlive());
-  EXPECT_TRUE(events_.empty());
+  EXPECT_TRUE(told_.Events().empty());
 }
 
 TEST_F(CountDoorTest, TheStoryTellsTheDoorThenTheChasersItKilled) {
@@ -192,29 +192,29 @@ TEST_F(CountDoorTest, TheStoryTellsTheDoorThenTheChasersItKilled) {
   Place<CountDoor>("elements/door", Vec3(0, 0, 10));
   world().RunFrame(0.02f);
   MoveMaster(Vec3(2.5f, 0, 10));  // Sub 10
-  ASSERT_GE(events_.size(), 2u);
-  const GameEvent& door = events_[0];
+  ASSERT_GE(told_.Events().size(), 2u);
+  const GameEvent& door = told_.Events()[0];
   EXPECT_EQ(door.kind, GameEventKind::DoorPassed);
   EXPECT_EQ(door.name, "CountDoor");
   EXPECT_EQ(door.countOperator, CountOperator::Sub);
   EXPECT_EQ(door.value, 10);
   EXPECT_EQ(door.before, 30);
   EXPECT_EQ(door.after, 20);
-  const GameEvent& kills = events_[1];
+  const GameEvent& kills = told_.Events()[1];
   EXPECT_EQ(kills.kind, GameEventKind::ChasersKilled);
   EXPECT_EQ(kills.name, "door");
   EXPECT_EQ(kills.count, 10);
-  EXPECT_EQ(events_.size(), 2u);
+  EXPECT_EQ(told_.Events().size(), 2u);
 
   // A growing side kills nobody: the door alone.
-  events_.clear();
+  told_.Clear();
   Place<CountDoor>("elements/door", Vec3(0, 0, 20));
   world().RunFrame(0.02f);
   MoveMaster(Vec3(-2.5f, 0, 20));  // Add 5
-  ASSERT_EQ(events_.size(), 1u);
-  EXPECT_EQ(events_[0].kind, GameEventKind::DoorPassed);
-  EXPECT_EQ(events_[0].before, 20);
-  EXPECT_EQ(events_[0].after, 25);
+  ASSERT_EQ(told_.Events().size(), 1u);
+  EXPECT_EQ(told_.Events()[0].kind, GameEventKind::DoorPassed);
+  EXPECT_EQ(told_.Events()[0].before, 20);
+  EXPECT_EQ(told_.Events()[0].after, 25);
 }
 
 TEST_F(CountDoorTest, ADoorThatEmptiesTheCrowdIsToldBeforeTheDeathsAndWhatTheyLeadTo) {
@@ -222,12 +222,12 @@ TEST_F(CountDoorTest, ADoorThatEmptiesTheCrowdIsToldBeforeTheDeathsAndWhatTheyLe
   Place<CountDoor>("elements/door", Vec3(0, 0, 10));
   world().RunFrame(0.02f);
   MoveMaster(Vec3(2.5f, 0, 10));  // Sub 10 on 5
-  ASSERT_GE(events_.size(), 2u);
-  EXPECT_EQ(events_[0].kind, GameEventKind::DoorPassed);
-  EXPECT_EQ(events_[0].after, 0);
-  EXPECT_EQ(events_[1].kind, GameEventKind::ChasersKilled);
-  EXPECT_EQ(events_[1].count, 5);
-  EXPECT_EQ(EventsOf(GameEventKind::DoorPassed).size(), 1u);
+  ASSERT_GE(told_.Events().size(), 2u);
+  EXPECT_EQ(told_.Events()[0].kind, GameEventKind::DoorPassed);
+  EXPECT_EQ(told_.Events()[0].after, 0);
+  EXPECT_EQ(told_.Events()[1].kind, GameEventKind::ChasersKilled);
+  EXPECT_EQ(told_.Events()[1].count, 5);
+  EXPECT_EQ(told_.EventsOf(GameEventKind::DoorPassed).size(), 1u);
 }
 
 }  // namespace

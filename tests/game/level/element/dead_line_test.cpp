@@ -24,7 +24,7 @@ TEST_F(DeadLineTest, KillsEveryChaserAndTheMasterThatEnters) {
   MoveTo(second, Vec3(-1, 0, 10));
   EXPECT_FALSE(second.IsAlive());
   EXPECT_EQ(group_->AliveCount(), 1);
-  const std::vector<GameEvent> kills = EventsOf(GameEventKind::ChasersKilled);
+  const std::vector<GameEvent> kills = told_.EventsOf(GameEventKind::ChasersKilled);
   ASSERT_EQ(kills.size(), 2u) << "one story line per death";
   EXPECT_EQ(kills[0].name, "dead line");
   EXPECT_EQ(kills[0].count, 1);
@@ -33,7 +33,7 @@ TEST_F(DeadLineTest, KillsEveryChaserAndTheMasterThatEnters) {
   MoveMaster(Vec3(0, 0, 10));
   EXPECT_FALSE(body_->IsAlive());
   EXPECT_EQ(play_->stops, 1) << "the level scene heard of the master's death";
-  EXPECT_EQ(EventsOf(GameEventKind::ChasersKilled).size(), 2u) << "the master is not counted among the chasers";
+  EXPECT_EQ(told_.EventsOf(GameEventKind::ChasersKilled).size(), 2u) << "the master is not counted among the chasers";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/level/element/end_line.h"
 #include "game/level/element/hammer.h"
 #include "tests/game/level/role/roles_fixture.h"
+#include "tests/support/event_recorder.h"
 
 #include <vector>
 
@@ -33,9 +34,6 @@ using Orvo::Level::Role::ChaserEntity;
 
 class ElementFixture : public RoleTest::RolesFixture {
  protected:
-  // The story ends before events_ goes, whatever the world tells as it is torn down.
-  ~ElementFixture() override { Orvo::GameEvents::OnEvent().RemoveListener(listener_); }
-
   // A level whose crowd counts `chasers` and whose master stands at the origin, physics on.
   // The bare members have no collider; "roles/chaser" members do, with physics off.
   void MakeLevel(int32_t chasers, const char* member = "roles/bare_chaser") {
@@ -47,8 +45,7 @@ class ElementFixture : public RoleTest::RolesFixture {
     if (chasers > 1) group_->Count(CountOperator::Add, chasers - 1);
     world().RunFrame();
     body_->EnablePhysics();
-    events_.clear();
-    listener_ = Orvo::GameEvents::OnEvent().AddListener([this](const GameEvent& e) { events_.push_back(e); });
+    told_.Clear();
   }
 
   // A copy of an element template, its root at `at`.
@@ -83,21 +80,14 @@ class ElementFixture : public RoleTest::RolesFixture {
     return door.interactions.at(side).trigger->GetComponent<Engine::MeshRenderer>()->OwnMaterial();
   }
 
-  std::vector<GameEvent> EventsOf(GameEventKind kind) const {
-    std::vector<GameEvent> out;
-    for (const GameEvent& e : events_)
-      if (e.kind == kind) out.push_back(e);
-    return out;
-  }
-
   static constexpr Engine::Rgba kWhite{1, 1, 1, 1};
 
   RoleTest::Master* master_ = nullptr;
   RoleTest::MasterEntity* body_ = nullptr;
   RoleTest::ChaserGroup* group_ = nullptr;
   RoleTest::ProbeGroup* runnerOwner_ = nullptr;
-  std::vector<GameEvent> events_;
-  Engine::ListenerToken listener_;
+  // The story from the end of MakeLevel; it stops listening before the world is torn down.
+  TestSupport::EventRecorder told_;
 };
 
 }  // namespace ElementTest

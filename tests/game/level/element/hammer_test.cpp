@@ -117,7 +117,7 @@ TEST_F(HammerTest, TheButtonSinksOnEveryPressAndASecondPressDoesNotRestartTheFal
   RunUntil(pressed + 2.0);
   EXPECT_NEAR(JointAngle(hammer), 0.0f, 1e-3f) << "and lies still";
 
-  const std::vector<GameEvent> released = EventsOf(GameEventKind::HammerReleased);
+  const std::vector<GameEvent> released = told_.EventsOf(GameEventKind::HammerReleased);
   ASSERT_EQ(released.size(), 1u);
   EXPECT_EQ(released[0].name, "Hammer");
 }
@@ -141,7 +141,7 @@ TEST_F(HammerTest, SevenInTenDrawsSwitchTheHitChasersAgentOffAndEveryHitKills) {
   EXPECT_GT(agentsOff, 0) << "the seeds cover both sides of 0.7";
   EXPECT_LT(agentsOff, 20);
   EXPECT_EQ(group_->AliveCount(), 1);
-  const std::vector<GameEvent> kills = EventsOf(GameEventKind::ChasersKilled);
+  const std::vector<GameEvent> kills = told_.EventsOf(GameEventKind::ChasersKilled);
   ASSERT_EQ(kills.size(), 20u);
   EXPECT_EQ(kills[0].name, "hammer");
   EXPECT_EQ(kills[0].count, 1);

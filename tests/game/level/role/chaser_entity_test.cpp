@@ -1,6 +1,7 @@
 #include "game/level/role/chaser_entity.h"
 
 #include "tests/game/level/role/roles_fixture.h"
+#include "tests/support/expect_near.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,9 @@ namespace RoleTest {
 namespace {
 
 using Engine::Vec3;
+using TestSupport::ExpectNear;
 
-void ExpectNear(Vec3 a, Vec3 b) {
-  EXPECT_NEAR(a.x, b.x, 1e-5f);
-  EXPECT_NEAR(a.y, b.y, 1e-5f);
-  EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
+constexpr float kTolerance = 1e-5f;
 
 class ChaserEntityTest : public RolesFixture {
  protected:
@@ -54,7 +52,7 @@ TEST_F(ChaserEntityTest, ARevivedChaserStandsAtItsSlotsCurrentPositionWithModelA
 
   chaser_->Rebirth();
   EXPECT_TRUE(chaser_->IsAlive());
-  ExpectNear(chaser_->GetTransform().Position(), Vec3(4, 0, 20));
+  ExpectNear(chaser_->GetTransform().Position(), Vec3(4, 0, 20), kTolerance);
   EXPECT_TRUE(ModelShown(*chaser_)) << "the model hidden by the death is shown again";
   EXPECT_TRUE(chaser_->m_navMeshAgent->IsEnabled());
   EXPECT_TRUE(chaser_->Collider()->IsEnabled());
@@ -66,7 +64,7 @@ TEST_F(ChaserEntityTest, ARevivedChaserStandsAtItsSlotsCurrentPositionWithModelA
 TEST_F(ChaserEntityTest, RebirthOfALivingChaserDoesNothing) {
   chaser_->Rebirth();
   EXPECT_EQ(owner_->alive, 0);
-  ExpectNear(chaser_->GetTransform().Position(), Vec3(0, 0, 0));
+  ExpectNear(chaser_->GetTransform().Position(), Vec3(0, 0, 0), kTolerance);
 }
 
 TEST_F(ChaserEntityTest, ADeathHidesTheBodyHalfASecondLater) {
@@ -100,7 +98,7 @@ TEST_F(ChaserEntityTest, ALivingChaserCarriesNoEffectObjectsUntilItsFirstDeath) 
   Engine::SceneObject* fx = chaser_->m_particle.IfMade();
   ASSERT_NE(fx, nullptr);
   EXPECT_TRUE(fx->IsActiveSelf());
-  ExpectNear(fx->GetTransform().Position(), Vec3(2, 0.8f, 3));
+  ExpectNear(fx->GetTransform().Position(), Vec3(2, 0.8f, 3), kTolerance);
   EXPECT_EQ(CountActiveRoots("FloorSplat"), 1);
 }
 
@@ -128,7 +126,7 @@ TEST_F(ChaserEntityTest, TheFloorSplatIsLeftWhereTheChaserDied) {
   for (Engine::SceneObject* o : all)
     if (o->Name() == "FloorSplat" && !o->GetTransform().Parent()) {
       ++found;
-      ExpectNear(o->GetTransform().Position(), at);
+      ExpectNear(o->GetTransform().Position(), at, kTolerance);
     }
   EXPECT_EQ(found, 1) << "the splat belongs to the scene and outlives the hide";
 }
@@ -216,7 +214,7 @@ TEST_F(ChaserEntityTest, OnTheStairsItWalksAtItsAgentsSpeedUntilWithinOneTenth) 
     EXPECT_EQ(Speed(*chaser_), 1.0f) << r.why;
     world().RunFrame(0.05f);
     const float travelled = r.walks ? r.offset * 0.05f * speed : 0.0f;
-    ExpectNear(chaser_->GetTransform().Position(), Vec3(travelled, 0, 0));
+    ExpectNear(chaser_->GetTransform().Position(), Vec3(travelled, 0, 0), kTolerance);
     EXPECT_EQ(chaser_->m_stairMoveEnd, !r.walks) << r.why;
     if (!r.walks) {
       // Set this frame; the animator may already have taken it.

@@ -3,6 +3,7 @@
 #include "game/input/object_follower.h"
 #include "game/role/hexagon_constructor.h"
 #include "tests/game/level/role/roles_fixture.h"
+#include "tests/support/expect_near.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace RoleTest {
 namespace {
 
 using Engine::Vec3;
+using TestSupport::ExpectNear;
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
@@ -30,12 +32,6 @@ Vec3 HexPoint(int k, float spacing = 1.0f) {
   Vec3 p(0.0f);
   for (int i = 0; i <= k; ++i) p = h.NextPointPosition();
   return p;
-}
-
-void ExpectNear(Vec3 a, Vec3 b, const char* why = "") {
-  EXPECT_NEAR(a.x, b.x, 1e-4f) << why;
-  EXPECT_NEAR(a.y, b.y, 1e-4f) << why;
-  EXPECT_NEAR(a.z, b.z, 1e-4f) << why;
 }
 
 // ---- door arithmetic on a crowd of ten ----

@@ -2,6 +2,7 @@
 
 #include "game/level/role/master_entity.h"
 #include "tests/game/level/role/roles_fixture.h"
+#include "tests/support/expect_near.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,9 @@ namespace RoleTest {
 namespace {
 
 using Engine::Vec3;
+using TestSupport::ExpectNear;
 
-void ExpectNear(Vec3 a, Vec3 b, const char* why = "") {
-  EXPECT_NEAR(a.x, b.x, 1e-5f) << why;
-  EXPECT_NEAR(a.y, b.y, 1e-5f) << why;
-  EXPECT_NEAR(a.z, b.z, 1e-5f) << why;
-}
+constexpr float kTolerance = 1e-5f;
 
 class MasterTest : public RolesFixture {
  protected:
@@ -58,7 +56,7 @@ TEST_F(MasterTest, MoveShiftsTheBodyByTheLaneWidthTimesDeltaWithinTheLane) {
   for (const MoveRow& r : rows) {
     body_->GetTransform().SetPosition(Vec3(r.startX, 0.4f, 7));
     master_->Move(r.delta);
-    ExpectNear(body_->GetTransform().Position(), Vec3(r.expectedX, 0.4f, 7), r.why);
+    ExpectNear(body_->GetTransform().Position(), Vec3(r.expectedX, 0.4f, 7), kTolerance, r.why);
   }
 }
 
@@ -68,16 +66,16 @@ TEST_F(MasterTest, RunningInPlaceAfterIdleAnimatesButNeitherMovesNorSwitchesPhys
   world().RunFrames(10);
   EXPECT_EQ(body_->Animator()->GetFloat("speed"), 1.0f);
   EXPECT_FALSE(body_->Collider()->IsEnabled());
-  ExpectNear(master_->GetTransform().Position(), Vec3(0, 0, 0));
+  ExpectNear(master_->GetTransform().Position(), Vec3(0, 0, 0), kTolerance);
 
   master_->Run(true);
   EXPECT_TRUE(body_->Collider()->IsEnabled());
   world().RunFrames(30);  // half a second at 8 per second
-  ExpectNear(master_->GetTransform().Position(), Vec3(0, 0, 4));
+  ExpectNear(master_->GetTransform().Position(), Vec3(0, 0, 4), kTolerance);
 
   master_->Idle();
   world().RunFrames(10);
-  ExpectNear(master_->GetTransform().Position(), Vec3(0, 0, 4));
+  ExpectNear(master_->GetTransform().Position(), Vec3(0, 0, 4), kTolerance);
   EXPECT_EQ(body_->Animator()->GetFloat("speed"), 0.0f);
   EXPECT_FALSE(body_->Collider()->IsEnabled());
 }
@@ -157,9 +155,9 @@ TEST_F(MasterTest, PuttingDownTheChestDropsTheCarryPoseAndSetsItOnTheBody) {
   EXPECT_EQ(body_->Animator()->GetLayerWeight(1), 0.0f);
   Engine::Transform& chest = body_->chest->GetTransform();
   EXPECT_EQ(chest.Parent(), &body_->GetTransform());
-  ExpectNear(chest.LocalPosition(), Vec3(0, 0, 0.43f));
+  ExpectNear(chest.LocalPosition(), Vec3(0, 0, 0.43f), kTolerance);
   const Vec3 forward = chest.Rotation() * Vec3(0, 0, 1);
-  ExpectNear(forward, Vec3(0, 1, 0), "turned -90 degrees about x: its front faces up");
+  ExpectNear(forward, Vec3(0, 1, 0), kTolerance, "turned -90 degrees about x: its front faces up");
 }
 
 struct StairsRow {
@@ -184,7 +182,7 @@ TEST_F(MasterTest, OnTheStairsADirectionOfOneTenthOrLessCountsAsArrived) {
     EXPECT_FALSE(body_->Collider()->IsEnabled()) << r.why;
     world().RunFrame(0.05f);
     const float travelled = r.walks ? r.offset * 0.05f * 8.0f : 0.0f;
-    ExpectNear(master_->GetTransform().Position(), Vec3(travelled, 0, 0), r.why);
+    ExpectNear(master_->GetTransform().Position(), Vec3(travelled, 0, 0), kTolerance, r.why);
     EXPECT_EQ(body_->Animator()->GetFloat("speed"), r.walks ? 1.0f : 0.0f) << r.why;
   }
 }

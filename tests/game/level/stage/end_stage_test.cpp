@@ -8,6 +8,8 @@
 #include "game/level/stage/end_stair.h"
 #include "game/level/stage/guide_bee.h"
 #include "tests/game/level/role/roles_fixture.h"
+#include "tests/support/event_recorder.h"
+#include "tests/support/expect_near.h"
 
 #include <gtest/gtest.h>
 
@@ -23,39 +25,13 @@ using ::Level::Stage::GuideBee;
 using Engine::SceneObject;
 using Engine::Vec3;
 using Orvo::EndStair;
-using Orvo::GameEvent;
 using Orvo::GameEventKind;
 using Orvo::Level::Stage::EndStage;
-
-void ExpectNear(Vec3 a, Vec3 b, const std::string& why) {
-  EXPECT_NEAR(a.x, b.x, 1e-4f) << why;
-  EXPECT_NEAR(a.y, b.y, 1e-4f) << why;
-  EXPECT_NEAR(a.z, b.z, 1e-4f) << why;
-}
+using TestSupport::ExpectNear;
 
 class FinaleTest : public RolesFixture {
  protected:
-  FinaleTest() {
-    listener_ = Orvo::GameEvents::OnEvent().AddListener([this](const GameEvent& e) {
-      told_.push_back({e, world().Now()});
-    });
-  }
-
-  struct Heard {
-    GameEvent event;
-    double time;
-  };
-  std::vector<Heard> Told(GameEventKind kind) const {
-    std::vector<Heard> out;
-    for (const auto& t : told_)
-      if (t.event.kind == kind) out.push_back(t);
-    return out;
-  }
-  std::optional<std::string> Outcome() const {
-    for (const auto& t : told_)
-      if (t.event.kind == GameEventKind::Outcome) return t.event.name;
-    return std::nullopt;
-  }
+  using Heard = TestSupport::EventRecorder::Heard;
 
   EndStair& MakeStair(Vec3 at, int32_t steps) {
     SceneObject& o = world().CreateObject("Stair");
@@ -125,8 +101,7 @@ class FinaleTest : public RolesFixture {
     return *stage;
   }
 
-  Engine::ListenerToken listener_;
-  std::vector<Heard> told_;
+  TestSupport::EventRecorder told_;
   Master* master_ = nullptr;
   ChaserGroup* group_ = nullptr;
   EndStair* stair_ = nullptr;
@@ -299,10 +274,10 @@ TEST_P(FinaleVerdict, APyramidAsHighAsTheStairsStrikesTheMasterDown) {
   ASSERT_EQ(group_->AliveCount(), c.chasers);
   stage.PlayStart();
   RunSeconds(20.0f);
-  EXPECT_EQ(Told(GameEventKind::PyramidRowStacked).size(), c.rows) << c.why;
-  EXPECT_EQ(Told(GameEventKind::PyramidRowClimbed).size(), c.rows > 0 ? c.rows - 1 : 0) << c.why;
-  EXPECT_EQ(Outcome(), std::optional<std::string>(c.outcome)) << c.why;
-  EXPECT_EQ(Told(GameEventKind::ChaserStruck).size(), c.strike ? 1u : 0u) << c.why;
+  EXPECT_EQ(told_.Of(GameEventKind::PyramidRowStacked).size(), c.rows) << c.why;
+  EXPECT_EQ(told_.Of(GameEventKind::PyramidRowClimbed).size(), c.rows > 0 ? c.rows - 1 : 0) << c.why;
+  EXPECT_EQ(told_.Outcome(), std::optional<std::string>(c.outcome)) << c.why;
+  EXPECT_EQ(told_.Of(GameEventKind::ChaserStruck).size(), c.strike ? 1u : 0u) << c.why;
   EXPECT_EQ(stage.CurrentPlayStep(), EndStage::PlayStep::Chase);
 }
 
@@ -319,7 +294,7 @@ TEST_F(FinaleTest, AStairWithoutStepsWarnsAndLetsTheMasterWin) {
   EndStage& stage = MakeFinale(3, 0);
   stage.PlayStart();
   RunSeconds(10.0f);
-  EXPECT_EQ(Outcome(), "win");
+  EXPECT_EQ(told_.Outcome(), "win");
   EXPECT_EQ(log_.Count(Engine::LogLevel::Warning, "stepCount [0], below 1"), 1);
 }
 
@@ -328,7 +303,7 @@ TEST_F(FinaleTest, RowsGlideUpOneAfterAnotherAndEndOnTheirSteps) {
   stage.chaseStepTime = 0.3f;
   stage.PlayStart();
   RunSeconds(10.0f);
-  std::vector<Heard> climbs = Told(GameEventKind::PyramidRowClimbed);
+  std::vector<Heard> climbs = told_.Of(GameEventKind::PyramidRowClimbed);
   ASSERT_EQ(climbs.size(), 2u);
   EXPECT_EQ(climbs[0].event.value, 1) << "the middle row, carrying the apex, goes first";
   EXPECT_EQ(climbs[0].event.count, 2);
@@ -341,16 +316,16 @@ TEST_F(FinaleTest, RowsGlideUpOneAfterAnotherAndEndOnTheirSteps) {
   ExpectNear(apex->GetTransform().Position(), stair_->GetStepPosition(2), "the apex on step 2");
   EXPECT_EQ(middle->GetTransform().Parent(), &stage.GetTransform()) << "moved rows belong to the stage";
   EXPECT_EQ(group_->GetTransform().Parent(), &stage.GetTransform());
-  EXPECT_EQ(Outcome(), "win");
+  EXPECT_EQ(told_.Outcome(), "win");
 }
 
 TEST_F(FinaleTest, TheStrikeComesHalfASecondBeforeTheFailAndTheMastersDeath) {
   EndStage& stage = MakeFinale(1, 1);
   stage.PlayStart();
   RunSeconds(10.0f);
-  std::vector<Heard> strike = Told(GameEventKind::ChaserStruck);
-  std::vector<Heard> outcome = Told(GameEventKind::Outcome);
-  std::vector<Heard> died = Told(GameEventKind::MasterDied);
+  std::vector<Heard> strike = told_.Of(GameEventKind::ChaserStruck);
+  std::vector<Heard> outcome = told_.Of(GameEventKind::Outcome);
+  std::vector<Heard> died = told_.Of(GameEventKind::MasterDied);
   ASSERT_EQ(strike.size(), 1u);
   ASSERT_EQ(outcome.size(), 1u);
   ASSERT_EQ(died.size(), 1u);
@@ -362,13 +337,13 @@ TEST_F(FinaleTest, TheStrikeComesHalfASecondBeforeTheFailAndTheMastersDeath) {
 TEST_F(FinaleTest, AnApexRowWithoutAChaserFailsTheMasterWithoutTheStrike) {
   EndStage& stage = MakeFinale(1, 1);
   stage.PlayStart();
-  for (int i = 0; i < 600 && Told(GameEventKind::PyramidRowStacked).empty(); ++i) world().RunFrame();
-  ASSERT_EQ(Told(GameEventKind::PyramidRowStacked).size(), 1u);
+  for (int i = 0; i < 600 && told_.Of(GameEventKind::PyramidRowStacked).empty(); ++i) world().RunFrame();
+  ASSERT_EQ(told_.Of(GameEventKind::PyramidRowStacked).size(), 1u);
   // The apex chaser is gone before the verdict.
   group_->GetAllAliveEntities().front()->SetActive(false);
   RunSeconds(10.0f);
-  EXPECT_EQ(Outcome(), "fail") << "the player still gets a verdict and a button";
-  EXPECT_TRUE(Told(GameEventKind::ChaserStruck).empty());
+  EXPECT_EQ(told_.Outcome(), "fail") << "the player still gets a verdict and a button";
+  EXPECT_TRUE(told_.Of(GameEventKind::ChaserStruck).empty());
   EXPECT_EQ(log_.Count(Engine::LogLevel::Warning, "holds NO chaser"), 1);
 }
 

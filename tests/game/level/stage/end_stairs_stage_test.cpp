@@ -1,14 +1,19 @@
 #include "game/game_events.h"
 #include "tests/game/level/role/roles_fixture.h"
+#include "tests/support/event_recorder.h"
+#include "tests/support/expect_near.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <vector>
 
 namespace {
 
 using namespace RoleTest;
 using Engine::Vec3;
+using TestSupport::ExpectNear;
+
+constexpr float kTolerance = 1e-5f;
 
 class EndStairsTest : public RolesFixture {
  protected:
@@ -28,11 +33,6 @@ class EndStairsTest : public RolesFixture {
     o.SetActive(true);
     return *stage;
   }
-  static void ExpectNear(Vec3 a, Vec3 b, const char* why) {
-    EXPECT_NEAR(a.x, b.x, 1e-5f) << why;
-    EXPECT_NEAR(a.y, b.y, 1e-5f) << why;
-    EXPECT_NEAR(a.z, b.z, 1e-5f) << why;
-  }
 };
 
 TEST_F(EndStairsTest, APyramidHandsOutItsPlacesRowByRowThenRefuses) {
@@ -41,7 +41,7 @@ TEST_F(EndStairsTest, APyramidHandsOutItsPlacesRowByRowThenRefuses) {
   for (const Vec3& offset : places) {
     Vec3 at(0.0f);
     ASSERT_TRUE(p.AddCount(world().CreateObject("member"), at));
-    ExpectNear(at, Vec3(10, 20, 30) + offset, "world position plus the place's offset");
+    ExpectNear(at, Vec3(10, 20, 30) + offset, kTolerance, "world position plus the place's offset");
   }
   Vec3 untouched(7, 7, 7);
   EXPECT_FALSE(p.AddCount(world().CreateObject("seventh"), untouched));
@@ -51,10 +51,10 @@ TEST_F(EndStairsTest, APyramidHandsOutItsPlacesRowByRowThenRefuses) {
 
 TEST_F(EndStairsTest, PlacesBeyondTheRowsShareTheSpotLeftOfTheBottomRow) {
   SixPyramidConstructor& three = Pyramid({0, 0, 0});
-  ExpectNear(three.CalculatePosition(7), {-2, 0.5f, 0}, "past the six places");
+  ExpectNear(three.CalculatePosition(7), {-2, 0.5f, 0}, kTolerance, "past the six places");
   SixPyramidConstructor& four = Pyramid({0, 0, 0}, false, 4);
-  ExpectNear(four.CalculatePosition(1), {-1.5f, 0.5f, 0}, "a bottom row of four starts at -1.5");
-  ExpectNear(four.CalculatePosition(10), {0, 3.5f, 0}, "the apex of four rows");
+  ExpectNear(four.CalculatePosition(1), {-1.5f, 0.5f, 0}, kTolerance, "a bottom row of four starts at -1.5");
+  ExpectNear(four.CalculatePosition(10), {0, 3.5f, 0}, kTolerance, "the apex of four rows");
   int32_t line = -1;
   EXPECT_EQ(three.CalculateLineCount(5, line), 2);
   EXPECT_EQ(line, 2);
@@ -85,7 +85,7 @@ TEST_F(EndStairsTest, ChaserDirectionsClimbAndAdvancePastEarlierPyramidsThenHead
   };
   for (const Row& r : rows) {
     t.SetPosition(r.at);
-    ExpectNear(stairs.GetCurrentMoveDirection(chaser, place), r.expected, r.why);
+    ExpectNear(stairs.GetCurrentMoveDirection(chaser, place), r.expected, kTolerance, r.why);
   }
 }
 
@@ -147,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictRow{25, 5, false, false, "all five taken: the master heads for the finish"}));
 
 TEST_F(EndStairsTest, WithoutAFinishTheMasterHeadsForTheLastPyramidAndTheStoryTellsIt) {
-  std::vector<Orvo::GameEvent> told;
-  [[maybe_unused]] Engine::ListenerToken token =
-      Orvo::GameEvents::OnEvent().AddListener([&told](const Orvo::GameEvent& e) { told.push_back(e); });
+  TestSupport::EventRecorder told;
   UseLevel(Level(7));
   MakeLevelScene();
   Master& master = MakeMaster();
@@ -160,13 +158,12 @@ TEST_F(EndStairsTest, WithoutAFinishTheMasterHeadsForTheLastPyramidAndTheStoryTe
   stage.PlayStart();
   world().RunSeconds(10.0f);
   EXPECT_FALSE(stage.m_isSuccess);
-  ExpectNear(master.m_stairTargetPos, Vec3(0, 2.5f, 8), "the last pyramid's place, half a unit up");
+  ExpectNear(master.m_stairTargetPos, Vec3(0, 2.5f, 8), kTolerance, "the last pyramid's place, half a unit up");
   EXPECT_EQ(log_.Count(Engine::LogLevel::Warning, "has NO m_finish"), 1);
-  const auto placed = std::find_if(told.begin(), told.end(),
-                                   [](const Orvo::GameEvent& e) { return e.kind == Orvo::GameEventKind::MasterPlaced; });
-  ASSERT_NE(placed, told.end());
-  EXPECT_EQ(placed->value, 0) << "no pyramid for the master";
-  EXPECT_EQ(placed->after, 6) << "six chasers found a place";
+  const std::vector<Orvo::GameEvent> placed = told.EventsOf(Orvo::GameEventKind::MasterPlaced);
+  ASSERT_FALSE(placed.empty());
+  EXPECT_EQ(placed[0].value, 0) << "no pyramid for the master";
+  EXPECT_EQ(placed[0].after, 6) << "six chasers found a place";
 }
 
 TEST_F(EndStairsTest, TheStageThatSendsARoleUpTheStairsLeadsItsWalk) {
