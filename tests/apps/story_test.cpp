@@ -65,7 +65,6 @@ TEST(StoryPrinter, JsonLinesCarryTheEventsNumbersAndTheOutcomeEndsTheRunAtTheBut
 // Code that holds no printer (the demo scene's components) tells every printer alive, and a
 // printer gone hears nothing more.
 TEST(StoryPrinter, LinesToldWithoutAPrinterAtHandReachEveryPrinterAliveAndNoneGone) {
-  Orvo::ResetProcessState();
   Engine::World world({.assetRoot = ORVO_ASSET_DIR});
   StoryPrinter story(world, false, nullptr);
   {
@@ -76,7 +75,6 @@ TEST(StoryPrinter, LinesToldWithoutAPrinterAtHandReachEveryPrinterAliveAndNoneGo
   }
   Orvo::App::Tell("gate {0} opens", 2);
   EXPECT_EQ(story.Lines(), "[  0.017s] gate 1 opens\n[  0.017s] gate 2 opens\n");
-  Orvo::ResetProcessState();
 }
 
 TEST(RunHeadless, ALevelStillUndecidedWhenTheTimeRunsOutExitsWith1) {
