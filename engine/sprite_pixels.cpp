@@ -3,12 +3,31 @@
 #include "engine/asset_file.h"
 #include "engine/ui_widgets.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace Engine {
+namespace {
+
+// Bytes of any one buffer the decoder may make: twice the largest a picture within the size
+// limit needs (16-bit RGBA, 128 MiB), so its inflated data may outgrow its first guess once.
+// A zlib stream that inflates far past its picture then fails instead of taking the memory.
+constexpr size_t kMaxDecodeBuffer = size_t{320} << 20;
+
+void* DecodeMalloc(size_t size) { return size > kMaxDecodeBuffer ? nullptr : std::malloc(size); }
+void* DecodeRealloc(void* p, size_t size) { return size > kMaxDecodeBuffer ? nullptr : std::realloc(p, size); }
+
+}  // namespace
+}  // namespace Engine
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_FAILURE_USERMSG
+#define STBI_MALLOC(size) Engine::DecodeMalloc(size)
+#define STBI_REALLOC(p, size) Engine::DecodeRealloc(p, size)
+#define STBI_FREE(p) std::free(p)
 #include <stb_image.h>
-
-#include <climits>
 
 namespace Engine {
 namespace {
@@ -22,28 +41,39 @@ uint32_t BigEndian32(std::string_view at) {
          static_cast<uint32_t>(static_cast<unsigned char>(at[3]));
 }
 
-// The PNG without the empty IDAT chunks that come before the first one holding data. They carry
-// nothing, but stb_image copies a first empty one into a buffer it has not made yet
-// (memcpy to NULL), so they are dropped before it sees them. Anything it can not walk
-// (a truncated chunk) is left as it is for the decoder to refuse.
-std::string WithoutLeadingEmptyImageData(std::string_view png) {
-  std::string kept;
+// Walks the chunks up to IEND. False with `problem` when one claims more data than the file
+// holds: the decoder would first make room for all of it (gigabytes from a hundred-byte file)
+// and only then find it missing. Empty IDAT chunks before the first one holding data are left
+// out of `out` (copied to `storage`): they carry nothing, but the decoder copies a first empty
+// one into a buffer it has not made yet (memcpy to NULL). What can not be walked further is
+// left for the decoder to refuse.
+bool ReadyForDecoder(std::string_view png, std::string& storage, std::string_view& out, std::string& problem) {
   size_t at = kPngSignature.size(), copiedTo = 0;
-  while (at + 12 <= png.size()) {
+  bool holdsData = false;
+  while (at + 8 <= png.size()) {
     const uint32_t length = BigEndian32(png.substr(at, 4));
     const std::string_view type = png.substr(at + 4, 4);
-    if (type == "IEND" || (type == "IDAT" && length > 0)) break;
-    if (length > png.size() - at - 12) break;
-    const size_t next = at + 12 + length;
-    if (type == "IDAT") {
-      kept.append(png.substr(copiedTo, at - copiedTo));
-      copiedTo = next;
+    if (length > png.size() - at - 8) {
+      problem = "a chunk at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+                " bytes, past the end of the file";
+      return false;
     }
+    if (type == "IEND") break;
+    const size_t next = at + 12 + static_cast<size_t>(length);
+    if (type == "IDAT" && length == 0 && !holdsData) {
+      storage.append(png.substr(copiedTo, at - copiedTo));
+      copiedTo = std::min(next, png.size());
+    }
+    holdsData = holdsData || (type == "IDAT" && length > 0);
     at = next;
   }
-  if (copiedTo == 0) return std::string(png);
-  kept.append(png.substr(copiedTo));
-  return kept;
+  if (copiedTo == 0) {
+    out = png;
+  } else {
+    storage.append(png.substr(copiedTo));
+    out = storage;
+  }
+  return true;
 }
 
 }  // namespace
@@ -70,7 +100,12 @@ bool DecodeSpritePixels(std::string_view bytes, SpritePixels& out, std::string& 
       return false;
     }
   }
-  const std::string png = WithoutLeadingEmptyImageData(bytes);
+  std::string storage, why;
+  std::string_view png;
+  if (!ReadyForDecoder(bytes, storage, png, why)) {
+    problem = "the picture does not decode: " + why;
+    return false;
+  }
   const auto* data = reinterpret_cast<const stbi_uc*>(png.data());
   const int size = static_cast<int>(png.size());
   int w = 0, h = 0, channels = 0;

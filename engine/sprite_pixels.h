@@ -19,8 +19,9 @@ class Sprite;
 
 // px a side: far above any UI picture of a phone's screen, and at most 64 MiB of RGBA.
 inline constexpr int kMaxSpritePictureSide = 4096;
-// Bytes of a picture file: a PNG of the largest picture allowed, stored without compression.
-inline constexpr uintmax_t kMaxSpritePictureFileBytes = uintmax_t{80} << 20;
+// Bytes of a picture file: a 16-bit RGBA PNG of the largest picture allowed, stored without
+// compression, is 128 MiB.
+inline constexpr uintmax_t kMaxSpritePictureFileBytes = uintmax_t{160} << 20;
 
 struct SpritePixels {
   int width = 0;   // px, 1..kMaxSpritePictureSide

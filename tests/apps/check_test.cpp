@@ -198,6 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "regressions/sprite/grey_16384_by_65536_px.png", "the picture is 16384 x 65536 px, beyond the sprite limit"},
         SpritePictureRow{"one pixel past the limit on one side", "regressions/sprite/side_4097_px.png",
                          "the picture is 4097 x 1 px, beyond the sprite limit"},
+        // The decoder would make room for the whole chunk before finding its data missing.
+        SpritePictureRow{"a hundred bytes with a chunk that claims 2 GiB", "regressions/sprite/chunk_claims_2_gib.png",
+                         "the picture does not decode: a chunk at byte 33 claims 2080374830 bytes, past the end"},
         // The decoder would copy the empty chunk to a buffer it has not made yet.
         SpritePictureRow{"an empty first picture data chunk and no other", "regressions/sprite/empty_first_image_data.png",
                          "does not decode"},

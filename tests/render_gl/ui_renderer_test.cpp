@@ -209,6 +209,8 @@ TEST_F(UiRendererTest, APictureThatCanNotBeUsedIsOneErrorAndDrawsNothing) {
        "refused from its header, before its pixels take memory"},
       {"grey_16384_by_65536_px.png", "the picture is 16384 x 65536 px, beyond the sprite limit", "4 GiB as RGBA"},
       {"side_4097_px.png", "the picture is 4097 x 1 px, beyond the sprite limit", "one pixel past the limit"},
+      {"chunk_claims_2_gib.png", "the picture does not decode: a chunk at byte 33 claims 2080374830 bytes",
+       "the decoder would make room for it first"},
       {"empty_first_image_data.png", "the picture does not decode", "the decoder would copy into a buffer it has not made"},
   };
   const fs::path root = fs::path(::testing::TempDir()) / "orvo_bad_pictures";
