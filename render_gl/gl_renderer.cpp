@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
+#include "engine/shader_sources.h"
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "render_gl/meshes.h"
@@ -152,15 +153,6 @@ GLuint MakeTexture(GLint internalFormat, GLenum format, GLenum type, int w, int 
   return t;
 }
 
-bool ReadText(const std::filesystem::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
 // Where the camera looks from: x right, y up and -z forward, as GL's projections expect.
 Mat4 ViewMatrix(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
   Mat4 v(1.0f);
@@ -307,17 +299,18 @@ ShaderProgram* Renderer::Impl::PassProgramFor(const Engine::Shader& shader) {
   if (found != passPrograms.end()) return found->second.program.get();
   PassProgram& entry = passPrograms[key];
   const std::string label = shader.name.empty() ? std::string("a shader") : "shader " + shader.name;
-  std::string sources[2];
-  for (int i = 0; i < 2; ++i) {
-    const std::string& path = i == 0 ? key.first : key.second;
-    if (!ReadText(std::filesystem::path(assetRoot) / path, sources[i])) {
-      Engine::Log::Error("{0}: {1} can not read its source file, the pass is skipped", path, label);
-      return nullptr;
-    }
+  // Read and checked as `orvo check` does, so no driver is handed a source that breaks the stage rules.
+  Engine::ShaderSourceTexts sources;
+  const std::vector<std::string> problems = Engine::ReadShaderSources(assetRoot, shader, sources);
+  if (!problems.empty()) {
+    std::string all;
+    for (const std::string& p : problems) all += (all.empty() ? "" : "; ") + p;
+    Engine::Log::Error("{0} ({1} can not read its source files, the pass is skipped)", all, label);
+    return nullptr;
   }
   auto program = std::make_unique<ShaderProgram>();
   std::string error;
-  if (!program->Build(sources[0], sources[1], key.first, key.second, error)) {
+  if (!program->Build(sources.vertex, sources.fragment, key.first, key.second, error)) {
     Engine::Log::Error("{0} ({1} does not build, the pass is skipped)", error, label);
     return nullptr;
   }

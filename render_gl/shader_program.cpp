@@ -1,9 +1,10 @@
 #include "render_gl/shader_program.h"
 
+#include "render_gl/compile_log.h"
+
 #include <epoxy/gl.h>
 
 #include <cctype>
-#include <sstream>
 #include <vector>
 
 namespace RenderGl {
@@ -21,13 +22,6 @@ std::string InfoLog(GLuint object, bool program) {
   else
     glGetShaderInfoLog(object, length, nullptr, text.data());
   return std::string(text.data());
-}
-
-// Reads digits at `i`; -1 when there are none.
-long Digits(const std::string& s, size_t& i) {
-  const size_t start = i;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-  return i == start ? -1 : std::stol(s.substr(start, i - start));
 }
 
 std::string Trim(std::string s) {
@@ -51,37 +45,6 @@ GLuint Compile(GLenum stage, const std::string& source, const std::string& name,
 }
 
 }  // namespace
-
-std::string DescribeCompileLog(const std::string& file, const std::string& log) {
-  std::istringstream lines(log);
-  std::string line;
-  std::string first;
-  while (std::getline(lines, line)) {
-    line = Trim(line);
-    if (line.empty()) continue;
-    if (first.empty()) first = line;
-    const size_t err = line.find("error");
-    if (err == std::string::npos) continue;
-    // "0:12(5): error: what" or "0(12) : error C0000: what"
-    size_t i = 0;
-    long number = -1;
-    if (Digits(line, i) >= 0 && i < line.size()) {
-      if (line[i] == ':') {
-        ++i;
-        number = Digits(line, i);
-      } else if (line[i] == '(') {
-        ++i;
-        number = Digits(line, i);
-      }
-    }
-    std::string what = line.substr(err);
-    const size_t colon = what.find(':');
-    if (colon != std::string::npos) what = Trim(what.substr(colon + 1));
-    if (number >= 0) return file + ":" + std::to_string(number) + ": " + what;
-    return file + ": " + what;
-  }
-  return file + ": " + (first.empty() ? "the compiler gives no reason" : first);
-}
 
 ShaderProgram::~ShaderProgram() {
   if (id_) glDeleteProgram(id_);

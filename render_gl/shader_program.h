@@ -30,9 +30,4 @@ class ShaderProgram {
   std::unordered_map<std::string, int> uniforms_;
 };
 
-// "<file>:<line>: <what>" from a compiler's info log: the first line that reports an error,
-// with the line number in either form drivers print ("0:12(5): error: ..." or "0(12) : error
-// ..."); without a line number, "<file>: <first line of the log>".
-std::string DescribeCompileLog(const std::string& file, const std::string& log);
-
 }  // namespace RenderGl

@@ -1,15 +1,10 @@
 #include "render_gl/sprite_images.h"
 
 #include "engine/log.h"
+#include "engine/sprite_pixels.h"
 #include "engine/ui_widgets.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_FAILURE_USERMSG
-#include <stb_image.h>
-
 #include <algorithm>
-#include <filesystem>
 
 namespace RenderGl {
 namespace {
@@ -45,25 +40,17 @@ const SpritePicture* SpriteImages::Get(const Engine::Sprite& sprite) {
   auto it = pictures_.find(sprite.texture);
   if (it == pictures_.end()) {
     SpritePicture picture;
-    const std::string problem = sprite.TextureFileProblem(assetRoot_);
-    if (!problem.empty()) {
+    Engine::SpritePixels pixels;
+    std::string problem;
+    if (!Engine::ReadSpritePixels(assetRoot_, sprite, pixels, problem)) {
       Engine::Log::Error("SpriteImages->Get: sprite [{0}]: {1}", sprite.Name(), problem);
     } else {
-      const std::string path = (std::filesystem::path(assetRoot_) / sprite.texture).string();
-      int w = 0, h = 0, channels = 0;
-      stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-      if (!pixels || w <= 0 || h <= 0) {
-        Engine::Log::Error("SpriteImages->Get: can NOT read the picture [{0}]: {1}", path,
-                           stbi_failure_reason() ? stbi_failure_reason() : "unknown");
-      } else {
-        picture.width = w;
-        picture.height = h;
-        picture.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        for (const SpritePicture* last = &picture; last->width >= 16 && last->height >= 16;
-             last = &picture.smaller.back())
-          picture.smaller.push_back(Halved(*last));
-      }
-      stbi_image_free(pixels);
+      picture.width = pixels.width;
+      picture.height = pixels.height;
+      picture.rgba = std::move(pixels.rgba);
+      for (const SpritePicture* last = &picture; last->width >= 16 && last->height >= 16;
+           last = &picture.smaller.back())
+        picture.smaller.push_back(Halved(*last));
     }
     it = pictures_.emplace(sprite.texture, std::move(picture)).first;
   }

@@ -1,6 +1,7 @@
-// The pictures sprites are cut from, read once from the asset folder with stb_image and kept
-// as RGBA8 for the UI atlas. A picture that is missing or unreadable gives one error naming
-// the file, then nothing (the image draws nothing rather than a blank box).
+// The pictures sprites are cut from, read once from the asset folder (Engine::ReadSpritePixels,
+// as `orvo check` reads them) and kept as RGBA8 for the UI atlas. A picture that is missing,
+// beyond the size limit or does not decode gives one error naming the file, then nothing (the
+// image draws nothing rather than a blank box).
 //   1. RenderGl::SpriteImages images(assetRoot);
 //   2. if (const SpritePicture* p = images.Get(*image.sprite)) ... p->width, p->rgba
 #pragma once

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-build/h-fuzz-clang}
-targets=${FUZZ_TARGETS:-"scene play resource input_script options"}
+targets=${FUZZ_TARGETS:-"scene play resource input_script options sprite shader_log"}
 
 # clang 14 and its libFuzzer runtime come from Debian.
 missing=()

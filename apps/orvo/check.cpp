@@ -4,18 +4,44 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
+#include "engine/shader_sources.h"
+#include "engine/sprite_pixels.h"
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "game/game_components.h"
+#include "game/global/level_settings.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 namespace Orvo::App {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Each record of the catalogue must name a scene of the folder that loads: the game loads it by
+// that name when the level starts, and nothing else looks before then.
+void CheckCatalogueScenes(const Orvo::Global::LevelSettings& catalogue, const std::string& file,
+                          const std::map<std::string, bool>& sceneLoads) {
+  for (size_t i = 0; i < catalogue.levelInfos.size(); ++i) {
+    const std::string& name = catalogue.levelInfos[i].sceneName;
+    const std::string where =
+        file + ": component 'LevelSettings': field 'levelInfos[" + std::to_string(i) + "].sceneName': ";
+    const auto found = sceneLoads.find(name);
+    if (name.empty())
+      Engine::Log::Error("{0}the record names no scene", where);
+    else if (found == sceneLoads.end())
+      Engine::Log::Error("{0}no scene '{1}' in the level data (scenes/{1}.json)", where, name);
+    else if (!found->second)
+      Engine::Log::Error("{0}scene '{1}' does not load", where, name);
+  }
+}
+
+}  // namespace
 
 int CheckLevelData(const std::string& assets) {
   int faults = 0, checked = 0;
@@ -37,9 +63,10 @@ int CheckLevelData(const std::string& assets) {
         resources.push_back(fs::relative(f.path(), resourceRoot).replace_extension().generic_string());
   std::sort(scenes.begin(), scenes.end());
   std::sort(resources.begin(), resources.end());
+  std::map<std::string, bool> sceneLoads;  // by name: whether it loads
   for (const std::string& name : scenes) {
     Engine::World world({.assetRoot = assets});
-    world.LoadSceneNow(name);
+    sceneLoads[name] = world.LoadSceneNow(name);
     ++checked;
   }
   {
@@ -48,16 +75,22 @@ int CheckLevelData(const std::string& assets) {
       std::string error;
       const auto found = world.GetResources().LoadAny(path, error);
       if (!error.empty()) Engine::Log::Error("{0}", error);
-      // Headless nothing reads a shader's source files, so a missing one shows only here.
-      if (const auto* shader = dynamic_cast<const Engine::Shader*>(found.asset))
-        for (const std::string& problem : shader->SourceFileProblems(assets))
-          Engine::Log::Error("{0}: component 'Shader': {1}",
-                             (resourceRoot / (path + ".json")).generic_string(), problem);
-      // Nor does anything headless read a sprite's picture.
-      if (const auto* sprite = dynamic_cast<const Engine::Sprite*>(found.asset))
-        if (const std::string problem = sprite->TextureFileProblem(assets); !problem.empty())
-          Engine::Log::Error("{0}: component 'Sprite': {1}",
-                             (resourceRoot / (path + ".json")).generic_string(), problem);
+      const std::string file = (resourceRoot / (path + ".json")).generic_string();
+      // Headless nothing reads a shader's sources or a sprite's picture: they are read and
+      // checked here as the window reads them, short of compiling.
+      if (const auto* shader = dynamic_cast<const Engine::Shader*>(found.asset)) {
+        Engine::ShaderSourceTexts texts;
+        for (const std::string& problem : Engine::ReadShaderSources(assets, *shader, texts))
+          Engine::Log::Error("{0}: component 'Shader': {1}", file, problem);
+      }
+      if (const auto* sprite = dynamic_cast<const Engine::Sprite*>(found.asset)) {
+        Engine::SpritePixels pixels;
+        if (std::string problem; !Engine::ReadSpritePixels(assets, *sprite, pixels, problem))
+          Engine::Log::Error("{0}: component 'Sprite': {1}", file, problem);
+      }
+      if (const auto* catalogue = dynamic_cast<const Orvo::Global::LevelSettings*>(found.asset);
+          catalogue && path == Orvo::Global::LevelSettings::RESOURCE_PATH)
+        CheckCatalogueScenes(*catalogue, file, sceneLoads);
       ++checked;
     }
   }

@@ -1,5 +1,6 @@
-// `orvo check`: loads every scene and every resource of a level data folder, looks for the
-// source files its shaders name, and reports bad data.
+// `orvo check`: loads every scene and every resource of a level data folder, reads and checks
+// the files they name as the game would (shader sources, sprite pictures, the catalogue's
+// scenes), and reports bad data. It needs no display or GL: nothing is compiled or drawn.
 #pragma once
 
 #include <string>

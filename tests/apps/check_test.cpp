@@ -1,111 +1,259 @@
 #include "apps/orvo/check.h"
 
+#include "engine/shader_sources.h"
 #include "game/game_components.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// A root of level data under the temporary folder, its own per test run.
+fs::path FreshRoot(const std::string& name) {
+  const fs::path root = fs::temp_directory_path() /
+                        ("orvo_check_" + name + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(root);
+  fs::create_directories(root / "resources");
+  return root;
+}
+
+struct CheckResult {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+CheckResult RunCheck(const fs::path& root) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  CheckResult r;
+  r.code = Orvo::App::CheckLevelData(root.string());
+  r.out = testing::internal::GetCapturedStdout();
+  r.err = testing::internal::GetCapturedStderr();
+  Orvo::ResetProcessState();
+  return r;
+}
+
+void ExpectSays(const CheckResult& r, const std::vector<std::string>& mustSay, const char* summary) {
+  EXPECT_EQ(r.code, mustSay.empty() ? 0 : 1) << r.err;
+  for (const std::string& part : mustSay) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
+  EXPECT_NE(r.out.find(summary), std::string::npos) << r.out;
+}
+
+const std::string kVertex = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+const std::string kFragment = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+
 struct ShaderFilesRow {
   const char* why;
-  bool vertexThere;
-  bool fragmentThere;
+  std::optional<std::string> vertex;    // the text of shaders/s.vert; none: no such file
+  std::optional<std::string> fragment;  // the text of shaders/s.frag; none: no such file
   bool fragmentLinksOut;  // shaders/s.frag is a link to a file outside the folder
   std::vector<std::string> mustSay;  // on stderr; empty: all good
   const char* summary;
+  const char* fragmentPath = "shaders/s.frag";  // what the asset names as its fragment stage
 };
 void PrintTo(const ShaderFilesRow& r, std::ostream* os) { *os << r.why; }
 
 class CheckShaderFiles : public ::testing::TestWithParam<ShaderFilesRow> {};
 
-TEST_P(CheckShaderFiles, ReportsEachMissingSourceFileByItsAssetAndField) {
+TEST_P(CheckShaderFiles, ReportsEachBadSourceFileByItsAssetAndField) {
   const ShaderFilesRow& r = GetParam();
-  const fs::path root = fs::temp_directory_path() /
-                        ("orvo_check_shaders_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(root);
+  const fs::path root = FreshRoot("shaders");
   fs::create_directories(root / "resources" / "render");
   fs::create_directories(root / "shaders");
   std::ofstream(root / "resources" / "render" / "s.json")
-      << R"({"type": "Shader", "name": "S", "source": {"vertex": "shaders/s.vert", "fragment": "shaders/s.frag"}})";
-  if (r.vertexThere) std::ofstream(root / "shaders" / "s.vert") << "#version 330 core\n";
-  if (r.fragmentThere) std::ofstream(root / "shaders" / "s.frag") << "#version 330 core\n";
+      << R"({"type": "Shader", "name": "S", "source": {"vertex": "shaders/s.vert", "fragment": ")"
+      << r.fragmentPath << R"("}})";
+  if (r.vertex) std::ofstream(root / "shaders" / "s.vert", std::ios::binary) << *r.vertex;
+  if (r.fragment) std::ofstream(root / "shaders" / "s.frag", std::ios::binary) << *r.fragment;
   const fs::path outside = root.string() + "_outside.frag";
   if (r.fragmentLinksOut) {
-    std::ofstream(outside) << "#version 330 core\n";
+    std::ofstream(outside) << kFragment;
     fs::create_symlink(outside, root / "shaders" / "s.frag");
   }
 
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int code = Orvo::App::CheckLevelData(root.string());
-  const std::string out = testing::internal::GetCapturedStdout();
-  const std::string err = testing::internal::GetCapturedStderr();
+  const CheckResult result = RunCheck(root);
   fs::remove_all(root);
   fs::remove(outside);
-
-  EXPECT_EQ(code, r.mustSay.empty() ? 0 : 1);
-  for (const std::string& part : r.mustSay) EXPECT_NE(err.find(part), std::string::npos) << part << "\n" << err;
-  EXPECT_NE(out.find(r.summary), std::string::npos) << out;
+  ExpectSays(result, r.mustSay, r.summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckShaderFiles,
     ::testing::Values(
-        ShaderFilesRow{"both files there", true, true, false, {}, "all good"},
-        ShaderFilesRow{"the fragment file missing", true, false, false,
+        ShaderFilesRow{"both files there", kVertex, kFragment, false, {}, "all good"},
+        ShaderFilesRow{"the fragment file missing", kVertex, std::nullopt, false,
                        {"resources/render/s.json: component 'Shader': field 'source.fragment'",
                         "no file 'shaders/s.frag' in the asset folder"},
                        "1 fault"},
-        ShaderFilesRow{"both missing: one fault per field", false, false, false,
+        ShaderFilesRow{"both missing: one fault per field", std::nullopt, std::nullopt, false,
                        {"field 'source.vertex': no file 'shaders/s.vert'",
                         "field 'source.fragment': no file 'shaders/s.frag'"},
                        "2 faults"},
-        ShaderFilesRow{"a link in the folder that leads out of it", true, false, true,
+        ShaderFilesRow{"a link in the folder that leads out of it", kVertex, std::nullopt, true,
                        {"field 'source.fragment'", "path 'shaders/s.frag' leads out of the asset folder"},
-                       "1 fault"}));
+                       "1 fault"},
+        // The text rules: what the window refuses before a driver sees the source.
+        ShaderFilesRow{"an empty file", kVertex, "", false,
+                       {"field 'source.fragment': 'shaders/s.frag' is empty"}, "1 fault"},
+        ShaderFilesRow{"nothing but blanks is empty too", kVertex, " \n\t\r\n", false,
+                       {"field 'source.fragment': 'shaders/s.frag' is empty"}, "1 fault"},
+        ShaderFilesRow{"a picture's bytes are no text", kVertex, std::string("\x89PNG\r\n\x1a\n\0\0", 10), false,
+                       {"field 'source.fragment': 'shaders/s.frag' is not text: byte 0x1a at 6"}, "1 fault"},
+        ShaderFilesRow{"a main only in a comment, or as the start of a longer name, is none", kVertex,
+                       "#version 330 core\n// void main() {}\n/* void main() {} */\nvoid mainImage() {}\n", false,
+                       {"field 'source.fragment': 'shaders/s.frag' has no main()"}, "1 fault"},
+        ShaderFilesRow{"a vertex stage that never writes gl_Position (a fragment source)", kFragment, kFragment,
+                       false, {"field 'source.vertex': 'shaders/s.vert' never writes gl_Position"}, "1 fault"},
+        ShaderFilesRow{"a fragment stage with a vertex stage's source", kVertex, kVertex, false,
+                       {"field 'source.fragment': 'shaders/s.frag' writes gl_Position, as only a vertex stage does"},
+                       "1 fault"},
+        ShaderFilesRow{"the fragment stage naming the vertex file", kVertex, std::nullopt, false,
+                       {"field 'source.fragment': 'shaders/s.vert' is the vertex stage's file"}, "1 fault",
+                       "shaders/s.vert"},
+        ShaderFilesRow{"the vertex file by another spelling is the same file", kVertex, std::nullopt, false,
+                       {"field 'source.fragment': './shaders/s.vert' is the vertex stage's file"}, "1 fault",
+                       "./shaders/s.vert"},
+        ShaderFilesRow{"both stages bad: one fault per field", "", "void notMain() {}", false,
+                       {"field 'source.vertex': 'shaders/s.vert' is empty",
+                        "field 'source.fragment': 'shaders/s.frag' has no main()"},
+                       "2 faults"},
+        ShaderFilesRow{"a source past the size limit is not read", kVertex,
+                       kFragment + std::string(Engine::kMaxShaderSourceBytes, ' '), false,
+                       {"field 'source.fragment': 'shaders/s.frag' is", "bytes, beyond the limit of 1048576"},
+                       "1 fault"},
+        // What the rules must let through.
+        ShaderFilesRow{"gl_Position named in a fragment stage's comment, tabs and CRLF line breaks", kVertex,
+                       "#version 330 core\r\n// no gl_Position here\r\nout vec4 c;\r\nvoid main ()\t{ c = vec4(1.0); }\r\n",
+                       false, {}, "all good"}));
 
 // Headless nothing reads a sprite's picture either, so a door icon whose file is missing shows
 // only here; the same files pass once the picture is there.
 TEST(CheckSpriteFiles, ReportsASpriteWhosePictureIsMissing) {
-  const fs::path root = fs::temp_directory_path() /
-                        ("orvo_check_sprites_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(root);
-  fs::create_directories(root / "resources");
+  const fs::path root = FreshRoot("sprites");
   fs::create_directories(root / "sprites");
   std::ofstream(root / "resources" / "icon.json")
       << R"({"type": "Sprite", "texture": "sprites/icon.png", "size": [96, 96]})";
-  auto check = [&] {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = Orvo::App::CheckLevelData(root.string());
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    Orvo::ResetProcessState();
-    return std::tuple{code, out, err};
-  };
 
-  auto [code, out, err] = check();
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(err.find("resources/icon.json: component 'Sprite': field 'texture': "
-                     "no file 'sprites/icon.png' in the asset folder"),
+  CheckResult r = RunCheck(root);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("resources/icon.json: component 'Sprite': field 'texture': "
+                       "no file 'sprites/icon.png' in the asset folder"),
             std::string::npos)
-      << err;
-  EXPECT_NE(out.find("1 fault"), std::string::npos) << out;
+      << r.err;
+  EXPECT_NE(r.out.find("1 fault"), std::string::npos) << r.out;
 
-  std::ofstream(root / "sprites" / "icon.png") << "png";
-  std::tie(code, out, err) = check();
+  fs::copy_file(fs::path(ORVO_ASSET_DIR) / "sprites" / "chaser_icon.png", root / "sprites" / "icon.png");
+  r = RunCheck(root);
   fs::remove_all(root);
-  EXPECT_EQ(code, 0) << err;
-  EXPECT_NE(out.find("all good"), std::string::npos) << out;
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("all good"), std::string::npos) << r.out;
 }
+
+struct SpritePictureRow {
+  const char* why;
+  const char* file;     // under fuzz/, where the fuzzer replays it too
+  const char* mustSay;  // nullptr: the picture is good
+};
+void PrintTo(const SpritePictureRow& r, std::ostream* os) { *os << r.why; }
+
+class CheckSpritePictures : public ::testing::TestWithParam<SpritePictureRow> {};
+
+// The window decodes the picture and draws nothing for one that fails: check decodes it the
+// same way and reports it by the sprite's asset and field, naming the file.
+TEST_P(CheckSpritePictures, ReportsAPictureTheWindowCanNotDrawAndPassesOneItCan) {
+  const SpritePictureRow& r = GetParam();
+  const fs::path root = FreshRoot("pictures");
+  fs::create_directories(root / "sprites");
+  std::ofstream(root / "resources" / "icon.json")
+      << R"({"type": "Sprite", "texture": "sprites/icon.png", "size": [96, 96]})";
+  fs::copy_file(fs::path(ORVO_ASSET_DIR) / ".." / "fuzz" / r.file, root / "sprites" / "icon.png");
+  const CheckResult result = RunCheck(root);
+  fs::remove_all(root);
+  if (!r.mustSay)
+    ExpectSays(result, {}, "all good");
+  else
+    ExpectSays(result,
+               {"resources/icon.json: component 'Sprite': field 'texture': picture 'sprites/icon.png': ", r.mustSay},
+               "1 fault");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CheckSpritePictures,
+    ::testing::Values(
+        SpritePictureRow{"another format's file", "regressions/sprite/not_a_png.png", "not a PNG picture"},
+        SpritePictureRow{"a PNG cut off in its picture data", "regressions/sprite/truncated.png", "does not decode"},
+        // The header is read first: the pixels are never asked for.
+        SpritePictureRow{"69 bytes that claim a 30000 px square", "regressions/sprite/claims_30000_px_a_side.png",
+                         "the picture is 30000 x 30000 px, beyond the sprite limit of 4096 x 4096 px"},
+        SpritePictureRow{"a grey picture small enough for the decoder's own check, 4 GiB as RGBA",
+                         "regressions/sprite/grey_16384_by_65536_px.png", "the picture is 16384 x 65536 px, beyond the sprite limit"},
+        SpritePictureRow{"one pixel past the limit on one side", "regressions/sprite/side_4097_px.png",
+                         "the picture is 4097 x 1 px, beyond the sprite limit"},
+        // The decoder would make room for the whole chunk before finding its data missing.
+        SpritePictureRow{"a hundred bytes with a chunk that claims 2 GiB", "regressions/sprite/chunk_claims_2_gib.png",
+                         "the picture does not decode: a chunk at byte 33 claims 2080374830 bytes, past the end"},
+        // The decoder would copy the empty chunk to a buffer it has not made yet.
+        SpritePictureRow{"an empty first picture data chunk and no other", "regressions/sprite/empty_first_image_data.png",
+                         "does not decode"},
+        // Empty chunks carry nothing: the picture behind one is kept.
+        SpritePictureRow{"an empty picture data chunk before the picture's", "seeds/sprite/empty_image_data_before_the_picture.png",
+                         nullptr},
+        SpritePictureRow{"a plain four pixel picture", "seeds/sprite/four_px.png", nullptr},
+        SpritePictureRow{"a side of just the limit", "seeds/sprite/side_4096_px.png", nullptr}));
+
+struct CatalogueRow {
+  const char* why;
+  const char* records;  // the catalogue's levelInfos
+  std::vector<std::string> mustSay;  // on stderr; empty: all good
+  const char* summary;
+};
+void PrintTo(const CatalogueRow& r, std::ostream* os) { *os << r.why; }
+
+class CheckCatalogueScenes : public ::testing::TestWithParam<CatalogueRow> {};
+
+// The game loads a level's scene by the name its record gives when the level starts; check
+// resolves every name against the folder's scenes, so `run` never meets a missing one first.
+TEST_P(CheckCatalogueScenes, ReportsARecordWhoseSceneIsNotThere) {
+  const CatalogueRow& r = GetParam();
+  const fs::path root = FreshRoot("catalogue");
+  fs::create_directories(root / "resources" / "settings");
+  fs::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "level_a.json") << R"({"objects": [{"id": "a", "name": "A"}]})";
+  std::ofstream(root / "scenes" / "broken.json") << R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})";
+  std::ofstream(root / "resources" / "settings" / "level_settings.json")
+      << R"({"type": "LevelSettings", "levelInfos": )" << r.records << "}";
+  const CheckResult result = RunCheck(root);
+  fs::remove_all(root);
+  // The broken scene is told of by its file whoever names it.
+  std::vector<std::string> mustSay = r.mustSay;
+  mustSay.push_back("unknown component type 'Nope'");
+  ExpectSays(result, mustSay, r.summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CheckCatalogueScenes,
+    ::testing::Values(
+        CatalogueRow{"every record names a scene that loads", R"([{"sceneName": "level_a"}, {"sceneName": "level_a"}])",
+                     {}, "1 fault"},
+        CatalogueRow{"a scene that is not in the folder, named by the second record",
+                     R"([{"sceneName": "level_a"}, {"sceneName": "level_b"}])",
+                     {"resources/settings/level_settings.json: component 'LevelSettings': "
+                      "field 'levelInfos[1].sceneName': no scene 'level_b' in the level data"},
+                     "2 faults"},
+        CatalogueRow{"an empty scene name", R"([{"sceneName": ""}])",
+                     {"field 'levelInfos[0].sceneName': the record names no scene"}, "2 faults"},
+        CatalogueRow{"a name that leaves the scene folder names no scene of it", R"([{"sceneName": "../level_a"}])",
+                     {"field 'levelInfos[0].sceneName': no scene '../level_a'"}, "2 faults"},
+        CatalogueRow{"a scene that does not load", R"([{"sceneName": "broken"}])",
+                     {"field 'levelInfos[0].sceneName': scene 'broken' does not load"}, "2 faults"}));
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "engine/resources.h"
 #include "game/effects/fog_with_depth_texture.h"
 #include "game/effects/gradient_post_process.h"
-#include "render_gl/shader_program.h"
+#include "render_gl/compile_log.h"
 #include "tests/render_gl/render_fixture.h"
 
 #include <gmock/gmock.h>
@@ -200,6 +200,7 @@ TEST_F(RendererTest, ABrokenShaderIsToldOnceWithItsFileAndLineAndPassesTheImageT
     std::string vertex;    // file under shaders/, empty: the shipped full-screen one
     std::string fragment;  // its text; empty: no such file
     std::vector<std::string> mustMention;
+    const char* fragmentFile = "shaders/broken.frag";  // what the asset names as its fragment stage
   };
   const std::string shipped = std::string(ORVO_ASSET_DIR) + "/shaders/";
   const std::string good = "#version 330 core\nin vec2 uv;\nout vec4 c;\nuniform vec4 _Color;\nvoid main() { c = _Color; }\n";
@@ -212,6 +213,14 @@ TEST_F(RendererTest, ABrokenShaderIsToldOnceWithItsFileAndLineAndPassesTheImageT
        good, {"shaders/broken.vert:3:", "the pass is skipped"}},
       // A source file that is not there is named too.
       {"missing file", "", "", {"shaders/broken.frag", "can not read"}},
+      // Stages a driver must never be handed: refused by their text before anything compiles.
+      {"the vertex file as the fragment stage", "", "",
+       {"'shaders/broken.vert' is the vertex stage's file", "the pass is skipped"}, "shaders/broken.vert"},
+      {"a vertex source as the fragment stage", "",
+       "#version 330 core\nout vec2 uv;\nvoid main() { uv = vec2(0.0); gl_Position = vec4(0.0); }\n",
+       {"'shaders/broken.frag' writes gl_Position, as only a vertex stage does", "the pass is skipped"}},
+      {"a fragment stage without a main", "", "#version 330 core\nout vec4 c;\nvoid mane() { c = vec4(1.0); }\n",
+       {"'shaders/broken.frag' has no main()", "the pass is skipped"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -230,7 +239,7 @@ TEST_F(RendererTest, ABrokenShaderIsToldOnceWithItsFileAndLineAndPassesTheImageT
     Engine::Camera& camera = MakeCamera(Vec3(0, 1, -5), Vec3(0));
     auto& shader = world().CreateAsset<Engine::Shader>();
     shader.name = "Test/Broken";
-    shader.source = {"shaders/broken.vert", "shaders/broken.frag"};
+    shader.source = {"shaders/broken.vert", c.fragmentFile};
     auto* gradient = camera.GetSceneObject().AddComponent<GradientPostProcess>();
     gradient->m_shader = &shader;
     gradient->m_color = {1, 0, 0, 1};
@@ -261,6 +270,12 @@ TEST(CompileLogTest, NamesTheFileAndTheLineInEitherDriverForm) {
        "a warning before the error is passed over"},
       {"something broke\n", "a.frag: something broke", "no line number: the log's first line"},
       {"", "a.frag: the compiler gives no reason", "an empty log"},
+      // The log is the driver's text: a number no long holds is left out, never thrown on.
+      {"0:99999999999999999999999(5): error: syntax error, unexpected '}'\n", "a.frag: syntax error, unexpected '}'",
+       "a line number beyond any long"},
+      {"99999999999999999999999(7) : error C1008: undefined variable\n", "a.frag: undefined variable",
+       "a source number beyond any long"},
+      {"0:2147483648(1): error: x\n", "a.frag:2147483648: x", "past 32 bits, still a long"},
   };
   for (const Case& c : cases) EXPECT_EQ(RenderGl::DescribeCompileLog("a.frag", c.log), c.expected) << c.why;
 }

@@ -14,6 +14,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -23,6 +25,7 @@
 namespace {
 
 using namespace Engine;
+namespace fs = std::filesystem;
 
 constexpr int kWidth = 540;  // half the project's 1080 x 1920 screen
 constexpr int kHeight = 960;
@@ -191,6 +194,48 @@ TEST_F(UiRendererTest, ImageWithoutSpriteShowsItsColourAndAMissingPictureOneErro
 }
 
 // Each row: the canvas groups above a white block; it shows at the product of their alphas.
+// Pictures the window must refuse, kept where the fuzzer replays them: each is one error naming
+// its sprite's file and why, and its image draws nothing.
+TEST_F(UiRendererTest, APictureThatCanNotBeUsedIsOneErrorAndDrawsNothing) {
+  struct Row {
+    const char* file;  // under fuzz/regressions/sprite
+    const char* mustSay;
+    const char* why;
+  };
+  const Row rows[] = {
+      {"not_a_png.png", "not a PNG picture", "another format's file"},
+      {"truncated.png", "the picture does not decode", "cut off in its picture data"},
+      {"claims_30000_px_a_side.png", "the picture is 30000 x 30000 px, beyond the sprite limit of 4096 x 4096 px",
+       "refused from its header, before its pixels take memory"},
+      {"grey_16384_by_65536_px.png", "the picture is 16384 x 65536 px, beyond the sprite limit", "4 GiB as RGBA"},
+      {"side_4097_px.png", "the picture is 4097 x 1 px, beyond the sprite limit", "one pixel past the limit"},
+      {"chunk_claims_2_gib.png", "the picture does not decode: a chunk at byte 33 claims 2080374830 bytes",
+       "the decoder would make room for it first"},
+      {"empty_first_image_data.png", "the picture does not decode", "the decoder would copy into a buffer it has not made"},
+  };
+  const fs::path root = fs::path(::testing::TempDir()) / "orvo_bad_pictures";
+  fs::remove_all(root);
+  fs::create_directories(root / "sprites");
+  for (const Row& r : rows)
+    fs::copy_file(fs::path(ORVO_ASSET_DIR) / ".." / "fuzz" / "regressions" / "sprite" / r.file,
+                  root / "sprites" / r.file);
+  ui_ = std::make_unique<RenderGl::UiRenderer>(root.string());
+  ASSERT_TRUE(ui_->Init());
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    Sprite& sprite = world_->CreateAsset<Sprite>();
+    sprite.texture = std::string("sprites/") + rows[i].file;
+    Place<Image>(rows[i].file, {100.0f + 200.0f * static_cast<float>(i), 960, 0}, {100, 100}).sprite = &sprite;
+  }
+  Draw();
+  const Picture p = Draw();
+  fs::remove_all(root);
+  EXPECT_EQ(p.LitAll(), 0) << "no picture and no blank box";
+  EXPECT_EQ(log_.Count(LogLevel::Error), static_cast<int>(std::size(rows))) << "one error each over two frames";
+  for (const Row& r : rows)
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, std::string("picture 'sprites/") + r.file + "': " + r.mustSay))
+        << r.why;
+}
+
 struct GroupRow {
   const char* why;
   float outer, inner;
