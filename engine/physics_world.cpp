@@ -26,6 +26,7 @@
 // or lies beyond kMaxCoord is left out of every grid (and its pairs dropped) until it is back.
 
 #include "engine/capacity.h"
+#include "engine/id_pool.h"
 #include "engine/narrow_phase.h"
 
 #include <algorithm>
@@ -38,7 +39,6 @@
 namespace Engine {
 namespace {
 
-constexpr uint32_t kNoSlot = UINT32_MAX;
 constexpr double kMaxCellsPerTrigger = 64;  // a trigger covering more goes to the oversize list
 constexpr double kMaxCellsPerQuery = 64;    // a query covering more tests every trigger
 constexpr float kMinCellSize = 0.5f;         // m
@@ -48,7 +48,6 @@ constexpr float kMaxCellCoord = 1.0e9f;      // cells, keeps coordinates inside 
 constexpr float kMaxCoord = 1.0e7f;
 
 enum Flag : uint8_t {
-  kAlive = 1,
   kEnabled = 2,
   kTrigger = 4,
   kBody = 8,
@@ -67,7 +66,7 @@ struct BroadRecord {
 };
 
 // Read when a proxy is changed or reaches the narrow phase. The pointer first: after it the
-// fields leave no hole. 112 bytes.
+// fields leave no hole. 104 bytes.
 struct ColdRecord {
   void* user = nullptr;
   ShapeDesc shape;
@@ -75,12 +74,10 @@ struct ColdRecord {
   Quat rotation{1, 0, 0, 0};
   Vec3 scale{1.0f};
   Vec3 offset{0.0f};  // m, shape centre less position, as PlaceShape found it
-  uint32_t generation = 1;
   uint32_t epoch = 0;  // bumped whenever the proxy's overlaps are dropped
-  uint32_t nextFree = kNoSlot;
 };
 
-static_assert(sizeof(ColdRecord) <= 112, "a record per proxy: keep it without holes");
+static_assert(sizeof(ColdRecord) <= 104, "a record per proxy: keep it without holes");
 
 // A (trigger, other) pair overlapping at the end of a step. 16 bytes.
 struct PairRecord {
@@ -212,7 +209,7 @@ struct PhysicsWorld::Impl {
   std::vector<BroadRecord> broad;
   std::vector<WorldShape> shapes;
   std::vector<ColdRecord> cold;
-  uint32_t freeHead = kNoSlot;
+  IdPool ids;  // the slots' generations and the free ones
   int count = 0;
   int placedSinceStep = 0;
 
@@ -235,12 +232,9 @@ struct PhysicsWorld::Impl {
 
   explicit Impl(const PhysicsWorldSettings& s) : settings(s) { layerMasks.fill(~0u); }
 
-  bool Valid(ProxyId id) const {
-    return id.index < cold.size() && (broad[id.index].flags & kAlive) &&
-           cold[id.index].generation == id.generation;
-  }
+  bool Valid(ProxyId id) const { return ids.IsValid(id.index, id.generation); }
 
-  ProxyId IdOf(uint32_t slot) const { return {slot, cold[slot].generation}; }
+  ProxyId IdOf(uint32_t slot) const { return {slot, ids.Generation(slot)}; }
 
   void SetFlag(uint32_t slot, uint8_t flag, bool on) {
     uint8_t& f = broad[slot].flags;
@@ -284,12 +278,8 @@ struct PhysicsWorld::Impl {
   }
 
   ProxyId Add(const ProxyDesc& desc) {
-    uint32_t slot;
-    if (freeHead != kNoSlot) {
-      slot = freeHead;
-      freeHead = cold[slot].nextFree;
-    } else {
-      slot = static_cast<uint32_t>(cold.size());
+    const uint32_t slot = ids.Allocate().index;
+    if (slot == cold.size()) {
       broad.emplace_back();
       shapes.emplace_back();
       cold.emplace_back();
@@ -300,11 +290,10 @@ struct PhysicsWorld::Impl {
     c.rotation = Quat(1, 0, 0, 0);
     c.scale = Vec3(1.0f);
     c.user = desc.user;
-    c.nextFree = kNoSlot;
     BroadRecord& b = broad[slot];
     assert(desc.layer >= 0 && desc.layer < 32);
     b.layer = static_cast<uint8_t>(std::clamp(desc.layer, 0, 31));
-    b.flags = kAlive | kFresh;
+    b.flags = kFresh;
     SetFlag(slot, kEnabled, desc.enabled);
     SetFlag(slot, kTrigger, desc.isTrigger);
     SetFlag(slot, kBody, desc.hasBody);
@@ -313,15 +302,13 @@ struct PhysicsWorld::Impl {
     return IdOf(slot);
   }
 
-  // Constant time: the slot goes on the free list and the epoch drops its pairs.
+  // The slot goes back to the pool and the epoch drops its pairs, without searching for them.
   void Remove(ProxyId id) {
     if (!Valid(id)) return;
     ColdRecord& c = cold[id.index];
     ++c.epoch;
-    if (++c.generation == 0) c.generation = 1;
     c.user = nullptr;
-    c.nextFree = freeHead;
-    freeHead = id.index;
+    ids.Free(id.index);
     broad[id.index].flags = 0;
     --count;
   }
@@ -631,9 +618,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 void PhysicsWorld::Step() { impl_->Step(); }
 void PhysicsWorld::Reserve(size_t count) {
   // Slots given up by removed proxies are taken first.
-  size_t free = 0;
-  for (uint32_t s = impl_->freeHead; s != kNoSlot && free < count; s = impl_->cold[s].nextFree) ++free;
-  const size_t extra = count - free;
+  const size_t extra = impl_->ids.Reserve(count);
   ReserveMore(impl_->broad, extra);
   ReserveMore(impl_->shapes, extra);
   ReserveMore(impl_->cold, extra);
