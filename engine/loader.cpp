@@ -70,8 +70,10 @@ bool LoadSceneText(World& world, const std::string& text, const std::string& fil
   ObjectStore staging;
   ObjectBuilder b(world, fileName, staging);
   const Json& objects = j["objects"];
+  // append, not "#" + ...: GCC 12 at -O3 takes that for an overlapping copy (-Wrestrict).
   for (size_t i = 0; i < objects.size() && !b.fault.failed; ++i)
-    b.BuildObject(objects[i], nullptr, "#" + std::to_string(i + 1), b.TopDepth());
+    b.BuildObject(objects[i], nullptr, std::string("#").append(std::to_string(i + 1)),
+                  b.TopDepth());
   if (!b.fault.failed) b.ReadFields();
   if (b.fault.failed) {
     error = b.fault.message;

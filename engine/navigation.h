@@ -147,7 +147,7 @@ class NavigationSystem {
   NavigationSettings settings_;
   std::vector<Agent> agents_;
   std::vector<Link> links_;
-  IdPool ids_;                  // the ids' generations; a removal moves an id's on
+  IdPool ids_;                   // hands out the handles' ids and generations
   std::vector<uint32_t> dense_;  // per id: where its agent sits in the packed arrays
   std::optional<Box3> bounds_;
   bool boundsSet_ = false;  // given by code; otherwise worked out from the ground

@@ -87,8 +87,9 @@ class StrictJson final : public nlohmann::json_sax<Json> {
       const bool innermost = i + 1 == open_.size();
       if (innermost && !last) break;
       const Json& j = *open_[i].json;
+      // append, not "[" + ...: GCC 12 at -O3 takes that for an overlapping copy (-Wrestrict).
       if (j.is_array())
-        path += "[" + std::to_string(innermost ? j.size() : j.size() - 1) + "]";
+        path.append("[").append(std::to_string(innermost ? j.size() : j.size() - 1)).append("]");
       else
         path += (path.empty() ? "" : ".") + open_[i].key;
     }
