@@ -1,6 +1,6 @@
 #include "engine/input_script.h"
 
-#include "engine/loader.h"
+#include "engine/strict_json.h"
 
 #include <nlohmann/json.hpp>
 

@@ -18,9 +18,10 @@
 //                   {"resource": "<path>"} (optionally with "component")
 // Objects nest at most 256 deep, the insides of placed templates counted where they are placed;
 // an object without id is named by its place in messages ("#2.1": first child of the second).
+// The text is read by the strict JSON reader (strict_json.h), the objects made by the object
+// builder (object_builder.h) with its placements (placement_builder.h), and the components'
+// fields read by the field reader (field_reader.h).
 #pragma once
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>
@@ -49,12 +50,6 @@ struct LoadedResource {
 };
 bool LoadResourceText(World& world, const std::string& text, const std::string& fileName,
                       ObjectStore& into, LoadedResource& out, std::string& error);
-
-// Level-data JSON, strictly: one error "<fileName>: <problem>" for malformed text, a key given
-// twice in one object, a number beyond double range or nesting deeper than 1024 levels, the
-// problem naming the field where it can ("field 'objects[0].position': ...").
-bool ParseLevelJson(const std::string& text, const std::string& fileName, nlohmann::json& out,
-                    std::string& error);
 
 // Scene names become file names, so only letters, digits, '_' and '-' are accepted.
 bool IsValidSceneName(const std::string& name);

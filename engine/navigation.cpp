@@ -132,20 +132,14 @@ void NavAgent::OnDisabled() {
 NavigationSystem::NavigationSystem(World& world) : world_(world) {}
 
 NavAgentHandle NavigationSystem::Add(NavAgent& a) {
-  uint32_t id;
-  if (!freeIds_.empty()) {
-    id = freeIds_.back();
-    freeIds_.pop_back();
-  } else {
-    id = static_cast<uint32_t>(ids_.size());
-    ids_.push_back({0, 1});
-  }
-  const auto dense = static_cast<uint32_t>(agents_.size());
-  ids_[id].dense = dense;
+  const IdPool::Id pooled = ids_.Allocate();
+  const uint32_t id = pooled.index;
+  if (id == dense_.size()) dense_.push_back(0);
+  dense_[id] = static_cast<uint32_t>(agents_.size());
   Transform& t = a.GetTransform();
   agents_.push_back({PlaceOf(t), Vec3(0.0f), a.destination_, 0, 0, 0, 0, a.hasDestination_ ? 1u : 0u});
   links_.push_back({&a, &t, id});
-  const NavAgentHandle h{id, ids_[id].generation};
+  const NavAgentHandle h{id, pooled.generation};
   Push(h, a);
   return h;
 }
@@ -153,28 +147,27 @@ NavAgentHandle NavigationSystem::Add(NavAgent& a) {
 void NavigationSystem::Reserve(size_t count) {
   ReserveMore(agents_, count);
   ReserveMore(links_, count);
-  ReserveMore(ids_, count > freeIds_.size() ? count - freeIds_.size() : 0);
+  ReserveMore(dense_, ids_.Reserve(count));
 }
 
 void NavigationSystem::Remove(NavAgentHandle h) {
   if (!IsValid(h)) return;
-  const uint32_t i = ids_[h.id].dense;
+  const uint32_t i = dense_[h.id];
   const auto last = static_cast<uint32_t>(agents_.size() - 1);
   if (i != last) {
     agents_[i] = agents_[last];
     links_[i] = links_[last];
-    ids_[links_[i].id].dense = i;
+    dense_[links_[i].id] = i;
   }
   agents_.pop_back();
   links_.pop_back();
-  // A new generation refuses every copy of the old handle; 0 is never handed out.
-  if (++ids_[h.id].generation == 0) ids_[h.id].generation = 1;
-  freeIds_.push_back(h.id);
+  // A new generation refuses every copy of the old handle.
+  ids_.Free(h.id);
 }
 
 void NavigationSystem::Push(NavAgentHandle h, const NavAgent& a) {
   if (!IsValid(h)) return;
-  Agent& s = agents_[ids_[h.id].dense];
+  Agent& s = agents_[dense_[h.id]];
   s.speed = a.speed;
   s.acceleration = a.acceleration;
   s.stoppingDistance = a.stoppingDistance;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/id_pool.h"
 #include "engine/math.h"
 
 #include <cstdint>
@@ -90,13 +91,11 @@ class NavigationSystem {
   // Room for `count` more enabled agents, for a batch of known size.
   void Reserve(size_t count);
 
-  bool IsValid(NavAgentHandle h) const {
-    return h.id < ids_.size() && ids_[h.id].generation == h.generation;
-  }
+  bool IsValid(NavAgentHandle h) const { return ids_.IsValid(h.id, h.generation); }
   // By handle, for per-frame steering of many agents; a stale handle is ignored.
   void SetDestination(NavAgentHandle h, Vec3 destination) {
     if (!IsValid(h)) return;
-    Agent& a = agents_[ids_[h.id].dense];
+    Agent& a = agents_[dense_[h.id]];
     a.destination = destination;
     a.hasDestination = 1;
   }
@@ -124,17 +123,10 @@ class NavigationSystem {
     Transform* transform;
     uint32_t id;
   };
-  // Where an id's agent sits in the packed arrays; the generation moves on at every removal.
-  // 8 bytes.
-  struct IdSlot {
-    uint32_t dense;
-    uint32_t generation;
-  };
-
   NavAgentHandle Add(NavAgent& a);
   void Remove(NavAgentHandle h);
   void Push(NavAgentHandle h, const NavAgent& a);
-  const Agent* Find(NavAgentHandle h) const { return IsValid(h) ? &agents_[ids_[h.id].dense] : nullptr; }
+  const Agent* Find(NavAgentHandle h) const { return IsValid(h) ? &agents_[dense_[h.id]] : nullptr; }
 
   void Steer(float dt, const std::optional<Box3>& bounds);
   // The velocity an agent takes this frame; four at once where the processor allows it.
@@ -155,8 +147,8 @@ class NavigationSystem {
   NavigationSettings settings_;
   std::vector<Agent> agents_;
   std::vector<Link> links_;
-  std::vector<IdSlot> ids_;
-  std::vector<uint32_t> freeIds_;
+  IdPool ids_;                   // hands out the handles' ids and generations
+  std::vector<uint32_t> dense_;  // per id: where its agent sits in the packed arrays
   std::optional<Box3> bounds_;
   bool boundsSet_ = false;  // given by code; otherwise worked out from the ground
   int groundSeen_ = -1;     // the physics' solid-box version the bounds were worked out for

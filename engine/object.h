@@ -4,6 +4,8 @@
 //   3. leader.IsSet();                       // the plain test: only "never set" is empty
 #pragma once
 
+#include "engine/id_pool.h"
+
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -16,15 +18,13 @@ namespace Engine {
 class Object;
 
 namespace detail {
-// A generation per object slot: odd while an object holds the slot, even once it is gone. A
-// handle remembers the odd number it saw, so a stale one fails its check instead of touching
-// freed memory, also after the slot was given to a new object. 4 bytes a slot: every component
-// of every crowd member has one.
-inline std::vector<uint32_t> g_objectSlots;
-inline std::vector<uint32_t> g_freeObjectSlots;
+// A slot per live object. A handle remembers the generation it saw, so a stale one fails its
+// check instead of touching freed memory, also after the slot was given to a new object. 4 bytes
+// a slot: every component of every crowd member has one.
+inline IdPool g_objectSlots;
 
 inline bool IsAlive(uint32_t slot, uint32_t generation) {
-  return slot < g_objectSlots.size() && g_objectSlots[slot] == generation;
+  return g_objectSlots.IsValid(slot, generation);
 }
 }  // namespace detail
 

@@ -437,9 +437,7 @@ void World::ReserveCopies(const SceneObject& original, size_t copies, size_t obj
   // A copy is a root until it is given a parent.
   objects_.ReserveMore(all, copies);
   // Every object, transform and component holds a handle slot; freed slots are taken first.
-  const size_t handles = 2 * all + parts;
-  const size_t freeHandles = detail::g_freeObjectSlots.size();
-  if (handles > freeHandles) ReserveMore(detail::g_objectSlots, handles - freeHandles);
+  detail::g_objectSlots.Reserve(2 * all + parts);
   ReserveMore(startList_, all + parts);
   ReserveMore(frameList_, frame);
   ReserveMore(physicsStepList_, step);
