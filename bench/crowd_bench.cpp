@@ -8,19 +8,19 @@
 // members can reach their slots and separation has only strays to push.
 #include "core/singleton/instance_container.h"
 #include "engine/animator.h"
+#include "engine/event.h"
 #include "engine/physics.h"
 #include "engine/project_settings.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "game/game_components.h"
+#include "game/game_events.h"
 #include "game/global/level_settings.h"
+#include "game/level/level_scene.h"
 #include "game/level/role/chaser_entity.h"
 #include "game/level/role/chaser_group.h"
 #include "game/level/role/master.h"
 #include "game/level/stage/stage.h"
-#include "game/level/level_scene.h"
-#include "game/game_events.h"
-#include "engine/event.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +37,8 @@ using Orvo::CountOperator;
 using Orvo::Level::Role::ChaserEntity;
 using Orvo::Level::Role::ChaserGroup;
 
-constexpr float kLaneWidth = 12.0f;  // m; the master sways across this much of any lane
-constexpr float kWideLane = 120.0f;  // m, room for a 10,000-member hexagon at 1 m spacing
+constexpr float kLaneWidth = 12.0f;    // m; the master sways across this much of any lane
+constexpr float kWideLane = 120.0f;    // m, room for a 10,000-member hexagon at 1 m spacing
 constexpr float kMasterSpeed = 10.0f;  // m/s
 
 // A fresh process state and world with a lane of `laneWidth`, and the catalogue made here:
@@ -46,7 +46,8 @@ constexpr float kMasterSpeed = 10.0f;  // m/s
 std::unique_ptr<Engine::World> LaneWorld(float laneWidth) {
   Orvo::ResetProcessState();
   Orvo::RegisterGameComponents();
-  auto world = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR, .seed = 7});
+  auto world = std::make_unique<Engine::World>(
+      Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR, .seed = 7});
   auto& settings = world->CreateAsset<Orvo::Global::LevelSettings>();
   Orvo::Global::LevelInfo info;
   info.groundWidth = laneWidth;
@@ -115,8 +116,9 @@ class CrowdScene {
 
 void PerChaser(benchmark::State& state, int chasers) {
   state.counters["chasers"] = chasers;
-  state.counters["per_chaser"] = benchmark::Counter(static_cast<double>(state.iterations()) * chasers,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_chaser"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * chasers,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_CrowdFrame(benchmark::State& state) {
@@ -154,8 +156,9 @@ void BM_CountMultiply100To10000(benchmark::State& state) {
     scene.reset();
     state.ResumeTiming();
   }
-  state.counters["per_spawn"] = benchmark::Counter(static_cast<double>(state.iterations()) * 9900,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_spawn"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 9900,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Bytes in use on the heap, as the allocator counts them (headers and padding included): the
@@ -166,9 +169,10 @@ size_t HeapInUse() {
 }
 
 // The heap the door's 9,900 new members take, per member: body, model, slot, agent and physics
-// proxy, everything a spawn leaves behind (a member's effects are made at its first death). One run is enough: the figure is not a time.
-// Run it on its own (--benchmark_filter=Bytes): process-wide tables that an earlier benchmark
-// grew (the object handle slots) would not grow again and go uncounted.
+// proxy, everything a spawn leaves behind (a member's effects are made at its first death). One run
+// is enough: the figure is not a time. Run it on its own (--benchmark_filter=Bytes): process-wide
+// tables that an earlier benchmark grew (the object handle slots) would not grow again and go
+// uncounted.
 void BM_CrowdBytesPerChaser(benchmark::State& state) {
   constexpr int kFrom = 100;
   constexpr int kTo = 10000;
@@ -211,7 +215,8 @@ class FinaleScene {
     world_ = LaneWorld(kLaneWidth);
     // The level scene first: the crowd and the master register with it as they are made.
     world_->CreateObject("LevelScene").AddComponent<Orvo::Level::LevelScene>();
-    auto* master = Engine::Instantiate(*Engine::Resources::Load<Orvo::Level::Role::Master>("roles/master"));
+    auto* master =
+        Engine::Instantiate(*Engine::Resources::Load<Orvo::Level::Role::Master>("roles/master"));
     group_ = &SpawnCrowd(size);
     // The agents take the crowd into the lane, as the run would have.
     world_->RunFrames(10);
@@ -275,7 +280,9 @@ void BM_Finale(benchmark::State& state) {
   PerChaser(state, n);
 }
 BENCHMARK(BM_Finale)
-    ->ArgsProduct({{1000, 10000}, {static_cast<int>(FinaleScene::Kind::Climb), static_cast<int>(FinaleScene::Kind::Stairs)}})
+    ->ArgsProduct({{1000, 10000},
+                   {static_cast<int>(FinaleScene::Kind::Climb),
+                    static_cast<int>(FinaleScene::Kind::Stairs)}})
     ->ArgNames({"chasers", "stairs"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

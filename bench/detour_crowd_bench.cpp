@@ -35,11 +35,11 @@ namespace {
 
 using Engine::Vec3;
 
-constexpr float kLaneWidth = 12.0f;    // m
+constexpr float kLaneWidth = 12.0f;      // m
 constexpr float kLaneLength = 20000.0f;  // m, more than any run covers
-constexpr float kLeaderSpeed = 10.0f;  // m/s
-constexpr float kFrame = 1.0f / 60.0f;  // s
-constexpr float kSpacing = 1.0f;       // m
+constexpr float kLeaderSpeed = 10.0f;    // m/s
+constexpr float kFrame = 1.0f / 60.0f;   // s
+constexpr float kSpacing = 1.0f;         // m
 // The shipped chaser's agent.
 constexpr float kRadius = 0.3f;
 constexpr float kSpeed = 14.0f;
@@ -72,12 +72,14 @@ template <class F>
 void Measure(benchmark::State& state, const char* name, int n, F&& frame) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) frame();
-  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  const double ns =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   const double perAgent = ns / static_cast<double>(state.iterations()) / n;
   g_perAgentNs[name][n] = perAgent;
   state.counters["agents"] = n;
-  state.counters["per_agent"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_agent"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // ---- ours ----
@@ -107,7 +109,8 @@ void RunOrvo(benchmark::State& state, bool separation, const char* name) {
   Engine::NavigationSystem& nav = world.Navigation();
   auto frame = [&] {
     leader.Step();
-    for (size_t i = 0; i < agents.size(); ++i) nav.SetDestination(agents[i]->Handle(), leader.at + slots[i]);
+    for (size_t i = 0; i < agents.size(); ++i)
+      nav.SetDestination(agents[i]->Handle(), leader.at + slots[i]);
     nav.Update(kFrame);
   };
   for (int i = 0; i < 120; ++i) frame();  // past the first squeeze against the walls
@@ -133,7 +136,8 @@ dtNavMesh* LaneNavMesh() {
   constexpr int nvp = 6;
   constexpr unsigned short kNone = 0xffff;
   // Vertex indices, then the neighbour of each edge: 0xffff is a border.
-  const unsigned short polys[2 * nvp] = {0, 1, 2, 3, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+  const unsigned short polys[2 * nvp] = {0,     1,     2,     3,     kNone, kNone,
+                                         kNone, kNone, kNone, kNone, kNone, kNone};
   const unsigned short flags[] = {1};
   const unsigned char areas[] = {0};
   dtNavMeshCreateParams p{};
@@ -173,7 +177,8 @@ struct DetourScene {
   }
 };
 
-bool BuildDetour(DetourScene& scene, const std::vector<Vec3>& slots, const Leader& leader, bool avoid) {
+bool BuildDetour(DetourScene& scene, const std::vector<Vec3>& slots, const Leader& leader,
+                 bool avoid) {
   scene.mesh = LaneNavMesh();
   if (!scene.mesh) return false;
   scene.crowd = dtAllocCrowd();
@@ -224,7 +229,8 @@ void RunDetour(benchmark::State& state, bool avoid, const char* name) {
   for (int i = 0; i < 120; ++i) frame();
   // The lane must hold them: an agent off the mesh would make the comparison meaningless.
   const dtCrowdAgent* first = scene.crowd->getAgent(scene.ids[0]);
-  if (first->state != DT_CROWDAGENT_STATE_WALKING) state.SkipWithError("DetourCrowd agents left the navmesh");
+  if (first->state != DT_CROWDAGENT_STATE_WALKING)
+    state.SkipWithError("DetourCrowd agents left the navmesh");
   Measure(state, name, n, frame);
   if (std::abs(scene.crowd->getAgent(scene.ids[0])->npos[2] - leader.at.z) > 30.0f)
     state.SkipWithError("DetourCrowd agents did not follow the leader");
@@ -258,8 +264,8 @@ int main(int argc, char** argv) {
       for (const auto& [n, ns] : theirSizes) {
         const auto o = ourSizes.find(n);
         if (o == ourSizes.end() || o->second <= 0) continue;
-        std::printf("ratio %s / %s at %d agents: %.1fx (%.1f ns vs %.1f ns per agent)\n", theirs.c_str(),
-                    ours.c_str(), n, ns / o->second, ns, o->second);
+        std::printf("ratio %s / %s at %d agents: %.1fx (%.1f ns vs %.1f ns per agent)\n",
+                    theirs.c_str(), ours.c_str(), n, ns / o->second, ns, o->second);
       }
     }
   }

@@ -61,9 +61,9 @@ void BM_EngineFrame(benchmark::State& state) {
     world.RunFrame();
   }
   state.counters["objects"] = n;
-  state.counters["per_object"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                                                    benchmark::Counter::kIsRate |
-                                                        benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -92,9 +92,9 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (Transform* t : movers) t->SetPosition(t->Position() + Vec3(0, 0, 0.2f));
     physics.Step(0.02f);
   }
-  state.counters["per_object"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                                                    benchmark::Counter::kIsRate |
-                                                        benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_PhysicsStep)
@@ -128,9 +128,9 @@ void BM_RemoveColliders(benchmark::State& state) {
     world.reset();
     state.ResumeTiming();
   }
-  state.counters["per_collider"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                                                      benchmark::Counter::kIsRate |
-                                                          benchmark::Counter::kInvert);
+  state.counters["per_collider"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_RemoveColliders)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

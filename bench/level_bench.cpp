@@ -16,7 +16,8 @@ void BM_LoadLevel01(benchmark::State& state) {
   Orvo::RegisterGameComponents();
   for (auto _ : state) {
     state.PauseTiming();
-    auto world = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR});
+    auto world =
+        std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR});
     state.ResumeTiming();
     const bool loaded = world->LoadSceneNow("level_01");
     benchmark::DoNotOptimize(loaded);

@@ -39,7 +39,8 @@ void BM_RenderCrowdFrame(benchmark::State& state) {
       return;
     }
     world.RunSeconds(6.0f);  // the opening's ride has ended behind the crowd
-    Orvo::CurrentLevelScene()->CountChasers(Orvo::CountOperator::Add, chasers - Orvo::CurrentAliveChasers());
+    Orvo::CurrentLevelScene()->CountChasers(Orvo::CountOperator::Add,
+                                            chasers - Orvo::CurrentAliveChasers());
     world.RunSeconds(1.0f);
     RenderGl::Renderer renderer(ORVO_ASSET_DIR);
     if (!renderer.Init()) {

@@ -121,7 +121,8 @@ bool ResolvePoseValue(const Graph& g, const AnimatorPoseValue& v, const std::str
     return false;
   };
   if (!(v.grow >= 0.0f)) return bad(".grow", Log::Format("{0} is not a rate of 0 or more", v.grow));
-  if (!(v.wave >= 0.0f)) return bad(".wave", Log::Format("{0} is not a multiple of 0 or more", v.wave));
+  if (!(v.wave >= 0.0f))
+    return bad(".wave", Log::Format("{0} is not a multiple of 0 or more", v.wave));
   if (v.bounce && v.wave == 0.0f) return bad(".bounce", "a bounce needs a wave");
   out = {v.value, v.grow, -1, v.wave, v.bounce};
   if (v.scaledBy.empty()) return true;
@@ -136,9 +137,10 @@ void ResolvePoses(const AnimatorController& c, Graph& g, const Report& report) {
   if (c.poseCycle >= 0.0f) {
     g.poseCycle = c.poseCycle;
   } else {
-    report(Log::Format("AnimatorController: field 'poseCycle': {0} is not a rate of 0 or more; "
-                       "the waves keep still",
-                       c.poseCycle));
+    report(
+        Log::Format("AnimatorController: field 'poseCycle': {0} is not a rate of 0 or more; "
+                    "the waves keep still",
+                    c.poseCycle));
   }
   Graph::Layer* base = g.layers.empty() ? nullptr : &g.layers[0];
   for (size_t i = 0; i < c.poses.size(); ++i) {
@@ -388,7 +390,8 @@ uint64_t StateHash(const Run& r) {
 void Tick(Run& run, float dt) {
   const Graph& g = run.controller->Graph();
   const auto holds = [&](const Graph::Transition& t, const Graph::State& from, float time) {
-    if (t.exitTime >= 0.0f && time + static_cast<float>(kTimeEpsilon) < t.exitTime * from.length) return false;
+    if (t.exitTime >= 0.0f && time + static_cast<float>(kTimeEpsilon) < t.exitTime * from.length)
+      return false;
     for (const Graph::Condition& c : t.conditions) {
       switch (c.mode) {
         case AnimatorConditionMode::Greater:

@@ -4,7 +4,8 @@
 //   2. const int32_t speed = Animator::StringToHash("speed");  // once, then by id
 //   3. animator.SetFloat(speed, 1.0f);  animator.SetTrigger(Animator::StringToHash("win"));
 //   4. animator.SetLayerWeight(1, 0.0f);  animator.CurrentStateName();  // "Run"
-//   5. const Pose p = animator.CurrentPose(world.Now(), phase);  // what a renderer bends the body by
+//   5. const Pose p = animator.CurrentPose(world.Now(), phase);  // what a renderer bends the body
+//   by
 // Each frame, in the world's animator phase right after every component's OnFrame, every layer
 // takes at most one transition: the first "any state" transition whose conditions hold, else
 // the first of the current state's. Taking a transition consumes the triggers it tested.
@@ -116,7 +117,7 @@ struct Pose {
 namespace detail {
 struct AnimatorGraph;
 struct AnimatorRun;
-}
+}  // namespace detail
 
 // The data asset. Layer 0 is the base layer.
 class AnimatorController final : public DataAsset {
@@ -207,7 +208,7 @@ class Animator final : public Component {
   mutable Animator* nextMember_ = nullptr;
   mutable std::unique_ptr<std::vector<int32_t>> warned_;  // ids already warned about; rare
   mutable uint32_t boundGeneration_ = 0;  // of bound_, to tell a new controller at its address
-  bool ticking_ = false;              // started, enabled and active: advances each frame
+  bool ticking_ = false;                  // started, enabled and active: advances each frame
   mutable bool warnedNoController_ = false;
 };
 

@@ -8,8 +8,8 @@ namespace Engine {
 
 namespace fs = std::filesystem;
 
-bool ReadAssetFile(const fs::path& assetRoot, std::string_view path, uintmax_t maxBytes, std::string& bytes,
-                   std::string& problem) {
+bool ReadAssetFile(const fs::path& assetRoot, std::string_view path, uintmax_t maxBytes,
+                   std::string& bytes, std::string& problem) {
   bytes.clear();
   // Also refuses what is not a regular file (a folder, a FIFO, a device).
   problem = AssetFileProblem(assetRoot, path);

@@ -38,10 +38,10 @@ namespace Engine {
 
 class VirtualCamera final : public Component {
  public:
-  int32_t priority = 10;     // the highest enabled one is live
-  Ref<Transform> follow;     // what the camera moves with (see body)
-  Ref<Transform> lookAt;     // what the camera turns to face; unset keeps its own rotation
-  Vec3 followOffset{0.0f};   // m, world axes, from follow's position
+  int32_t priority = 10;    // the highest enabled one is live
+  Ref<Transform> follow;    // what the camera moves with (see body)
+  Ref<Transform> lookAt;    // what the camera turns to face; unset keeps its own rotation
+  Vec3 followOffset{0.0f};  // m, world axes, from follow's position
   CameraBody body = CameraBody::Follow;
 
   // For a timeline's signals: "Activate" enables the camera, so a finale's timeline can cut

@@ -7,7 +7,6 @@ namespace Engine {
 
 Component::~Component() = default;
 
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -1,5 +1,6 @@
 // A component: behaviour attached to a scene object, called by the engine at fixed moments.
-//   1. class Spinner : public Component { void OnFrame() override; void Fields(FieldVisitor&) override; };
+//   1. class Spinner : public Component { void OnFrame() override; void Fields(FieldVisitor&)
+//   override; };
 //   2. RegisterComponent<Spinner>("Spinner").Order(0).Method("Stop", &Spinner::Stop);
 //   3. object.AddComponent<Spinner>();   // OnCreate runs inside the add when the object is active
 #pragma once
@@ -100,7 +101,9 @@ class Component : public Object {
 #include "engine/scene_object.h"
 
 // Inline: the per-step passes over thousands of components ask it of each.
-inline Engine::Transform& Engine::Component::GetTransform() const { return object_->GetTransform(); }
+inline Engine::Transform& Engine::Component::GetTransform() const {
+  return object_->GetTransform();
+}
 
 template <class T>
 T* Engine::Component::GetComponent() const {

@@ -102,15 +102,15 @@ ComponentTypeBuilder<T> RegisterComponent(std::string name) {
 
 template <class T>
 Engine::ComponentType& Engine::TypeOf() {
-  static ComponentType& t = [] () -> ComponentType& {
+  static ComponentType& t = []() -> ComponentType& {
     ComponentType& n = detail::NewComponentType(typeid(T));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       n.factory = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     n.usesFrame = !std::is_same_v<decltype(&T::OnFrame), decltype(&Component::OnFrame)>;
     n.usesPhysicsStep =
         !std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>;
-    n.usesCameraRendered = !std::is_same_v<decltype(&T::OnCameraRendered),
-                                           decltype(&Component::OnCameraRendered)>;
+    n.usesCameraRendered =
+        !std::is_same_v<decltype(&T::OnCameraRendered), decltype(&Component::OnCameraRendered)>;
     return n;
   }();
   return t;

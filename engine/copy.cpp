@@ -51,7 +51,8 @@ class RefCounter final : public FieldVisitor {
 // indices, others stay as handles (a reference destroyed before a copy is made reads as empty).
 class TapeWriter final : public FieldVisitor {
  public:
-  TapeWriter(std::vector<TapeValue>& tape, const InsideMap* inside, const LeftOutMap* leftOut = nullptr)
+  TapeWriter(std::vector<TapeValue>& tape, const InsideMap* inside,
+             const LeftOutMap* leftOut = nullptr)
       : tape_(tape), inside_(inside), leftOut_(leftOut) {}
   void Visit(std::string_view, bool& v) override { tape_.emplace_back(v); }
   void Visit(std::string_view, int32_t& v) override { tape_.emplace_back(v); }
@@ -91,7 +92,8 @@ class TapeWriter final : public FieldVisitor {
       if (!inside_) return false;
       const auto it = inside_->find(child.PendingParent());
       if (it == inside_->end()) return false;
-      tape_.emplace_back(PendingChild{Ref<Object>(const_cast<SceneObject*>(original)), it->second.node});
+      tape_.emplace_back(
+          PendingChild{Ref<Object>(const_cast<SceneObject*>(original)), it->second.node});
       return true;
     }
     const SceneObject* made = child.IfMade();
@@ -130,7 +132,8 @@ class TapeReader final : public FieldVisitor {
     } else if (const auto* pending = std::get_if<PendingChild>(&t)) {
       assert(resolve_);
       auto* original = static_cast<SceneObject*>(pending->original.Get());
-      auto* parent = static_cast<Transform*>((*resolve_)({pending->parentNode, InsideRef::kTransformPart}));
+      auto* parent =
+          static_cast<Transform*>((*resolve_)({pending->parentNode, InsideRef::kTransformPart}));
       ChildRef* child = v.AsChildRef();
       if (child && original && parent)
         child->SetPending(*original, *parent);
@@ -199,10 +202,12 @@ std::unordered_set<const Object*> ChildrenOnDemand(const SceneObject& root) {
 CopyPlan::CopyPlan(const SceneObject& original, bool hiddenChildrenOnDemand) {
   InsideMap inside;
   LeftOutMap leftOut;
-  const auto onDemand = hiddenChildrenOnDemand ? ChildrenOnDemand(original) : std::unordered_set<const Object*>{};
+  const auto onDemand =
+      hiddenChildrenOnDemand ? ChildrenOnDemand(original) : std::unordered_set<const Object*>{};
   std::vector<const Component*> sources;  // beside parts_, for the field walk
   // Depth first, parents before children: the order in which copies are made.
-  const std::function<void(const SceneObject&, int32_t)> add = [&](const SceneObject& o, int32_t parent) {
+  const std::function<void(const SceneObject&, int32_t)> add = [&](const SceneObject& o,
+                                                                   int32_t parent) {
     if (onDemand.contains(&o)) {
       leftOut[&o] = static_cast<uint32_t>(parent);
       --nodes_[static_cast<size_t>(parent)].childCount;
@@ -230,7 +235,8 @@ CopyPlan::CopyPlan(const SceneObject& original, bool hiddenChildrenOnDemand) {
       sources.push_back(c.get());
     }
     nodes_.push_back(std::move(n));
-    for (const Transform* child : t.Children()) add(child->GetSceneObject(), static_cast<int32_t>(index));
+    for (const Transform* child : t.Children())
+      add(child->GetSceneObject(), static_cast<int32_t>(index));
   };
   add(original, -1);
   TapeWriter w(tape_, &inside, &leftOut);

@@ -1,8 +1,10 @@
 // Deep copies of scene objects: children, components and field values, with references that
 // pointed inside the original pointing at the matching copies.
 //   1. CopyPlan plan(original);                  // walks the original once
-//   2. SceneObject& a = plan.Build(store);       // as many copies as wanted, no walk of the original
-//   3. CopyPlanCache::For(template)              // the world's plan per template, made at first use
+//   2. SceneObject& a = plan.Build(store);       // as many copies as wanted, no walk of the
+//   original
+//   3. CopyPlanCache::For(template)              // the world's plan per template, made at first
+//   use
 #pragma once
 
 #include "engine/math.h"
@@ -38,8 +40,8 @@ struct PendingChild {
   Ref<Object> original;
   uint32_t parentNode;
 };
-using TapeValue = std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Vec4, Rgba,
-                               InsideRef, Ref<Object>, size_t, PendingChild>;
+using TapeValue = std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Vec4, Rgba, InsideRef,
+                               Ref<Object>, size_t, PendingChild>;
 }  // namespace detail
 
 // What a copy of one object tree consists of: the nodes in creation order (parents first), each
@@ -72,7 +74,7 @@ class CopyPlan {
 
  private:
   struct Node {
-    int32_t parent;  // index of the parent node; -1 for the root
+    int32_t parent;   // index of the parent node; -1 for the root
     SharedText name;  // shared with every copy
     detail::SharedLabels labels;
     int layer;

@@ -35,13 +35,13 @@ constexpr bool EachOnce(const EnumEntry<E> (&entries)[N]) {
 
 }  // namespace detail
 
-#define ENGINE_ENUM_NAMES(E, ...)                                          \
-  template <>                                                              \
-  struct Engine::EnumTraits<E> {                                           \
-    using enum E;                                                          \
-    static constexpr Engine::EnumEntry<E> entries[] = {__VA_ARGS__};       \
-  };                                                                       \
-  static_assert(Engine::detail::EachOnce(Engine::EnumTraits<E>::entries),  \
+#define ENGINE_ENUM_NAMES(E, ...)                                         \
+  template <>                                                             \
+  struct Engine::EnumTraits<E> {                                          \
+    using enum E;                                                         \
+    static constexpr Engine::EnumEntry<E> entries[] = {__VA_ARGS__};      \
+  };                                                                      \
+  static_assert(Engine::detail::EachOnce(Engine::EnumTraits<E>::entries), \
                 "each name and each value once in the table of " #E)
 
 // The name of `value`; empty when the table leaves the value out.

@@ -135,9 +135,9 @@ class Event {
   };
   struct State {
     std::vector<std::shared_ptr<Entry>> entries;
-    int live = 0;    // entries not removed
-    int owned = 0;   // of those, the ones with an owner
-    int depth = 0;   // Invoke calls under way; removed entries stay until the outermost ends
+    int live = 0;   // entries not removed
+    int owned = 0;  // of those, the ones with an owner
+    int depth = 0;  // Invoke calls under way; removed entries stay until the outermost ends
     bool alive = true;
     size_t dropAt = 16;  // list size at which an add drops the orphans, so the list stays bounded
 

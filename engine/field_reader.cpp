@@ -173,7 +173,8 @@ void FieldReader::Visit(std::string_view name, EnumField& v) {
   }
   std::string names;
   for (const auto& e : entries)
-    names += (names.empty() ? "" : ", ") + (e.name.empty() ? std::string("\"\"") : std::string(e.name));
+    names +=
+        (names.empty() ? "" : ", ") + (e.name.empty() ? std::string("\"\"") : std::string(e.name));
   Fail(name, "expected one of: " + names);
 }
 

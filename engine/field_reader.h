@@ -60,8 +60,8 @@ class FieldReader final : public FieldVisitor {
  private:
   struct Frame {
     const nlohmann::json* json;
-    bool isObject;      // named lookups; otherwise one list element
-    std::string path;   // where this frame sits, for messages
+    bool isObject;     // named lookups; otherwise one list element
+    std::string path;  // where this frame sits, for messages
     std::set<std::string> used;
   };
 

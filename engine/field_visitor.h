@@ -143,7 +143,8 @@ class ChildRefAdapter final : public RefField {
 template <class E, size_t N>
 constexpr std::array<EnumEntry<int32_t>, N> EntriesAsNumbers(const EnumEntry<E> (&entries)[N]) {
   std::array<EnumEntry<int32_t>, N> numbers{};
-  for (size_t i = 0; i < N; ++i) numbers[i] = {entries[i].name, static_cast<int32_t>(entries[i].value)};
+  for (size_t i = 0; i < N; ++i)
+    numbers[i] = {entries[i].name, static_cast<int32_t>(entries[i].value)};
   return numbers;
 }
 template <class E>
@@ -202,10 +203,9 @@ std::string RefAdapter<T>::TypeName() const {
 
 template <class T>
 void FieldVisitor::Field(std::string_view name, T& value) {
-  if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int32_t> ||
-                std::is_same_v<T, float> || std::is_same_v<T, std::string> ||
-                std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> ||
-                std::is_same_v<T, Rgba>) {
+  if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                std::is_same_v<T, std::string> || std::is_same_v<T, Vec2> ||
+                std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> || std::is_same_v<T, Rgba>) {
     Visit(name, value);
   } else if constexpr (std::is_enum_v<T>) {
     detail::EnumAdapter<T> a(value);

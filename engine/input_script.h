@@ -26,8 +26,8 @@ namespace Engine {
 enum class InputAction { Down, Move, Up };
 
 struct InputEvent {
-  double time = 0.0;    // s from the start of playing
-  int finger = 0;       // >= 0
+  double time = 0.0;  // s from the start of playing
+  int finger = 0;     // >= 0
   InputAction action = InputAction::Down;
   std::optional<float> x, y;  // px; missing keeps the finger's own
 };

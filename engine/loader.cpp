@@ -98,7 +98,8 @@ bool LoadSceneFile(World& world, const std::string& assetRoot, const std::string
     fs::path root = fs::weakly_canonical(assetRoot, ec);
     if (root.filename().empty()) root = root.parent_path();  // "assets/"
     const fs::path target = fs::weakly_canonical(file, ec);
-    const auto [rootEnd, targetIt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    const auto [rootEnd, targetIt] =
+        std::mismatch(root.begin(), root.end(), target.begin(), target.end());
     if (ec || rootEnd != root.end()) {
       error = file + ": scene '" + name + "' leads out of the level data folder";
       return false;

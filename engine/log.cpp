@@ -9,7 +9,9 @@ bool g_verbose = false;
 
 void DefaultSink(const LogEntry& e) {
   if (e.level == LogLevel::Info && !g_verbose) return;
-  const char* tag = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
+  const char* tag = e.level == LogLevel::Error     ? "error: "
+                    : e.level == LogLevel::Warning ? "warning: "
+                                                   : "";
   std::fprintf(stderr, "%s%s\n", tag, e.text.c_str());
 }
 

@@ -10,9 +10,9 @@ namespace {
 
 using Kind = ShapeDesc::Kind;
 
-constexpr float kParallelSlack = 1e-6f;      // keeps near-parallel edge axes from separating
-constexpr float kSampleFraction = 0.45f;     // sample spacing over the thinner shape's thickness
-constexpr float kMinSampleSpacing = 1e-3f;   // m
+constexpr float kParallelSlack = 1e-6f;     // keeps near-parallel edge axes from separating
+constexpr float kSampleFraction = 0.45f;    // sample spacing over the thinner shape's thickness
+constexpr float kMinSampleSpacing = 1e-3f;  // m
 
 // ---- Narrow phase; every test counts touching within `tol` as overlapping ----
 
@@ -180,8 +180,7 @@ bool CapsuleCapsule(const WorldShape& a, const WorldShape& b, float tol) {
 
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
-WorldShape PlaceShape(const ShapeDesc& d, Vec3 position, Quat rotation, Vec3 scale,
-                      Vec3& offset) {
+WorldShape PlaceShape(const ShapeDesc& d, Vec3 position, Quat rotation, Vec3 scale, Vec3& offset) {
   const glm::mat3 r = glm::mat3_cast(glm::normalize(rotation));
   WorldShape s;
   s.kind = d.kind;
@@ -193,9 +192,7 @@ WorldShape PlaceShape(const ShapeDesc& d, Vec3 position, Quat rotation, Vec3 sca
       s.axes = r;
       s.half = glm::abs(d.size) * absScale * 0.5f;
       break;
-    case Kind::Sphere:
-      s.radius = std::fabs(d.radius) * MaxAbs(scale);
-      break;
+    case Kind::Sphere: s.radius = std::fabs(d.radius) * MaxAbs(scale); break;
     case Kind::Capsule: {
       const int axis = std::clamp(d.direction, 0, 2);
       const float across = std::max(absScale[(axis + 1) % 3], absScale[(axis + 2) % 3]);
@@ -213,10 +210,8 @@ Vec3 BoundsHalf(const WorldShape& s) {
     case Kind::Box:
       return glm::abs(s.axes[0]) * s.half.x + glm::abs(s.axes[1]) * s.half.y +
              glm::abs(s.axes[2]) * s.half.z;
-    case Kind::Sphere:
-      return Vec3(s.radius);
-    case Kind::Capsule:
-      return glm::abs(s.axes[0]) * s.half.x + Vec3(s.radius);
+    case Kind::Sphere: return Vec3(s.radius);
+    case Kind::Capsule: return glm::abs(s.axes[0]) * s.half.x + Vec3(s.radius);
   }
   return Vec3(0.0f);
 }
@@ -236,16 +231,15 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b, float tol) {
     case Kind::Sphere:
       if (b.kind == Kind::Sphere) return SphereSphere(a, b, tol);
       return SphereCapsule(a, b, tol);
-    case Kind::Capsule:
-      return CapsuleCapsule(a, b, tol);
+    case Kind::Capsule: return CapsuleCapsule(a, b, tol);
   }
   return false;
 }
 
 // ---- Sweeps ----
 
-bool SweepWindow(Vec3 aCenter, Vec3 aHalf, Vec3 bCenter, Vec3 bHalf, Vec3 rel, float tol,
-                 float& u0, float& u1) {
+bool SweepWindow(Vec3 aCenter, Vec3 aHalf, Vec3 bCenter, Vec3 bHalf, Vec3 rel, float tol, float& u0,
+                 float& u1) {
   u0 = 0.0f;
   u1 = 1.0f;
   for (int k = 0; k < 3; ++k) {
@@ -270,11 +264,11 @@ bool TouchedOnPath(const WorldShape& q, const WorldShape& t, Vec3 rel, float u0,
       std::max(kMinSampleSpacing, kSampleFraction * std::min(Thickness(q), Thickness(t)));
   const float samples = std::ceil((u1 - u0) * Length(rel) / spacing) + 1.0f;
   const int maxSamples = std::max(2, maxSweepSamples);
-  const int n = samples >= static_cast<float>(maxSamples) ? maxSamples
-                                                          : static_cast<int>(samples);
+  const int n = samples >= static_cast<float>(maxSamples) ? maxSamples : static_cast<int>(samples);
   WorldShape moved = q;
   for (int i = 0; i < n; ++i) {
-    const float u = n == 1 ? u1 : u0 + (u1 - u0) * static_cast<float>(i) / static_cast<float>(n - 1);
+    const float u =
+        n == 1 ? u1 : u0 + (u1 - u0) * static_cast<float>(i) / static_cast<float>(n - 1);
     if (u <= 0.0f) continue;  // the end pose was tested already
     moved.center = q.center - rel * u;
     ++shapeTests;

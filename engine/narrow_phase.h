@@ -14,10 +14,10 @@ namespace Engine {
 
 // A shape placed in the world. 68 bytes.
 struct WorldShape {
-  Vec3 center{0.0f};      // m
-  Vec3 half{0.0f};        // m; box: half extents along its axes; capsule: x is half the segment
-  glm::mat3 axes{1.0f};   // box: unit axes as columns; capsule: column 0 is the segment's axis
-  float radius = 0.0f;    // m; sphere and capsule
+  Vec3 center{0.0f};     // m
+  Vec3 half{0.0f};       // m; box: half extents along its axes; capsule: x is half the segment
+  glm::mat3 axes{1.0f};  // box: unit axes as columns; capsule: column 0 is the segment's axis
+  float radius = 0.0f;   // m; sphere and capsule
   ShapeDesc::Kind kind = ShapeDesc::Kind::Box;
 };
 
@@ -38,8 +38,8 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b, float tol);
 
 // The part [u0, u1] of [0, 1] for which bounds a, moved back by u * rel, meet bounds b. u is the
 // time before the end of the step, as a fraction of the step. False when they never meet.
-bool SweepWindow(Vec3 aCenter, Vec3 aHalf, Vec3 bCenter, Vec3 bHalf, Vec3 rel, float tol,
-                 float& u0, float& u1);
+bool SweepWindow(Vec3 aCenter, Vec3 aHalf, Vec3 bCenter, Vec3 bHalf, Vec3 rel, float tol, float& u0,
+                 float& u1);
 // Whether shape q, moved back by u * rel for u in [u0, u1], touched t at some moment, the end of
 // the step (u = 0) excluded: poses are sampled at a spacing below half the thinner shape's
 // thickness, `maxSweepSamples` (>= 2) at most. Each shape test adds one to `shapeTests`.

@@ -62,7 +62,8 @@ int WallSide(float v, float r, float lo, float hi) {
 
 // A direction for two agents on the very same spot, fixed by their indices so runs repeat.
 Vec2 SplitDirection(uint32_t a, uint32_t b) {
-  const float angle = static_cast<float>((a * 2654435761u) ^ (b * 40503u)) * (6.2831853f / 4294967296.0f);
+  const float angle =
+      static_cast<float>((a * 2654435761u) ^ (b * 40503u)) * (6.2831853f / 4294967296.0f);
   return {std::cos(angle), std::sin(angle)};
 }
 
@@ -137,7 +138,8 @@ NavAgentHandle NavigationSystem::Add(NavAgent& a) {
   if (id == dense_.size()) dense_.push_back(0);
   dense_[id] = static_cast<uint32_t>(agents_.size());
   Transform& t = a.GetTransform();
-  agents_.push_back({PlaceOf(t), Vec3(0.0f), a.destination_, 0, 0, 0, 0, a.hasDestination_ ? 1u : 0u});
+  agents_.push_back(
+      {PlaceOf(t), Vec3(0.0f), a.destination_, 0, 0, 0, 0, a.hasDestination_ ? 1u : 0u});
   links_.push_back({&a, &t, id});
   const NavAgentHandle h{id, pooled.generation};
   Push(h, a);
@@ -262,29 +264,29 @@ void NavigationSystem::TurnFour(Agent* a, float dt) {
   const __m128 acc = lanes([](const Agent& g) { return g.acceleration; });
   const __m128 speed = lanes([](const Agent& g) { return g.speed; });
   const __m128 stop = lanes([](const Agent& g) { return g.stoppingDistance; });
-  const __m128 has = _mm_castsi128_ps(_mm_cmpgt_epi32(
-      _mm_setr_epi32(a[0].hasDestination != 0, a[1].hasDestination != 0, a[2].hasDestination != 0,
-                     a[3].hasDestination != 0),
-      _mm_setzero_si128()));
+  const __m128 has = _mm_castsi128_ps(
+      _mm_cmpgt_epi32(_mm_setr_epi32(a[0].hasDestination != 0, a[1].hasDestination != 0,
+                                     a[2].hasDestination != 0, a[3].hasDestination != 0),
+                      _mm_setzero_si128()));
   const __m128 dtv = _mm_set1_ps(dt);
 
   const __m128 tx = _mm_sub_ps(lanes([](const Agent& g) { return g.destination.x; }), px);
   const __m128 ty = _mm_sub_ps(lanes([](const Agent& g) { return g.destination.y; }), py);
   const __m128 tz = _mm_sub_ps(lanes([](const Agent& g) { return g.destination.z; }), pz);
-  const __m128 dist =
-      _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(tx, tx), _mm_mul_ps(ty, ty)), _mm_mul_ps(tz, tz)));
+  const __m128 dist = _mm_sqrt_ps(
+      _mm_add_ps(_mm_add_ps(_mm_mul_ps(tx, tx), _mm_mul_ps(ty, ty)), _mm_mul_ps(tz, tz)));
   // max(c, x) and min(y, x) pick as std::max(x, c) and std::min(x, y) do for ordinary numbers.
   const __m128 go = _mm_and_ps(has, _mm_cmpgt_ps(dist, _mm_max_ps(_mm_set1_ps(1e-4f), stop)));
-  const __m128 brake =
-      _mm_sqrt_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), _mm_max_ps(_mm_set1_ps(1e-3f), acc)), dist));
+  const __m128 brake = _mm_sqrt_ps(
+      _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), _mm_max_ps(_mm_set1_ps(1e-3f), acc)), dist));
   const __m128 m = _mm_min_ps(_mm_div_ps(dist, dtv), _mm_min_ps(brake, speed));
   const auto desired = [&](__m128 t) { return _mm_and_ps(go, _mm_mul_ps(_mm_div_ps(t, dist), m)); };
   const __m128 dvx = _mm_sub_ps(desired(tx), vx);
   const __m128 dvy = _mm_sub_ps(desired(ty), vy);
   const __m128 dvz = _mm_sub_ps(desired(tz), vz);
   const __m128 maxDv = _mm_mul_ps(acc, dtv);
-  const __m128 l =
-      _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dvx, dvx), _mm_mul_ps(dvy, dvy)), _mm_mul_ps(dvz, dvz)));
+  const __m128 l = _mm_sqrt_ps(
+      _mm_add_ps(_mm_add_ps(_mm_mul_ps(dvx, dvx), _mm_mul_ps(dvy, dvy)), _mm_mul_ps(dvz, dvz)));
   const __m128 cut = _mm_cmpgt_ps(l, maxDv);
   const __m128 q = _mm_div_ps(maxDv, l);
   const auto turn = [&](__m128 v, __m128 dv) {
@@ -389,7 +391,8 @@ void NavigationSystem::BuildGrid(float cell) {
   }
   const double maxCells = 4.0 * static_cast<double>(n) + 16.0;
   for (;;) {
-    const double cols = std::floor((maxX - minX) / cell) + 1.0, rows = std::floor((maxZ - minZ) / cell) + 1.0;
+    const double cols = std::floor((maxX - minX) / cell) + 1.0,
+                 rows = std::floor((maxZ - minZ) / cell) + 1.0;
     if (cols * rows <= maxCells) {
       gridCols_ = static_cast<int32_t>(cols);
       gridRows_ = static_cast<int32_t>(rows);
@@ -486,12 +489,15 @@ bool NavigationSystem::RelaxPairs(const std::optional<Box3>& bounds) {
       // Two agents against the same wall can only be pushed along it, so a crowd pressed
       // there would queue up on one line for ever; the second steps off the wall instead,
       // and the queue becomes a band.
-      const int wallA = WallSide(a.x, a.radius, lo.x, hi.x), wallB = WallSide(b.x, b.radius, lo.x, hi.x);
+      const int wallA = WallSide(a.x, a.radius, lo.x, hi.x),
+                wallB = WallSide(b.x, b.radius, lo.x, hi.x);
       if (wallA != 0 && wallA == wallB) {
         dir = {-0.8660254f * static_cast<float>(wallA), dir.y >= 0 ? 0.5f : -0.5f};
       } else {
-        const int endA = WallSide(a.z, a.radius, lo.z, hi.z), endB = WallSide(b.z, b.radius, lo.z, hi.z);
-        if (endA != 0 && endA == endB) dir = {dir.x >= 0 ? 0.5f : -0.5f, -0.8660254f * static_cast<float>(endA)};
+        const int endA = WallSide(a.z, a.radius, lo.z, hi.z),
+                  endB = WallSide(b.z, b.radius, lo.z, hi.z);
+        if (endA != 0 && endA == endB)
+          dir = {dir.x >= 0 ? 0.5f : -0.5f, -0.8660254f * static_cast<float>(endA)};
       }
     }
     const float half = 0.5f * (want - dist);

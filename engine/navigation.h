@@ -126,7 +126,9 @@ class NavigationSystem {
   NavAgentHandle Add(NavAgent& a);
   void Remove(NavAgentHandle h);
   void Push(NavAgentHandle h, const NavAgent& a);
-  const Agent* Find(NavAgentHandle h) const { return IsValid(h) ? &agents_[dense_[h.id]] : nullptr; }
+  const Agent* Find(NavAgentHandle h) const {
+    return IsValid(h) ? &agents_[dense_[h.id]] : nullptr;
+  }
 
   void Steer(float dt, const std::optional<Box3>& bounds);
   // The velocity an agent takes this frame; four at once where the processor allows it.
@@ -157,9 +159,9 @@ class NavigationSystem {
   struct GridEntry {
     float x, z;
     float radius;
-    uint32_t agent;  // index into agents_
-    int32_t cx, cz;  // column and row of its cell
-  };  // 24 bytes
+    uint32_t agent;       // index into agents_
+    int32_t cx, cz;       // column and row of its cell
+  };                      // 24 bytes
   int32_t gridCols_ = 0;  // along x
   int32_t gridRows_ = 0;  // along z
   std::vector<uint32_t> cellStart_;
@@ -169,7 +171,7 @@ class NavigationSystem {
   std::vector<CellOf> cellOf_;  // per agent, between the two passes of the sort
   std::vector<GridEntry> sorted_;
   std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // into sorted_
-  std::vector<Vec2> steered_;  // x-z after steering, before the pushes
+  std::vector<Vec2> steered_;                         // x-z after steering, before the pushes
 };
 
 void RegisterNavigationComponents();

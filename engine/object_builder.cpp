@@ -227,19 +227,19 @@ bool ObjectBuilder::EachComponentEntry(
 
 bool ObjectBuilder::BuildComponents(const Json& j, SceneObject& o) {
   if (!j.contains("components")) return true;
-  return EachComponentEntry(j["components"], [&](const Json& c, const std::string& where,
-                                                 const std::string& typeName) {
-    const ComponentType* type = FindComponentType(typeName);
-    if (!type || !type->factory) {
-      Fail(where, "unknown component type '" + typeName + "'");
-      return false;
-    }
-    Component* comp = o.AddComponent(*type);
-    if (!ReadEnabled(c, *comp, typeName)) return false;
-    pending_.push_back({comp, &c, objectId, false});
-    fileOrder_.push_back(comp);
-    return true;
-  });
+  return EachComponentEntry(
+      j["components"], [&](const Json& c, const std::string& where, const std::string& typeName) {
+        const ComponentType* type = FindComponentType(typeName);
+        if (!type || !type->factory) {
+          Fail(where, "unknown component type '" + typeName + "'");
+          return false;
+        }
+        Component* comp = o.AddComponent(*type);
+        if (!ReadEnabled(c, *comp, typeName)) return false;
+        pending_.push_back({comp, &c, objectId, false});
+        fileOrder_.push_back(comp);
+        return true;
+      });
 }
 
 bool ObjectBuilder::BuildChildren(const Json& j, SceneObject& o, std::string address, int depth) {
@@ -250,7 +250,8 @@ bool ObjectBuilder::BuildChildren(const Json& j, SceneObject& o, std::string add
     return false;
   }
   if (!list.empty() && depth >= kMaxObjectDepth) {
-    Fail("children", "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+    Fail("children",
+         "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
     return false;
   }
   for (size_t i = 0; i < list.size(); ++i)
@@ -259,8 +260,8 @@ bool ObjectBuilder::BuildChildren(const Json& j, SceneObject& o, std::string add
   return true;
 }
 
-SceneObject* ObjectBuilder::BuildObject(const Json& j, Transform* parent, const std::string& address,
-                                  int depth) {
+SceneObject* ObjectBuilder::BuildObject(const Json& j, Transform* parent,
+                                        const std::string& address, int depth) {
   objectId = address;
   componentType.clear();
   if (!j.is_object()) {
@@ -268,8 +269,8 @@ SceneObject* ObjectBuilder::BuildObject(const Json& j, Transform* parent, const 
     return nullptr;
   }
   if (j.contains("template")) return PlacementBuilder(*this).Build(j, parent, depth);
-  static const std::set<std::string> kKeys = {"id",       "name",     "tag",   "layer",
-                                              "active",   "position", "rotation", "scale",
+  static const std::set<std::string> kKeys = {"id",         "name",     "tag",      "layer",
+                                              "active",     "position", "rotation", "scale",
                                               "components", "children"};
   std::string id;
   if (!ReadId(j, id) || !CheckKeys(j, kKeys)) return nullptr;
@@ -279,7 +280,8 @@ SceneObject* ObjectBuilder::BuildObject(const Json& j, Transform* parent, const 
   if (parent) o.GetTransform().SetParent(parent, false);
   ReadValues(j, o);
   const std::optional<bool> active = ReadActive(j);
-  if (fault.failed || !BuildComponents(j, o) || !BuildChildren(j, o, objectId, depth)) return nullptr;
+  if (fault.failed || !BuildComponents(j, o) || !BuildChildren(j, o, objectId, depth))
+    return nullptr;
   if (active) o.SetActive(*active);
   return &o;
 }

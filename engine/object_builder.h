@@ -67,10 +67,10 @@ class ObjectBuilder final : public FieldReader::File {
   std::optional<bool> ReadActive(const nlohmann::json& j);
   bool ReadEnabled(const nlohmann::json& c, Component& comp, const std::string& typeName);
   // Checks that `list` is an array of objects with a "type" and hands each entry to `each`.
-  bool EachComponentEntry(const nlohmann::json& list,
-                          const std::function<bool(const nlohmann::json& entry,
-                                                   const std::string& where,
-                                                   const std::string& typeName)>& each);
+  bool EachComponentEntry(
+      const nlohmann::json& list,
+      const std::function<bool(const nlohmann::json& entry, const std::string& where,
+                               const std::string& typeName)>& each);
   bool BuildComponents(const nlohmann::json& j, SceneObject& o);
   // `address` by value: building the children changes objectId, which callers pass.
   bool BuildChildren(const nlohmann::json& j, SceneObject& o, std::string address, int depth);

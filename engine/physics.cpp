@@ -197,9 +197,10 @@ void PhysicsSystem::ReportRange(Collider& c) { ReportRange(c, world_.OutOfRange(
 
 void PhysicsSystem::ReportRange(Collider& c, bool out) {
   if (out && !c.reportedOutOfRange_)
-    Log::Error("Physics: the collider of [{0}] is left out: its pose or size is not finite or "
-               "beyond 1e7 m",
-               c.GetSceneObject().Name());
+    Log::Error(
+        "Physics: the collider of [{0}] is left out: its pose or size is not finite or "
+        "beyond 1e7 m",
+        c.GetSceneObject().Name());
   c.reportedOutOfRange_ = out;
 }
 
@@ -272,7 +273,8 @@ void PhysicsSystem::SyncColliders() {
     // The contact world compares the pose with the last one and places the shape only when it
     // differs. Position, rotation and scale need no world matrix, which most objects never build.
     const Transform& t = c->GetTransform();
-    PhysicsWorld::PoseChange moved = world_.MovePose(c->proxy_, t.Position(), t.Rotation(), t.LossyScale());
+    PhysicsWorld::PoseChange moved =
+        world_.MovePose(c->proxy_, t.Position(), t.Rotation(), t.LossyScale());
     // Shapes edited by code after the collider came live.
     if (moved.shape && !c->ShapeMatches(*moved.shape)) {
       world_.SetShape(c->proxy_, c->Shape());
@@ -280,7 +282,8 @@ void PhysicsSystem::SyncColliders() {
       moved.outOfRange = world_.OutOfRange(c->proxy_);
     }
     // Only a change of range has anything to say.
-    if (moved.placed && (moved.outOfRange || c->reportedOutOfRange_)) ReportRange(*c, moved.outOfRange);
+    if (moved.placed && (moved.outOfRange || c->reportedOutOfRange_))
+      ReportRange(*c, moved.outOfRange);
   }
 }
 
@@ -299,7 +302,8 @@ void PhysicsSystem::Deliver() {
     std::vector<Ref<Component>> receivers;
     for (const auto& comp : o.Components()) receivers.emplace_back(comp.get());
     if (RigidBody* body = self.body_; body && &body->GetSceneObject() != &o)
-      for (const auto& comp : body->GetSceneObject().Components()) receivers.emplace_back(comp.get());
+      for (const auto& comp : body->GetSceneObject().Components())
+        receivers.emplace_back(comp.get());
     for (auto& r : receivers)
       if (r && r->IsActiveAndEnabled()) r->OnTriggerContact(other);
   };

@@ -28,9 +28,9 @@ class RigidBody final : public Component {
  public:
   bool isKinematic = false;  // moved by code only; integration skips it
   bool useGravity = false;
-  float mass = 1.0f;         // kg, > 0
-  float drag = 0.0f;         // 1/s, >= 0; velocity lost per second
-  Vec3 velocity{0.0f};       // m/s
+  float mass = 1.0f;    // kg, > 0
+  float drag = 0.0f;    // 1/s, >= 0; velocity lost per second
+  Vec3 velocity{0.0f};  // m/s
 
   void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
 
@@ -40,7 +40,7 @@ class RigidBody final : public Component {
 
  private:
   friend class PhysicsSystem;
-  Vec3 pendingForce_{0.0f};  // N, applied over the next step
+  Vec3 pendingForce_{0.0f};      // N, applied over the next step
   uint32_t index_ = UINT32_MAX;  // in PhysicsSystem::bodies_
   bool reportedBadMove_ = false;
 };

@@ -41,8 +41,8 @@ namespace {
 
 constexpr double kMaxCellsPerTrigger = 64;  // a trigger covering more goes to the oversize list
 constexpr double kMaxCellsPerQuery = 64;    // a query covering more tests every trigger
-constexpr float kMinCellSize = 0.5f;         // m
-constexpr float kMaxCellCoord = 1.0e9f;      // cells, keeps coordinates inside int32
+constexpr float kMinCellSize = 0.5f;        // m
+constexpr float kMaxCellCoord = 1.0e9f;     // cells, keeps coordinates inside int32
 // m; a proxy whose centre or half size exceeds this on an axis is left out of the broadphase:
 // beyond it floats are metres apart and cell ranges grow past anything worth walking.
 constexpr float kMaxCoord = 1.0e7f;
@@ -73,7 +73,7 @@ struct ColdRecord {
   Vec3 position{0.0f};
   Quat rotation{1, 0, 0, 0};
   Vec3 scale{1.0f};
-  Vec3 offset{0.0f};  // m, shape centre less position, as PlaceShape found it
+  Vec3 offset{0.0f};   // m, shape centre less position, as PlaceShape found it
   uint32_t epoch = 0;  // bumped whenever the proxy's overlaps are dropped
 };
 
@@ -134,8 +134,8 @@ bool WithinRange(Vec3 v) {
 
 // The triggers of one step in a uniform spatial hash: all of them, or the ones that moved.
 struct TriggerGrid {
-  std::vector<uint32_t> members;    // indices into the step's triggers
-  std::vector<uint32_t> oversize;   // indices into the step's triggers
+  std::vector<uint32_t> members;      // indices into the step's triggers
+  std::vector<uint32_t> oversize;     // indices into the step's triggers
   std::vector<uint32_t> bucketStart;  // bucket b holds cellEntries[bucketStart[b], [b+1])
   std::vector<uint32_t> cellEntries;  // indices into the step's triggers
   std::vector<std::pair<uint32_t, uint32_t>> cellScratch;  // (bucket, trigger index)
@@ -501,9 +501,8 @@ struct PhysicsWorld::Impl {
           atEnd = ShapesOverlap(shapes[q], shapes[t], tol);
         }
         if (atEnd) nextPairs.push_back({q, t, cold[q].epoch, cold[t].epoch});
-        if (!wasOverlapping &&
-            (atEnd || TouchedOnPath(shapes[q], shapes[t], rel, u0, u1, tol,
-                                    settings.maxSweepSamples, stats.shapeTests)))
+        if (!wasOverlapping && (atEnd || TouchedOnPath(shapes[q], shapes[t], rel, u0, u1, tol,
+                                                       settings.maxSweepSamples, stats.shapeTests)))
           entries.push_back({IdOf(t), IdOf(q), cold[t].user, cold[q].user});
       }
       if (carried && nextPairs.size() - out > 1)
@@ -542,7 +541,8 @@ bool PhysicsWorld::SetPose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale,
   return placed;
 }
 
-PhysicsWorld::PoseChange PhysicsWorld::MovePose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale) {
+PhysicsWorld::PoseChange PhysicsWorld::MovePose(ProxyId id, Vec3 position, Quat rotation,
+                                                Vec3 scale) {
   if (!impl_->Valid(id)) return {};
   const bool placed = impl_->Pose(id.index, position, rotation, scale);
   return {placed, (impl_->broad[id.index].flags & kOutOfRange) != 0, &impl_->cold[id.index].shape};
@@ -581,9 +581,7 @@ void PhysicsWorld::SetTrigger(ProxyId id, bool isTrigger) {
   impl_->ChangeFlag(id, kTrigger, isTrigger);
 }
 
-void PhysicsWorld::SetHasBody(ProxyId id, bool hasBody) {
-  impl_->ChangeFlag(id, kBody, hasBody);
-}
+void PhysicsWorld::SetHasBody(ProxyId id, bool hasBody) { impl_->ChangeFlag(id, kBody, hasBody); }
 
 void PhysicsWorld::SetShape(ProxyId id, const ShapeDesc& shape) {
   if (!impl_->Valid(id)) return;

@@ -62,16 +62,16 @@ struct PhysicsWorldSettings {
 
 // What the last step did, for benchmarks and tests of the broadphase.
 struct PhysicsStepStats {
-  int placed = 0;       // shapes placed anew since the step before (pose or shape changed)
-  int moving = 0;       // enabled proxies that moved or changed since the step before
-  int queried = 0;      // enabled proxies looked up: the moving ones in the grid of all triggers,
-                        // the resting ones in that of the triggers that moved
-  int layerSkipped = 0; // of those, the ones whose layer meets no trigger there: grid untouched
-  int candidates = 0;   // pairs that passed the filters and whose swept bounds met
-  int shapeTests = 0;   // narrow-phase tests, poses along paths included
-  float cellSize = 0;   // m, cell edge used
-  int oversize = 0;     // triggers too large for the grid, tested against every proxy
-  int outOfRange = 0;   // proxies left out because their pose or size is not finite or too large
+  int placed = 0;        // shapes placed anew since the step before (pose or shape changed)
+  int moving = 0;        // enabled proxies that moved or changed since the step before
+  int queried = 0;       // enabled proxies looked up: the moving ones in the grid of all triggers,
+                         // the resting ones in that of the triggers that moved
+  int layerSkipped = 0;  // of those, the ones whose layer meets no trigger there: grid untouched
+  int candidates = 0;    // pairs that passed the filters and whose swept bounds met
+  int shapeTests = 0;    // narrow-phase tests, poses along paths included
+  float cellSize = 0;    // m, cell edge used
+  int oversize = 0;      // triggers too large for the grid, tested against every proxy
+  int outOfRange = 0;    // proxies left out because their pose or size is not finite or too large
 };
 
 class PhysicsWorld {
@@ -100,8 +100,8 @@ class PhysicsWorld {
   // SetPose as a collider's step hands it over, with what the caller would look up next: one
   // look-up of the proxy instead of three. A stale id gives {false, false, nullptr}.
   struct PoseChange {
-    bool placed = false;      // as SetPose returns
-    bool outOfRange = false;  // as OutOfRange, after the move
+    bool placed = false;               // as SetPose returns
+    bool outOfRange = false;           // as OutOfRange, after the move
     const ShapeDesc* shape = nullptr;  // as Shape
   };
   PoseChange MovePose(ProxyId id, Vec3 position, Quat rotation, Vec3 scale);

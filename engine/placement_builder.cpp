@@ -60,9 +60,9 @@ const SceneObject* PlacementBuilder::FindTemplate(const Json& j, int depth, std:
 // placement's id, its components join the creation pass here, and the placement's values and
 // overrides apply over the template's.
 SceneObject* PlacementBuilder::Build(const Json& j, Transform* parent, int depth) {
-  static const std::set<std::string> kKeys = {"template", "id",       "name",     "tag",
-                                              "layer",    "active",   "position", "rotation",
-                                              "scale",    "components", "inner",  "children"};
+  static const std::set<std::string> kKeys = {"template", "id",         "name",     "tag",
+                                              "layer",    "active",     "position", "rotation",
+                                              "scale",    "components", "inner",    "children"};
   std::string id;
   std::string path;
   if (!b_.ReadId(j, id) || !b_.CheckKeys(j, kKeys)) return nullptr;
@@ -115,22 +115,22 @@ SceneObject* PlacementBuilder::Build(const Json& j, Transform* parent, int depth
 // read with the rest of the file, so they may name any object in it.
 bool PlacementBuilder::OverrideComponents(const Json& list, SceneObject& o,
                                           const std::string& what) {
-  return b_.EachComponentEntry(list, [&](const Json& c, const std::string& where,
-                                         const std::string& typeName) {
-    Component* target = nullptr;
-    for (const auto& comp : o.Components())
-      if (comp->Type().name == typeName) {
-        target = comp.get();
-        break;
-      }
-    if (!target) {
-      b_.Fail(where, what + " has no component '" + typeName + "'");
-      return false;
-    }
-    if (!b_.ReadEnabled(c, *target, typeName)) return false;
-    b_.pending_.push_back({target, &c, b_.objectId, true});
-    return true;
-  });
+  return b_.EachComponentEntry(
+      list, [&](const Json& c, const std::string& where, const std::string& typeName) {
+        Component* target = nullptr;
+        for (const auto& comp : o.Components())
+          if (comp->Type().name == typeName) {
+            target = comp.get();
+            break;
+          }
+        if (!target) {
+          b_.Fail(where, what + " has no component '" + typeName + "'");
+          return false;
+        }
+        if (!b_.ReadEnabled(c, *target, typeName)) return false;
+        b_.pending_.push_back({target, &c, b_.objectId, true});
+        return true;
+      });
 }
 
 bool PlacementBuilder::OverrideInner(const Json& j, const InnerObjects& inner,

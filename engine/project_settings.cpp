@@ -67,7 +67,8 @@ bool ProjectSettings::Load(const std::string& file, std::string& error) {
         AddTag(t.get<std::string>());
       }
     } else if (key == "ignoreLayerCollisions") {
-      if (!value.is_array()) return fail("field 'ignoreLayerCollisions': expected pairs of layer names");
+      if (!value.is_array())
+        return fail("field 'ignoreLayerCollisions': expected pairs of layer names");
       for (const auto& pair : value) {
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
           return fail("field 'ignoreLayerCollisions': expected pairs of layer names");
@@ -90,7 +91,8 @@ bool ProjectSettings::Load(const std::string& file, std::string& error) {
       if (!value.is_object()) return fail("field 'navigation': expected an object");
       for (const auto& [name, setting] : value.items()) {
         if (name != "walkableLayer") return fail("unknown field 'navigation." + name + "'");
-        if (!setting.is_string()) return fail("field 'navigation.walkableLayer': expected a layer name");
+        if (!setting.is_string())
+          return fail("field 'navigation.walkableLayer': expected a layer name");
         walkableLayer = LayerFromName(setting.get<std::string>());
         if (walkableLayer < 0)
           return fail("field 'navigation.walkableLayer': layer '" + setting.get<std::string>() +

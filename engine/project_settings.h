@@ -25,10 +25,10 @@ class ProjectSettings {
   bool LayersCollide(int a, int b) const { return collide_[a][b]; }
   void SetLayersCollide(int a, int b, bool collide);
 
-  float fixedStep = 0.02f;          // seconds per physics step, > 0
-  float maxFrameTime = 1.0f / 3.0f; // a longer frame is clamped to this, seconds
-  int screenWidth = 1080;           // pixels
-  int screenHeight = 1920;          // pixels
+  float fixedStep = 0.02f;           // seconds per physics step, > 0
+  float maxFrameTime = 1.0f / 3.0f;  // a longer frame is clamped to this, seconds
+  int screenWidth = 1080;            // pixels
+  int screenHeight = 1920;           // pixels
   // The layer whose solid boxes bound the navigation agents, 0-31; -1 (no "navigation" in the
   // file): none, the agents go anywhere.
   int walkableLayer = -1;

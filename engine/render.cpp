@@ -70,8 +70,8 @@ bool Shader::Validate(std::string& problem) const {
     problem = "field 'source': a program needs both 'vertex' and 'fragment'";
     return false;
   }
-  for (const auto& [stage, path] : {std::pair{"vertex", &source.vertex},
-                                    std::pair{"fragment", &source.fragment}}) {
+  for (const auto& [stage, path] :
+       {std::pair{"vertex", &source.vertex}, std::pair{"fragment", &source.fragment}}) {
     const std::string why = AssetFilePathProblem(*path);
     if (!why.empty()) {
       problem = std::string("field 'source.") + stage + "': " + why;
@@ -83,8 +83,8 @@ bool Shader::Validate(std::string& problem) const {
 
 std::vector<std::string> Shader::SourceFileProblems(const fs::path& assetRoot) const {
   std::vector<std::string> problems;
-  for (const auto& [stage, path] : {std::pair{"vertex", &source.vertex},
-                                    std::pair{"fragment", &source.fragment}}) {
+  for (const auto& [stage, path] :
+       {std::pair{"vertex", &source.vertex}, std::pair{"fragment", &source.fragment}}) {
     if (path->empty()) continue;
     if (std::string why = AssetFileProblem(assetRoot, *path); !why.empty())
       problems.push_back(std::string("field 'source.") + stage + "': " + why);
@@ -343,10 +343,11 @@ void RenderSystem::RenderCamera(Camera& camera) {
   passCamera_ = &camera;
   for (size_t i = 0; i < passes.size(); ++i) {
     if (!runs(passes[i])) continue;
-    const bool last = std::none_of(passes.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                   passes.end(), runs);
+    const bool last =
+        std::none_of(passes.begin() + static_cast<std::ptrdiff_t>(i) + 1, passes.end(), runs);
     RenderTexture* destination =
-        last ? screen_.get() : (source == between_[0].get() ? between_[1].get() : between_[0].get());
+        last ? screen_.get()
+             : (source == between_[0].get() ? between_[1].get() : between_[0].get());
     if (!last) destination->Clear();
     passes[i]->OnCameraRendered(*source, *destination);
     source = destination;

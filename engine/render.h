@@ -48,7 +48,9 @@ constexpr DepthTextureMode operator|(DepthTextureMode a, DepthTextureMode b) {
 constexpr DepthTextureMode operator&(DepthTextureMode a, DepthTextureMode b) {
   return static_cast<DepthTextureMode>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
 }
-constexpr DepthTextureMode& operator|=(DepthTextureMode& a, DepthTextureMode b) { return a = a | b; }
+constexpr DepthTextureMode& operator|=(DepthTextureMode& a, DepthTextureMode b) {
+  return a = a | b;
+}
 constexpr bool HasFlag(DepthTextureMode set, DepthTextureMode flag) {
   return (set & flag) == flag && flag != DepthTextureMode::None;
 }
@@ -86,9 +88,9 @@ struct ShaderSource {
 // "source": {"vertex": ..., "fragment": ...}}).
 class Shader final : public DataAsset {
  public:
-  std::string name;          // the program's own name; Object::Name() is the asset type's
-  bool isSupported = true;   // whether this device can run it
-  ShaderSource source;       // none: a program the renderer brings itself
+  std::string name;         // the program's own name; Object::Name() is the asset type's
+  bool isSupported = true;  // whether this device can run it
+  ShaderSource source;      // none: a program the renderer brings itself
   void Fields(FieldVisitor& v) override;
   // Both source files or neither, each a relative path that stays inside the asset folder.
   bool Validate(std::string& problem) const override;
@@ -124,7 +126,7 @@ class Material final : public DataAsset {
   float GetFloat(std::string_view name) const;  // 0 when never set
   bool HasFloat(std::string_view name) const;
   void SetColor(std::string_view name, Rgba value);
-  Rgba GetColor(std::string_view name) const;   // transparent black when never set
+  Rgba GetColor(std::string_view name) const;  // transparent black when never set
   bool HasColor(std::string_view name) const;
   void SetMatrix(std::string_view name, const Mat4& value);
   Mat4 GetMatrix(std::string_view name) const;  // identity when never set
@@ -161,9 +163,9 @@ class Material final : public DataAsset {
 struct DrawRecord {
   enum class Kind { Camera, Depth, DepthNormals, Blit };
   Kind kind = Kind::Blit;
-  std::string source;    // the camera's object name, or the source texture's content
-  std::string material;  // the shader name a blit went through; empty without material
-  int64_t frame = 0;     // the world's frame count; 0 drawn outside any world's render phase
+  std::string source;     // the camera's object name, or the source texture's content
+  std::string material;   // the shader name a blit went through; empty without material
+  int64_t frame = 0;      // the world's frame count; 0 drawn outside any world's render phase
   Ref<Material> through;  // a blit's material itself, while it lives
 };
 
@@ -204,7 +206,7 @@ class Camera final : public Component {
   float farClip = 1000.0f;    // m, > nearClip
   float aspect = 0.0f;        // width / height; 0 follows the screen's shape
   DepthTextureMode depthTextureMode = DepthTextureMode::None;
-  int32_t renderOrder = 0;    // lower renders first
+  int32_t renderOrder = 0;  // lower renders first
 
   // aspect, or the screen's width / height when it is 0.
   float Aspect() const;

@@ -39,7 +39,8 @@ bool LeavesByText(std::string_view path, const fs::path& normal) {
 std::string AssetFilePathProblem(std::string_view path) {
   const fs::path p = fs::path(std::string(path)).lexically_normal();
   if (LeavesByText(path, p)) return "path '" + std::string(path) + "' leaves the asset folder";
-  if (p.empty() || p == "." || !p.has_filename()) return "path '" + std::string(path) + "' names no file";
+  if (p.empty() || p == "." || !p.has_filename())
+    return "path '" + std::string(path) + "' names no file";
   return {};
 }
 
@@ -51,8 +52,10 @@ std::string AssetFileProblem(const fs::path& assetRoot, std::string_view path) {
   const fs::path root = fs::weakly_canonical(assetRoot, ec);
   const fs::path file = fs::weakly_canonical(assetRoot / fs::path(std::string(path)), ec);
   const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-  if (rootEnd != root.end()) return "path '" + std::string(path) + "' leads out of the asset folder";
-  if (!fs::is_regular_file(file, ec)) return "no file '" + std::string(path) + "' in the asset folder";
+  if (rootEnd != root.end())
+    return "path '" + std::string(path) + "' leads out of the asset folder";
+  if (!fs::is_regular_file(file, ec))
+    return "no file '" + std::string(path) + "' in the asset folder";
   return {};
 }
 
@@ -64,7 +67,8 @@ std::optional<fs::path> Resources::Resolve(std::string_view path, std::string& e
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(root_, ec);
     const fs::path file = fs::weakly_canonical(root_ / (p.string() + ".json"), ec);
-    const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    const auto [rootEnd, fileIt] =
+        std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     if (rootEnd != root.end()) leaves = true;
     if (!leaves) return file;
   }

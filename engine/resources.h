@@ -1,7 +1,8 @@
 // Templates and data assets by path under the resource folder (assetRoot/resources), cached.
 //   1. SceneObject* chaser = Resources::LoadObject("roles/chaser");
 //   2. auto* settings = Resources::Load<LevelSettings>("settings/level_settings");
-//   3. auto* panel = Resources::Load<LevelResultPanel>("ui/result_panel");  // a template's component
+//   3. auto* panel = Resources::Load<LevelResultPanel>("ui/result_panel");  // a template's
+//   component
 // A path that leaves the folder is refused with an error; a path that names nothing gives
 // nullptr without a message, so callers can fall back.
 #pragma once
@@ -11,8 +12,8 @@
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>

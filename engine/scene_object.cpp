@@ -88,7 +88,8 @@ void* SceneObject::FindInChildren(bool includeInactive, Matcher match) const {
   return nullptr;
 }
 
-void SceneObject::CollectInChildren(bool includeInactive, Matcher match, std::vector<void*>& out) const {
+void SceneObject::CollectInChildren(bool includeInactive, Matcher match,
+                                    std::vector<void*>& out) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& c : components_)
     if (void* t = match(c.get())) out.push_back(t);
@@ -96,7 +97,8 @@ void SceneObject::CollectInChildren(bool includeInactive, Matcher match, std::ve
     child->GetSceneObject().CollectInChildren(includeInactive, match, out);
 }
 
-void SceneObject::VisitInChildren(bool includeInactive, Matcher match, Visitor visit, void* context) const {
+void SceneObject::VisitInChildren(bool includeInactive, Matcher match, Visitor visit,
+                                  void* context) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& c : components_)
     if (void* t = match(c.get())) visit(context, t);

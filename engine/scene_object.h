@@ -38,7 +38,9 @@ class SharedLabels {
   }
   const std::string& Tag() const { return block_->tag; }
   const std::string& DataId() const { return block_->dataId; }
-  SharedLabels WithTag(std::string tag) const { return SharedLabels(std::move(tag), block_->dataId); }
+  SharedLabels WithTag(std::string tag) const {
+    return SharedLabels(std::move(tag), block_->dataId);
+  }
   SharedLabels WithDataId(std::string id) const { return SharedLabels(block_->tag, std::move(id)); }
 
  private:
@@ -47,7 +49,8 @@ class SharedLabels {
     std::string tag;
     std::string dataId;
   };
-  SharedLabels(std::string tag, std::string id) : block_(new Block{1, std::move(tag), std::move(id)}) {}
+  SharedLabels(std::string tag, std::string id)
+      : block_(new Block{1, std::move(tag), std::move(id)}) {}
   // "Untagged" and no id: what every object starts with. Held for the process's life.
   static Block* Untagged() {
     static Block* const untagged = new Block{1, "Untagged", ""};
@@ -240,7 +243,8 @@ T* Engine::SceneObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> Engine::SceneObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<void*> found;
-  CollectInChildren(includeInactive, [](Component* c) -> void* { return Cast<T>(c); }, found);
+  CollectInChildren(
+      includeInactive, [](Component* c) -> void* { return Cast<T>(c); }, found);
   std::vector<T*> out;
   out.reserve(found.size());
   for (void* p : found) out.push_back(static_cast<T*>(p));
@@ -251,7 +255,8 @@ template <class T, class Fn>
 void Engine::SceneObject::ForEachComponentInChildren(bool includeInactive, Fn&& fn) const {
   VisitInChildren(
       includeInactive, [](Component* c) -> void* { return Cast<T>(c); },
-      [](void* context, void* found) { (*static_cast<Fn*>(context))(*static_cast<T*>(found)); }, &fn);
+      [](void* context, void* found) { (*static_cast<Fn*>(context))(*static_cast<T*>(found)); },
+      &fn);
 }
 
 template <class T>

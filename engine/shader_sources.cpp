@@ -39,14 +39,16 @@ std::string WithoutComments(std::string_view text) {
 size_t FindWord(const std::string& code, std::string_view word, size_t from = 0) {
   for (size_t at = code.find(word, from); at != std::string::npos; at = code.find(word, at + 1)) {
     const size_t end = at + word.size();
-    if ((at == 0 || !IsWordChar(code[at - 1])) && (end == code.size() || !IsWordChar(code[end]))) return at;
+    if ((at == 0 || !IsWordChar(code[at - 1])) && (end == code.size() || !IsWordChar(code[end])))
+      return at;
   }
   return std::string::npos;
 }
 
 // The word `main` followed by an opening parenthesis: a function of that name.
 bool HasMain(const std::string& code) {
-  for (size_t at = FindWord(code, "main"); at != std::string::npos; at = FindWord(code, "main", at + 1)) {
+  for (size_t at = FindWord(code, "main"); at != std::string::npos;
+       at = FindWord(code, "main", at + 1)) {
     size_t i = at + 4;
     while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
     if (i < code.size() && code[i] == '(') return true;
@@ -79,11 +81,13 @@ std::string ShaderSourceTextProblem(std::string_view text, ShaderStage stage) {
   if (!HasMain(code)) return "has no main()";
   const bool writesPosition = FindWord(code, "gl_Position") != std::string::npos;
   if (stage == ShaderStage::Vertex && !writesPosition) return "never writes gl_Position";
-  if (stage == ShaderStage::Fragment && writesPosition) return "writes gl_Position, as only a vertex stage does";
+  if (stage == ShaderStage::Fragment && writesPosition)
+    return "writes gl_Position, as only a vertex stage does";
   return {};
 }
 
-std::vector<std::string> ReadShaderSources(const fs::path& assetRoot, const Shader& shader, ShaderSourceTexts& out) {
+std::vector<std::string> ReadShaderSources(const fs::path& assetRoot, const Shader& shader,
+                                           ShaderSourceTexts& out) {
   out = {};
   std::vector<std::string> problems = shader.SourceFileProblems(assetRoot);
   const ShaderSource& source = shader.source;

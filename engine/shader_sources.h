@@ -3,7 +3,8 @@
 // the vertex stage writes gl_Position, and the fragment stage is neither the vertex file nor a
 // vertex source, so level data can not make a driver link a vertex shader as a fragment one.
 //   1. Engine::ShaderSourceTexts sources;
-//   2. for (const std::string& p : Engine::ReadShaderSources(assetRoot, shader, sources)) Log::Error(...);
+//   2. for (const std::string& p : Engine::ReadShaderSources(assetRoot, shader, sources))
+//   Log::Error(...);
 //   3. if (problems.empty()) program.Build(sources.vertex, sources.fragment, ...);
 // The checks read words outside comments; they are no GLSL parser, and the driver still
 // reports every other fault when it compiles.
@@ -37,7 +38,7 @@ std::string ShaderSourceTextProblem(std::string_view text, ShaderStage stage);
 // Reads both source files of `shader` under `assetRoot` into `out`; the problems, one
 // "field 'source.<stage>': ..." per faulty file, empty when both are fine. A shader without
 // sources (one the renderer brings itself) has none.
-std::vector<std::string> ReadShaderSources(const std::filesystem::path& assetRoot, const Shader& shader,
-                                           ShaderSourceTexts& out);
+std::vector<std::string> ReadShaderSources(const std::filesystem::path& assetRoot,
+                                           const Shader& shader, ShaderSourceTexts& out);
 
 }  // namespace Engine

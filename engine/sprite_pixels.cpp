@@ -16,7 +16,9 @@ namespace {
 constexpr size_t kMaxDecodeBuffer = size_t{320} << 20;
 
 void* DecodeMalloc(size_t size) { return size > kMaxDecodeBuffer ? nullptr : std::malloc(size); }
-void* DecodeRealloc(void* p, size_t size) { return size > kMaxDecodeBuffer ? nullptr : std::realloc(p, size); }
+void* DecodeRealloc(void* p, size_t size) {
+  return size > kMaxDecodeBuffer ? nullptr : std::realloc(p, size);
+}
 
 }  // namespace
 }  // namespace Engine
@@ -47,7 +49,8 @@ uint32_t BigEndian32(std::string_view at) {
 // out of `out` (copied to `storage`): they carry nothing, but the decoder copies a first empty
 // one into a buffer it has not made yet (memcpy to NULL). What can not be walked further is
 // left for the decoder to refuse.
-bool ReadyForDecoder(std::string_view png, std::string& storage, std::string_view& out, std::string& problem) {
+bool ReadyForDecoder(std::string_view png, std::string& storage, std::string_view& out,
+                     std::string& problem) {
   size_t at = kPngSignature.size(), copiedTo = 0;
   bool holdsData = false;
   while (at + 8 <= png.size()) {
@@ -80,7 +83,8 @@ bool ReadyForDecoder(std::string_view png, std::string& storage, std::string_vie
 
 bool DecodeSpritePixels(std::string_view bytes, SpritePixels& out, std::string& problem) {
   out = {};
-  if (bytes.size() < kPngSignature.size() || bytes.substr(0, kPngSignature.size()) != kPngSignature) {
+  if (bytes.size() < kPngSignature.size() ||
+      bytes.substr(0, kPngSignature.size()) != kPngSignature) {
     problem = "not a PNG picture";
     return false;
   }
@@ -92,11 +96,13 @@ bool DecodeSpritePixels(std::string_view bytes, SpritePixels& out, std::string& 
   // picture only past 1 GiB and then without saying why.
   const size_t ihdr = kPngSignature.size();
   if (bytes.size() >= ihdr + 16 && bytes.substr(ihdr + 4, 4) == "IHDR") {
-    const uint32_t w = BigEndian32(bytes.substr(ihdr + 8, 4)), h = BigEndian32(bytes.substr(ihdr + 12, 4));
+    const uint32_t w = BigEndian32(bytes.substr(ihdr + 8, 4)),
+                   h = BigEndian32(bytes.substr(ihdr + 12, 4));
     constexpr auto side = static_cast<uint32_t>(kMaxSpritePictureSide);
     if (w > side || h > side) {
       problem = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-                " px, beyond the sprite limit of " + std::to_string(side) + " x " + std::to_string(side) + " px";
+                " px, beyond the sprite limit of " + std::to_string(side) + " x " +
+                std::to_string(side) + " px";
       return false;
     }
   }
@@ -109,9 +115,10 @@ bool DecodeSpritePixels(std::string_view bytes, SpritePixels& out, std::string& 
   const auto* data = reinterpret_cast<const stbi_uc*>(png.data());
   const int size = static_cast<int>(png.size());
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(data, size, &w, &h, &channels) || w <= 0 || h <= 0 || w > kMaxSpritePictureSide ||
-      h > kMaxSpritePictureSide) {
-    problem = std::string("not a PNG picture: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+  if (!stbi_info_from_memory(data, size, &w, &h, &channels) || w <= 0 || h <= 0 ||
+      w > kMaxSpritePictureSide || h > kMaxSpritePictureSide) {
+    problem = std::string("not a PNG picture: ") +
+              (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
     return false;
   }
   stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
@@ -128,8 +135,8 @@ bool DecodeSpritePixels(std::string_view bytes, SpritePixels& out, std::string& 
   return true;
 }
 
-bool ReadSpritePixels(const std::filesystem::path& assetRoot, const Sprite& sprite, SpritePixels& out,
-                      std::string& problem) {
+bool ReadSpritePixels(const std::filesystem::path& assetRoot, const Sprite& sprite,
+                      SpritePixels& out, std::string& problem) {
   out = {};
   problem = sprite.TextureFileProblem(assetRoot);
   if (!problem.empty()) return false;

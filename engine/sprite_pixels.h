@@ -1,7 +1,8 @@
 // A sprite's picture decoded to RGBA8, read and checked in the one way the window and
 // `orvo check` share, so check fails on every picture the window would not draw.
 //   1. Engine::SpritePixels pixels;  std::string problem;
-//   2. if (!Engine::ReadSpritePixels(assetRoot, sprite, pixels, problem)) Log::Error("... {0}", problem);
+//   2. if (!Engine::ReadSpritePixels(assetRoot, sprite, pixels, problem)) Log::Error("... {0}",
+//   problem);
 //   3. Engine::DecodeSpritePixels(bytes, pixels, problem);   // bytes already in memory
 // The picture's size is read from its header before anything is decoded, so a small file that
 // claims a huge picture is refused before its pixels take any memory.
@@ -24,8 +25,8 @@ inline constexpr int kMaxSpritePictureSide = 4096;
 inline constexpr uintmax_t kMaxSpritePictureFileBytes = uintmax_t{160} << 20;
 
 struct SpritePixels {
-  int width = 0;   // px, 1..kMaxSpritePictureSide
-  int height = 0;  // px, 1..kMaxSpritePictureSide
+  int width = 0;              // px, 1..kMaxSpritePictureSide
+  int height = 0;             // px, 1..kMaxSpritePictureSide
   std::vector<uint8_t> rgba;  // straight alpha, top row first
 };
 
@@ -36,7 +37,7 @@ bool DecodeSpritePixels(std::string_view bytes, SpritePixels& out, std::string& 
 // The sprite's picture file under `assetRoot`, read and decoded. False with `problem` as
 // "field 'texture': ..." naming the file when it is missing, leaves the folder, is too large
 // or does not decode.
-bool ReadSpritePixels(const std::filesystem::path& assetRoot, const Sprite& sprite, SpritePixels& out,
-                      std::string& problem);
+bool ReadSpritePixels(const std::filesystem::path& assetRoot, const Sprite& sprite,
+                      SpritePixels& out, std::string& problem);
 
 }  // namespace Engine

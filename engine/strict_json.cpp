@@ -71,7 +71,8 @@ class StrictJson final : public nlohmann::json_sax<Json> {
   }
   bool Open(Json&& v) {
     if (open_.size() >= kMaxJsonDepth)
-      return Fail("", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");  // no path that long
+      return Fail("", "nested deeper than " + std::to_string(kMaxJsonDepth) +
+                          " levels");  // no path that long
     open_.push_back({Place(std::move(v)), {}});
     return true;
   }

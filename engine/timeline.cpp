@@ -13,7 +13,6 @@
 namespace Engine {
 namespace {
 
-
 // The track's pose at `time`: linear between the keys around it, held beyond the ends.
 void Sample(const std::vector<TimelineTransformKey>& keys, float time, Vec3& position,
             Vec3& rotation) {

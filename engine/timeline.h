@@ -27,9 +27,9 @@ class World;
 class FieldVisitor;
 
 struct TimelineTransformKey {
-  float time = 0.0f;         // seconds from the timeline's start
-  Vec3 position{0.0f};       // local position, m
-  Vec3 rotation{0.0f};       // local Euler angles, degrees; interpolated as numbers
+  float time = 0.0f;    // seconds from the timeline's start
+  Vec3 position{0.0f};  // local position, m
+  Vec3 rotation{0.0f};  // local Euler angles, degrees; interpolated as numbers
   void Fields(FieldVisitor& v);
 };
 
@@ -44,8 +44,8 @@ struct TimelineTransformTrack {
 };
 
 struct TimelineSignal {
-  float time = 0.0f;     // seconds from the timeline's start
-  std::string method;    // registered with ComponentTypeBuilder::Method as void(const string&)
+  float time = 0.0f;   // seconds from the timeline's start
+  std::string method;  // registered with ComponentTypeBuilder::Method as void(const string&)
   std::string argument;
   void Fields(FieldVisitor& v);
 };
@@ -114,12 +114,12 @@ class TimelineDirector final : public Component {
   double NowOrZero() const;
 
   State state_ = State::Stopped;
-  double time_ = 0.0;     // seconds into the play
-  double lastNow_ = 0.0;  // game time the play last caught up to
+  double time_ = 0.0;           // seconds into the play
+  double lastNow_ = 0.0;        // game time the play last caught up to
   Ref<TimelineAsset> playing_;  // the asset of the current play
   std::vector<Cue> cues_;       // its signals in time order
   size_t nextCue_ = 0;
-  uint64_t playCount_ = 0;      // tells a Play() made inside a signal from the play it ended
+  uint64_t playCount_ = 0;  // tells a Play() made inside a signal from the play it ended
 };
 
 class TimelineSystem {

@@ -53,8 +53,8 @@ void Transform::SetLocalScale(Vec3 s) {
 Vec3 Transform::ParentedPosition() const {
   const Vec3 p = localPosition_;
   // glm::translate's column: adding the identity's zeros turns a -0 into +0, as the product does.
-  const Vec4 local = Vec4(1, 0, 0, 0) * p.x + Vec4(0, 1, 0, 0) * p.y + Vec4(0, 0, 1, 0) * p.z +
-                     Vec4(0, 0, 0, 1);
+  const Vec4 local =
+      Vec4(1, 0, 0, 0) * p.x + Vec4(0, 1, 0, 0) * p.y + Vec4(0, 0, 1, 0) * p.z + Vec4(0, 0, 0, 1);
   const Mat4& m = parent_->LocalToWorld();
   return Vec3(m[0] * local.x + m[1] * local.y + m[2] * local.z + m[3] * local.w);
 }
@@ -71,7 +71,9 @@ Vec3 Transform::Right() const { return Rotation() * Vec3(1, 0, 0); }
 Vec3 Transform::Up() const { return Rotation() * Vec3(0, 1, 0); }
 Vec3 Transform::Forward() const { return Rotation() * Vec3(0, 0, 1); }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  return Vec3(LocalToWorld() * Vec4(local, 1.0f));
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
@@ -91,9 +93,7 @@ void Transform::Rotate(Vec3 degrees, Space space) {
     SetRotation(turn * Rotation());
 }
 
-std::vector<Transform*>& Transform::ChildList() {
-  return MakeRare().children;
-}
+std::vector<Transform*>& Transform::ChildList() { return MakeRare().children; }
 
 Transform::Rare& Transform::MakeRare() const {
   if (!rare_) rare_ = std::make_unique<Rare>();
@@ -128,8 +128,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     return;
   }
   if (parent && parent->GetSceneObject().store_ != self.store_) {
-    Log::Error("Transform->SetParent: [{0}] and [{1}] belong to different scenes",
-               self.Name(), parent->GetSceneObject().Name());
+    Log::Error("Transform->SetParent: [{0}] and [{1}] belong to different scenes", self.Name(),
+               parent->GetSceneObject().Name());
     return;
   }
   // The world pose to keep, read before the move; a move that keeps local values needs none.
@@ -147,10 +147,12 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   parent_ = parent;
   if (parent_) parent_->ChildList().push_back(this);
   if (keepWorld) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * worldRot) : worldRot;
+    localRotation_ =
+        parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * worldRot) : worldRot;
     const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1.0f);
-    localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
-                       ps.z != 0 ? worldScale.z / ps.z : 0.0f);
+    localScale_ =
+        Vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
+             ps.z != 0 ? worldScale.z / ps.z : 0.0f);
     localPosition_ =
         parent_ ? Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(worldPos, 1.0f)) : worldPos;
   }

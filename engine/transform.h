@@ -109,7 +109,7 @@ class Transform final : public Component {
   };
   Rare& MakeRare() const;
 
-  uint64_t stamp_;                  // of the last change of local values or parent
+  uint64_t stamp_;  // of the last change of local values or parent
   Transform* parent_ = nullptr;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};

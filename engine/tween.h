@@ -86,10 +86,10 @@ class TweenSystem {
     Ref<Object> target;
     std::function<void(float)> apply;  // empty for a delayed call
     std::function<void()> onComplete;
-    double start;     // game time it was added, seconds
-    float duration;   // seconds of one play, >= 0
+    double start;    // game time it was added, seconds
+    float duration;  // seconds of one play, >= 0
     Ease ease;
-    int loops;        // >= 1, or -1 without end
+    int loops;  // >= 1, or -1 without end
     LoopMode loopMode;
     bool done = false;  // completed or killed; removed at the end of the phase
   };
@@ -117,8 +117,7 @@ class Tween {
   static TweenHandle MoveZ(Transform& t, float to, float duration, TweenOptions o = {});
   // Turns about the local z axis to the local Euler z angle `degrees`, the short way round;
   // the x and y angles stay as they were at the start.
-  static TweenHandle LocalRotateZ(Transform& t, float degrees, float duration,
-                                  TweenOptions o = {});
+  static TweenHandle LocalRotateZ(Transform& t, float degrees, float duration, TweenOptions o = {});
   // Any float: `get` gives the start value now, `set` receives each frame's value. Dropped
   // when `target` (if set) dies, so get and set may use it freely.
   static TweenHandle To(Ref<Object> target, std::function<float()> get,
@@ -128,8 +127,9 @@ class Tween {
   template <class Group>
   static TweenHandle Fade(Group& group, float alpha, float duration, TweenOptions o = {}) {
     Group* g = &group;
-    return To(Ref<Group>(g), [g] { return g->Alpha(); }, [g](float a) { g->SetAlpha(a); }, alpha,
-              duration, std::move(o));
+    return To(
+        Ref<Group>(g), [g] { return g->Alpha(); }, [g](float a) { g->SetAlpha(a); }, alpha,
+        duration, std::move(o));
   }
   // Calls `callback` once `seconds` of game time have passed (in the tween phase). A set
   // `owner` that dies first drops the call.

@@ -28,12 +28,12 @@ DrawOrder DrawOrderOf(World& world, const Widget& w) {
   const Transform* t = &w.GetTransform();
   for (; t->Parent(); t = t->Parent()) {
     const auto& siblings = t->Parent()->Children();
-    d.path.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) -
-                                         siblings.begin()));
+    d.path.push_back(
+        static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
   }
   const auto& roots = world.Objects().Roots();
-  d.path.push_back(static_cast<size_t>(
-      std::find(roots.begin(), roots.end(), &t->GetSceneObject()) - roots.begin()));
+  d.path.push_back(static_cast<size_t>(std::find(roots.begin(), roots.end(), &t->GetSceneObject()) -
+                                       roots.begin()));
   std::reverse(d.path.begin(), d.path.end());
   const auto& components = w.GetSceneObject().Components();
   for (size_t i = 0; i < components.size(); ++i)

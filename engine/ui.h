@@ -46,7 +46,7 @@ class UiSystem {
   void OnFingerUp(const Finger& finger);
 
   World& world_;
-  std::vector<Widget*> widgets_;                     // enabled on active objects
+  std::vector<Widget*> widgets_;                      // enabled on active objects
   std::vector<std::pair<int, Ref<Button>>> pressed_;  // finger index, button it went down on
 };
 

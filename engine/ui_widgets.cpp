@@ -47,7 +47,8 @@ bool Sprite::Validate(std::string& problem) const {
 }
 
 std::string Sprite::TextureFileProblem(const fs::path& assetRoot) const {
-  const std::string why = texture.empty() ? PicturePathProblem(texture) : AssetFileProblem(assetRoot, texture);
+  const std::string why =
+      texture.empty() ? PicturePathProblem(texture) : AssetFileProblem(assetRoot, texture);
   return why.empty() ? why : "field 'texture': " + why;
 }
 
@@ -142,8 +143,7 @@ void Button::Fields(FieldVisitor& v) {
 void Button::OnCreate() {
   // Caught when the scene starts rather than at the first click, which may never come in a test.
   for (const ButtonCall& c : calls)
-    if (Component* target = c.target.Get();
-        target && !target->Type().methods.count(c.method))
+    if (Component* target = c.target.Get(); target && !target->Type().methods.count(c.method))
       Log::Error("Button->OnCreate: method [{0}] is NOT registered for calls by name on [{1}]",
                  c.method, SimpleNameOf(*target));
 }

@@ -48,8 +48,9 @@ struct ScreenRect {
 // An image's picture: a data asset ({"type": "Sprite", ...}) under the resource folder.
 class Sprite final : public DataAsset {
  public:
-  std::string texture;  // the picture file, relative to the asset folder ("sprites/chaser_icon.png")
-  Vec2 size{0.0f};      // px, its natural size
+  std::string
+      texture;      // the picture file, relative to the asset folder ("sprites/chaser_icon.png")
+  Vec2 size{0.0f};  // px, its natural size
   void Fields(FieldVisitor& v) override;
   // A picture file named by a relative path that stays inside the asset folder.
   bool Validate(std::string& problem) const override;

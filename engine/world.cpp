@@ -330,8 +330,8 @@ void World::StopRoutines(const Component& owner) {
 void World::Invoke(Component& owner, std::string_view method, float seconds) {
   const auto& methods = owner.Type().methods;
   if (methods.find(std::string(method)) == methods.end()) {
-    Log::Error("{0}->Invoke: method [{1}] is NOT registered for calls by name",
-               SimpleNameOf(owner), method);
+    Log::Error("{0}->Invoke: method [{1}] is NOT registered for calls by name", SimpleNameOf(owner),
+               method);
     return;
   }
   invokes_->pending.emplace(std::make_pair(now_ + seconds, invokes_->nextSequence++),
@@ -685,7 +685,9 @@ void World::TearDown() {
 
 // ---- shorthands ----
 
-SceneObject& CreateObject(std::string name) { return World::Current().CreateObject(std::move(name)); }
+SceneObject& CreateObject(std::string name) {
+  return World::Current().CreateObject(std::move(name));
+}
 
 SceneObject& Instantiate(const SceneObject& original, Transform* parent, bool keepWorld) {
   return World::Current().Instantiate(original, parent, keepWorld);

@@ -241,7 +241,7 @@ namespace Engine::detail {
 void CollectSubtree(SceneObject& root, bool activeOnly, std::vector<SceneObject*>& out);
 // Every object of the store, roots in order, each followed by its subtree.
 void CollectInOrder(const ObjectStore& store, bool activeOnly, std::vector<SceneObject*>& out);
-}
+}  // namespace Engine::detail
 
 template <class T>
 T* Engine::World::FindObjectOfType() const {

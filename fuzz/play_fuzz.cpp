@@ -35,7 +35,8 @@ const fs::path& Root() {
   // Never destroyed, so the exit handler below can still read it.
   static const fs::path* root = [] {
     RemoveFoldersOfEndedRuns();
-    auto* r = new fs::path(fs::temp_directory_path() / ("orvo_fuzz_play_" + std::to_string(getpid())));
+    auto* r =
+        new fs::path(fs::temp_directory_path() / ("orvo_fuzz_play_" + std::to_string(getpid())));
     fs::remove_all(*r);
     fs::create_directories(*r / "scenes");
     fs::copy_file(fs::path(ORVO_ASSET_DIR) / "project.json", *r / "project.json");

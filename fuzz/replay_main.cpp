@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     const fs::path p = argv[i];
     if (fs::is_directory(p)) {
       for (const auto& f : fs::recursive_directory_iterator(p))
-        if (f.is_regular_file() && f.path().filename().string().front() != '.') files.push_back(f.path());
+        if (f.is_regular_file() && f.path().filename().string().front() != '.')
+          files.push_back(f.path());
     } else if (fs::is_regular_file(p)) {
       files.push_back(p);
     } else {

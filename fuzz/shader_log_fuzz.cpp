@@ -4,7 +4,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The description always names the file it was given.
-  if (RenderGl::DescribeCompileLog("fuzz.frag", OrvoFuzz::Text(data, size)).rfind("fuzz.frag", 0) != 0)
+  if (RenderGl::DescribeCompileLog("fuzz.frag", OrvoFuzz::Text(data, size)).rfind("fuzz.frag", 0) !=
+      0)
     __builtin_trap();
   return 0;
 }

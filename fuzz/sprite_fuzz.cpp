@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Engine::DecodeSpritePixels(OrvoFuzz::Text(data, size), pixels, problem)) {
     if (pixels.width < 1 || pixels.height < 1 || pixels.width > Engine::kMaxSpritePictureSide ||
         pixels.height > Engine::kMaxSpritePictureSide ||
-        pixels.rgba.size() != static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * 4)
+        pixels.rgba.size() !=
+            static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * 4)
       __builtin_trap();
   } else if (problem.empty()) {
     __builtin_trap();

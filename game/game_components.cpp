@@ -16,8 +16,8 @@
 #include "game/level/stage/end_platform.h"
 #include "game/level/stage/end_stage.h"
 #include "game/level/stage/end_stair.h"
-#include "game/level/stage/guide_bee.h"
 #include "game/level/stage/end_stairs_stage.h"
+#include "game/level/stage/guide_bee.h"
 #include "game/level/stage/play_stage.h"
 #include "game/level/stage/six_pyramid_constructor.h"
 #include "game/level/stage/start_stage.h"
@@ -30,7 +30,8 @@ void RegisterGameComponents() {
   Kest::Core::RegisterCoreComponents();
   Engine::RegisterAsset<Global::LevelSettings>("LevelSettings");
   Engine::RegisterComponent<GameManager>("GameManager");
-  Engine::RegisterComponent<Level::LevelScene>("LevelScene").Order(Level::LevelScene::kExecutionOrder);
+  Engine::RegisterComponent<Level::LevelScene>("LevelScene")
+      .Order(Level::LevelScene::kExecutionOrder);
   Level::Role::RegisterRoleComponents();
   Level::Element::RegisterElementComponents();
   RegisterUiAndInputComponents();
@@ -38,9 +39,12 @@ void RegisterGameComponents() {
   Engine::RegisterComponent<Level::Stage::StartStage>("StartStage")
       .Order(Level::Stage::Stage::kExecutionOrder)
       .Method("OnTimelineEnd", &Level::Stage::StartStage::OnTimelineEnd);
-  Engine::RegisterComponent<Level::Stage::PlayStage>("PlayStage").Order(Level::Stage::Stage::kExecutionOrder);
-  Engine::RegisterComponent<EndLineStage>("EndLineStage").Order(Level::Stage::Stage::kExecutionOrder);
-  Engine::RegisterComponent<EndStairsStage>("EndStairsStage").Order(Level::Stage::Stage::kExecutionOrder);
+  Engine::RegisterComponent<Level::Stage::PlayStage>("PlayStage")
+      .Order(Level::Stage::Stage::kExecutionOrder);
+  Engine::RegisterComponent<EndLineStage>("EndLineStage")
+      .Order(Level::Stage::Stage::kExecutionOrder);
+  Engine::RegisterComponent<EndStairsStage>("EndStairsStage")
+      .Order(Level::Stage::Stage::kExecutionOrder);
   Engine::RegisterComponent<SixPyramidConstructor>("SixPyramidConstructor");
   Engine::RegisterComponent<Level::Stage::EndStage>("EndStage")
       .Order(Level::Stage::Stage::kExecutionOrder)

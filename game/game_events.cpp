@@ -78,8 +78,11 @@ GameEvents::KillCount::KillCount(std::string cause)
 GameEvents::KillCount::~KillCount() {
   const int32_t after = CurrentAliveChasers();
   if (after < before_)
-    scope_.Lead({.kind = GameEventKind::ChasersKilled, .name = cause_, .before = before_, .after = after,
-          .count = before_ - after});
+    scope_.Lead({.kind = GameEventKind::ChasersKilled,
+                 .name = cause_,
+                 .before = before_,
+                 .after = after,
+                 .count = before_ - after});
 }
 
 }  // namespace Orvo

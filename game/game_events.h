@@ -30,10 +30,11 @@ enum class GameEventKind : int32_t {
   ButtonShown,     // name: "next level" or "replay"
   // The finales.
   PyramidRowStacked,  // value: the row's number from the apex (1 = apex); count: its chasers
-  PyramidRowClimbed,  // value: the stair step the row reached; count: the rows above it, itself included
+  PyramidRowClimbed,  // value: the stair step the row reached; count: the rows above it, itself
+                      // included
   ChaserStruck,       // the pyramid reached the top step and its apex chaser struck the master
-  MasterPlaced,       // stairs finale: value: the master's pyramid (1-based; 0: none left, the finish);
-                      // count: the pyramids; after: chasers given a place
+  MasterPlaced,  // stairs finale: value: the master's pyramid (1-based; 0: none left, the finish);
+                 // count: the pyramids; after: chasers given a place
 };
 
 struct GameEvent {
@@ -90,10 +91,11 @@ int32_t CurrentAliveChasers();
 }  // namespace Orvo
 
 // The event kinds' names in the story's JSON lines and in messages.
-ENGINE_ENUM_NAMES(Orvo::GameEventKind, {"scene_loaded", SceneLoaded}, {"stage_started", StageStarted},
-                  {"door_passed", DoorPassed}, {"chasers_killed", ChasersKilled},
-                  {"hammer_released", HammerReleased}, {"master_died", MasterDied},
-                  {"end_line_reached", EndLineReached}, {"outcome", Outcome},
-                  {"button_shown", ButtonShown}, {"pyramid_row_stacked", PyramidRowStacked},
+ENGINE_ENUM_NAMES(Orvo::GameEventKind, {"scene_loaded", SceneLoaded},
+                  {"stage_started", StageStarted}, {"door_passed", DoorPassed},
+                  {"chasers_killed", ChasersKilled}, {"hammer_released", HammerReleased},
+                  {"master_died", MasterDied}, {"end_line_reached", EndLineReached},
+                  {"outcome", Outcome}, {"button_shown", ButtonShown},
+                  {"pyramid_row_stacked", PyramidRowStacked},
                   {"pyramid_row_climbed", PyramidRowClimbed}, {"chaser_struck", ChaserStruck},
                   {"master_placed", MasterPlaced});

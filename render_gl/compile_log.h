@@ -1,5 +1,6 @@
 // Reading a GLSL compiler's info log: the first error it reports, as "<file>:<line>: <what>".
-//   1. error = RenderGl::DescribeCompileLog("shaders/a.frag", log);  // "shaders/a.frag:12: syntax error ..."
+//   1. error = RenderGl::DescribeCompileLog("shaders/a.frag", log);  // "shaders/a.frag:12: syntax
+//   error ..."
 // The log is the driver's text, so anything in it is read without trusting it: a line number
 // that is no number the program can hold is left out rather than read.
 #pragma once

@@ -49,7 +49,8 @@ bool Font::Open(const std::string& regularPath, const std::string& boldPath) {
   }
   // The file must hold a face SDL2_ttf understands, not just bytes.
   if (!Sized({false, 16})) {
-    Engine::Log::Error("Font->Open: [{0}] holds no font SDL2_ttf can read: {1}", regularPath, TTF_GetError());
+    Engine::Log::Error("Font->Open: [{0}] holds no font SDL2_ttf can read: {1}", regularPath,
+                       TTF_GetError());
     regular_.clear();
     return false;
   }
@@ -80,7 +81,8 @@ FontMetrics Font::Metrics(FontFace face) {
 int Font::Advance(FontFace face, char32_t c) {
   TTF_Font* f = Sized(face);
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (!f || TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0)
+  if (!f ||
+      TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0)
     return 0;
   return advance;
 }
@@ -96,17 +98,19 @@ GlyphBitmap Font::Rasterize(FontFace face, char32_t c) {
   GlyphBitmap g;
   TTF_Font* f = Sized(face);
   int minx = 0, maxx = 0, miny = 0, maxy = 0;
-  if (!f || TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &g.advance) != 0)
+  if (!f ||
+      TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &g.advance) != 0)
     return g;
-  SDL_Surface* s = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s =
+      TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
   if (!s) return g;
   SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
                           ? s
                           : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   if (argb && SDL_LockSurface(argb) == 0) {
     auto at = [&](int x, int y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                          static_cast<ptrdiff_t>(y) * argb->pitch);
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch);
       return static_cast<uint8_t>(row[x] >> 24);
     };
     // The inked box inside the surface, so the atlas holds no empty margins.

@@ -20,7 +20,9 @@ namespace RenderGl {
 struct FontFace {
   bool bold = false;
   int pixels = 16;  // em size in framebuffer pixels, 1..512
-  bool operator<(const FontFace& o) const { return bold != o.bold ? bold < o.bold : pixels < o.pixels; }
+  bool operator<(const FontFace& o) const {
+    return bold != o.bold ? bold < o.bold : pixels < o.pixels;
+  }
 };
 
 struct FontMetrics {
@@ -30,11 +32,11 @@ struct FontMetrics {
 };
 
 struct GlyphBitmap {
-  int width = 0;   // px of the inked box; 0 for a blank glyph
+  int width = 0;  // px of the inked box; 0 for a blank glyph
   int height = 0;
-  int left = 0;    // px from the pen to the box's left edge
-  int top = 0;     // px from the baseline up to the box's top edge
-  int advance = 0; // px the pen moves on
+  int left = 0;                // px from the pen to the box's left edge
+  int top = 0;                 // px from the baseline up to the box's top edge
+  int advance = 0;             // px the pen moves on
   std::vector<uint8_t> alpha;  // width * height coverage, top row first
 };
 

@@ -207,7 +207,8 @@ struct Renderer::Impl {
   void ReleaseTargets();
   ShaderProgram* PassProgramFor(const Engine::Shader& shader);
   void Collect(Engine::World& world, Vec3 eye, Vec3 forward);
-  void DrawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 forward, float farClip, FrameStats& stats);
+  void DrawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 forward, float farClip,
+                  FrameStats& stats);
   // Runs the camera's passes over its image; the texture and framebuffer holding the result.
   ColourTarget RunPasses(const Engine::Camera& camera, FrameStats& stats);
 };
@@ -228,29 +229,36 @@ void Renderer::Impl::MakeMesh(MeshShape shape) {
     glBindVertexArray(m.arrays[b]);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     if (b == 0)
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                    data.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, part)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, part)));
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffers[b]);
     const auto istride = static_cast<GLsizei>(sizeof(Instance));
     for (GLuint col = 0; col < 4; ++col) {
       glEnableVertexAttribArray(3 + col);
-      glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, istride,
-                            reinterpret_cast<void*>(offsetof(Instance, model) + col * 4 * sizeof(float)));
+      glVertexAttribPointer(
+          3 + col, 4, GL_FLOAT, GL_FALSE, istride,
+          reinterpret_cast<void*>(offsetof(Instance, model) + col * 4 * sizeof(float)));
       glVertexAttribDivisor(3 + col, 1);
     }
     glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, colour)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, istride,
+                          reinterpret_cast<void*>(offsetof(Instance, colour)));
     glVertexAttribDivisor(7, 1);
     glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, pose)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride,
+                          reinterpret_cast<void*>(offsetof(Instance, pose)));
     glVertexAttribDivisor(8, 1);
   }
   glBindVertexArray(0);
@@ -299,7 +307,8 @@ ShaderProgram* Renderer::Impl::PassProgramFor(const Engine::Shader& shader) {
   if (found != passPrograms.end()) return found->second.program.get();
   PassProgram& entry = passPrograms[key];
   const std::string label = shader.name.empty() ? std::string("a shader") : "shader " + shader.name;
-  // Read and checked as `orvo check` does, so no driver is handed a source that breaks the stage rules.
+  // Read and checked as `orvo check` does, so no driver is handed a source that breaks the stage
+  // rules.
   Engine::ShaderSourceTexts sources;
   const std::vector<std::string> problems = Engine::ReadShaderSources(assetRoot, shader, sources);
   if (!problems.empty()) {
@@ -347,7 +356,8 @@ void Renderer::Impl::Collect(Engine::World& world, Vec3 eye, Vec3 forward) {
     if (material != lastMaterial || (material && material->Revision() != lastRevision)) {
       lastMaterial = material;
       lastRevision = material ? material->Revision() : 0;
-      colour = material && material->HasColor("_Color") ? material->Color() : Engine::Rgba{1, 1, 1, 1};
+      colour =
+          material && material->HasColor("_Color") ? material->Color() : Engine::Rgba{1, 1, 1, 1};
     }
     if (colour.a <= 0.0f) continue;
     MeshBuffers& m = meshes[static_cast<size_t>(r->mesh)];
@@ -381,7 +391,8 @@ void Renderer::Impl::Collect(Engine::World& world, Vec3 eye, Vec3 forward) {
     const auto depth = [&](const Instance& i) {
       return glm::dot(Vec3(i.model[12], i.model[13], i.model[14]) - eye, forward);
     };
-    std::sort(clear.begin(), clear.end(), [&](const Instance& a, const Instance& b) { return depth(a) > depth(b); });
+    std::sort(clear.begin(), clear.end(),
+              [&](const Instance& a, const Instance& b) { return depth(a) > depth(b); });
   }
 }
 
@@ -402,7 +413,8 @@ void Renderer::Impl::DrawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 forwa
   glClear(GL_DEPTH_BUFFER_BIT);
 
   glUseProgram(standard.Id());
-  glUniformMatrix4fv(standard.Uniform("_ViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(standard.Uniform("_ViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(viewProjection));
   glUniform3fv(standard.Uniform("_CameraPosition"), 1, glm::value_ptr(eye));
   glUniform3fv(standard.Uniform("_CameraForward"), 1, glm::value_ptr(forward));
   glUniform3fv(standard.Uniform("_TowardsLight"), 1, glm::value_ptr(kTowardsLight));
@@ -420,8 +432,8 @@ void Renderer::Impl::DrawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 forwa
       const auto& batch = m.batches[pass];
       if (batch.empty() || !m.indexCount) continue;
       glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffers[pass]);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)), batch.data(),
-                   GL_STREAM_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
+                   batch.data(), GL_STREAM_DRAW);
       glBindVertexArray(m.arrays[pass]);
       glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(batch.size()));
@@ -493,7 +505,8 @@ bool Renderer::Init() {
   Impl& d = *impl_;
   if (d.ready) return true;
   std::string error;
-  if (!d.standard.Build(kStandardVertex, kStandardFragment, "standard.vert", "standard.frag", error)) {
+  if (!d.standard.Build(kStandardVertex, kStandardFragment, "standard.vert", "standard.frag",
+                        error)) {
     Engine::Log::Error("the renderer's own shader does not build: {0}", error);
     return false;
   }
@@ -519,19 +532,23 @@ FrameStats Renderer::Render(Engine::World& world, int width, int height) {
     const Engine::Transform& t = camera->GetTransform();
     const Vec3 eye = t.Position();
     const Vec3 forward = t.Forward();
-    const float aspect = camera->aspect > 0.0f ? camera->aspect : static_cast<float>(width) / static_cast<float>(height);
+    const float aspect = camera->aspect > 0.0f
+                             ? camera->aspect
+                             : static_cast<float>(width) / static_cast<float>(height);
     const float nearClip = std::max(camera->nearClip, 1e-4f);
     const float farClip = std::max(camera->farClip, nearClip * 2.0f);
-    const Mat4 projection =
-        glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
+    const Mat4 projection = glm::perspective(
+        glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
     const Mat4 viewProjection = projection * ViewMatrix(eye, t.Right(), t.Up(), forward);
     d.Collect(world, eye, forward);
-    stats.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stats.buildSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     d.DrawMeshes(viewProjection, eye, forward, farClip, stats);
     const ColourTarget image = d.RunPasses(*camera, stats);
     // The copy to the output waits, on a software renderer, for the drawing to be done: that
     // is drawing time, not submission.
-    stats.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stats.submitSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
@@ -548,12 +565,14 @@ FrameStats Renderer::Render(Engine::World& world, int width, int height) {
   if (d.ui) d.ui->Draw(world, width, height, stats);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
   if (!camera) stats.submitSeconds = std::chrono::duration<double>(uiStart - start).count();
-  stats.submitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - uiStart).count();
+  stats.submitSeconds +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - uiStart).count();
   return stats;
 }
 
 std::vector<uint8_t> ReadPixels(int width, int height) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4);
+  std::vector<uint8_t> rgba(static_cast<size_t>(std::max(width, 0)) *
+                            static_cast<size_t>(std::max(height, 0)) * 4);
   if (rgba.empty()) return rgba;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -48,8 +48,8 @@ void AddBox(MeshData& m, Vec3 centre, Vec3 half, RunnerPart part) {
 
 // A round body about the vertical axis through `base` (its bottom): a cylinder between
 // `bottom` and `top` (heights above base) of `radius`, closed by flat discs or by half spheres.
-void AddRound(MeshData& m, Vec3 base, float radius, float bottom, float top, bool domes, RunnerPart part,
-              Detail detail) {
+void AddRound(MeshData& m, Vec3 base, float radius, float bottom, float top, bool domes,
+              RunnerPart part, Detail detail) {
   const int segments = detail.segments;
   const int domeRings = detail.rings;
   // Rings from the bottom pole (or disc) to the top one; each ring: height, radius, normal's y.
@@ -60,11 +60,13 @@ void AddRound(MeshData& m, Vec3 base, float radius, float bottom, float top, boo
   if (domes) {
     for (int i = 0; i <= domeRings; ++i) {  // lower dome, pole to equator
       const float a = -kPi / 2 + kPi / 2 * static_cast<float>(i) / static_cast<float>(domeRings);
-      rings.push_back({bottom + radius + radius * std::sin(a), radius * std::cos(a), std::sin(a), std::cos(a)});
+      rings.push_back(
+          {bottom + radius + radius * std::sin(a), radius * std::cos(a), std::sin(a), std::cos(a)});
     }
     for (int i = 0; i <= domeRings; ++i) {  // upper dome, equator to pole
       const float a = kPi / 2 * static_cast<float>(i) / static_cast<float>(domeRings);
-      rings.push_back({top - radius + radius * std::sin(a), radius * std::cos(a), std::sin(a), std::cos(a)});
+      rings.push_back(
+          {top - radius + radius * std::sin(a), radius * std::cos(a), std::sin(a), std::cos(a)});
     }
   } else {
     rings.push_back({bottom, radius, 0, 1});
@@ -75,7 +77,8 @@ void AddRound(MeshData& m, Vec3 base, float radius, float bottom, float top, boo
     for (int s = 0; s <= segments; ++s) {
       const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
       const Vec3 out(std::sin(a), 0, std::cos(a));
-      AddVertex(m, base + Vec3(0, ring.y, 0) + out * ring.r, out * ring.nr + Vec3(0, ring.ny, 0), part);
+      AddVertex(m, base + Vec3(0, ring.y, 0) + out * ring.r, out * ring.nr + Vec3(0, ring.ny, 0),
+                part);
     }
     return first;
   };
@@ -129,11 +132,8 @@ MeshData Runner() {
 MeshData BuildMesh(Engine::MeshShape shape) {
   MeshData m;
   switch (shape) {
-    case Engine::MeshShape::None:
-      break;
-    case Engine::MeshShape::Box:
-      AddBox(m, Vec3(0), Vec3(0.5f), RunnerPart::None);
-      break;
+    case Engine::MeshShape::None: break;
+    case Engine::MeshShape::Box: AddBox(m, Vec3(0), Vec3(0.5f), RunnerPart::None); break;
     case Engine::MeshShape::Capsule:
       AddRound(m, Vec3(0, -0.5f, 0), 0.5f, 0.0f, 1.0f, true, RunnerPart::None, kProp);
       break;
@@ -149,9 +149,7 @@ MeshData BuildMesh(Engine::MeshShape shape) {
       AddQuad(m, a, b, c, d);
       break;
     }
-    case Engine::MeshShape::Runner:
-      m = Runner();
-      break;
+    case Engine::MeshShape::Runner: m = Runner(); break;
   }
   return m;
 }

@@ -14,7 +14,15 @@ namespace RenderGl {
 
 // Parts of the runner figure; 0 for every other mesh. The shader turns arms about the
 // shoulders and legs about the hips.
-enum class RunnerPart : int32_t { None = 0, Body = 1, Head = 2, LeftArm = 3, RightArm = 4, LeftLeg = 5, RightLeg = 6 };
+enum class RunnerPart : int32_t {
+  None = 0,
+  Body = 1,
+  Head = 2,
+  LeftArm = 3,
+  RightArm = 4,
+  LeftLeg = 5,
+  RightLeg = 6
+};
 
 // The runner's joints, m from its feet along its height of 1 m.
 constexpr float kRunnerShoulder = 0.74f;

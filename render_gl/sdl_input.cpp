@@ -42,7 +42,8 @@ void SdlInput::Down(int64_t device, int64_t finger, Engine::Vec2 at) {
   if (Find(device, finger)) return;
   // The smallest index not in use, as the engine reuses a lifted finger's.
   int index = 0;
-  while (std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.index == index; }))
+  while (std::any_of(pointers_.begin(), pointers_.end(),
+                     [&](const Pointer& p) { return p.index == index; }))
     ++index;
   pointers_.push_back({device, finger, index});
   world_.Touch().QueueDown(index, at);
@@ -56,7 +57,8 @@ void SdlInput::Up(int64_t device, int64_t finger, Engine::Vec2 at) {
   const Pointer* p = Find(device, finger);
   if (!p) return;
   world_.Touch().QueueUp(p->index, at);
-  std::erase_if(pointers_, [&](const Pointer& q) { return q.device == device && q.finger == finger; });
+  std::erase_if(pointers_,
+                [&](const Pointer& q) { return q.device == device && q.finger == finger; });
 }
 
 void SdlInput::LiftAll() {
@@ -85,9 +87,12 @@ bool SdlInput::Handle(const SDL_Event& e) {
       // Likewise the mouse as a finger, when that hint is on.
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
       const Engine::Vec2 at = FromNormalised(e.tfinger.x, e.tfinger.y);
-      if (e.type == SDL_FINGERDOWN) Down(e.tfinger.touchId, e.tfinger.fingerId, at);
-      else if (e.type == SDL_FINGERMOTION) Move(e.tfinger.touchId, e.tfinger.fingerId, at);
-      else Up(e.tfinger.touchId, e.tfinger.fingerId, at);
+      if (e.type == SDL_FINGERDOWN)
+        Down(e.tfinger.touchId, e.tfinger.fingerId, at);
+      else if (e.type == SDL_FINGERMOTION)
+        Move(e.tfinger.touchId, e.tfinger.fingerId, at);
+      else
+        Up(e.tfinger.touchId, e.tfinger.fingerId, at);
       return true;
     }
     default: return false;

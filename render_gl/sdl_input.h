@@ -46,7 +46,7 @@ class SdlInput {
   struct Pointer {
     int64_t device;  // kMouse for the mouse
     int64_t finger;
-    int index;       // the engine's finger index
+    int index;  // the engine's finger index
   };
   static constexpr int64_t kMouse = -2;  // SDL uses -1 for events it made up from the other kind
 

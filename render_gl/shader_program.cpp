@@ -31,7 +31,8 @@ std::string Trim(std::string s) {
   return s.substr(i);
 }
 
-GLuint Compile(GLenum stage, const std::string& source, const std::string& name, std::string& error) {
+GLuint Compile(GLenum stage, const std::string& source, const std::string& name,
+               std::string& error) {
   const GLuint shader = glCreateShader(stage);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -51,7 +52,8 @@ ShaderProgram::~ShaderProgram() {
 }
 
 bool ShaderProgram::Build(const std::string& vertexSource, const std::string& fragmentSource,
-                          const std::string& vertexName, const std::string& fragmentName, std::string& error) {
+                          const std::string& vertexName, const std::string& fragmentName,
+                          std::string& error) {
   const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, vertexName, error);
   if (!vertex) return false;
   const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, fragmentName, error);

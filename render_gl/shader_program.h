@@ -19,8 +19,8 @@ class ShaderProgram {
 
   // Compiles both stages and links them. False, with `error` naming the file and the line of
   // the first fault the driver reports ("shaders/a.frag:12: syntax error ..."), when they do not.
-  bool Build(const std::string& vertexSource, const std::string& fragmentSource, const std::string& vertexName,
-             const std::string& fragmentName, std::string& error);
+  bool Build(const std::string& vertexSource, const std::string& fragmentSource,
+             const std::string& vertexName, const std::string& fragmentName, std::string& error);
   uint32_t Id() const { return id_; }
   // The location of a uniform, -1 when the program has none of that name (or does not use it).
   int Uniform(std::string_view name);

@@ -22,13 +22,17 @@ SpritePicture Halved(const SpritePicture& p) {
       for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx) {
           const int sx = std::min(x * 2 + dx, p.width - 1), sy = std::min(y * 2 + dy, p.height - 1);
-          const size_t at = static_cast<size_t>(sy) * static_cast<size_t>(p.width) + static_cast<size_t>(sx);
+          const size_t at =
+              static_cast<size_t>(sy) * static_cast<size_t>(p.width) + static_cast<size_t>(sx);
           const uint8_t* s = &p.rgba[at * 4];
           for (int c = 0; c < 3; ++c) sum[c] += static_cast<unsigned>(s[c]) * s[3];
           sum[3] += s[3];
         }
-      uint8_t* d = &h.rgba[(static_cast<size_t>(y) * static_cast<size_t>(h.width) + static_cast<size_t>(x)) * 4];
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(sum[3] ? (sum[c] + sum[3] / 2) / sum[3] : 0);
+      uint8_t* d =
+          &h.rgba[(static_cast<size_t>(y) * static_cast<size_t>(h.width) + static_cast<size_t>(x)) *
+                  4];
+      for (int c = 0; c < 3; ++c)
+        d[c] = static_cast<uint8_t>(sum[3] ? (sum[c] + sum[3] / 2) / sum[3] : 0);
       d[3] = static_cast<uint8_t>((sum[3] + 2) / 4);
     }
   return h;

@@ -18,8 +18,8 @@ class Sprite;
 namespace RenderGl {
 
 struct SpritePicture {
-  int width = 0;   // px
-  int height = 0;  // px
+  int width = 0;              // px
+  int height = 0;             // px
   std::vector<uint8_t> rgba;  // straight alpha, top row first
   // Each half the size of the one before, down to 8 px, so a far door's icon is drawn from a
   // picture near its size instead of skipping texels.

@@ -8,8 +8,8 @@
 
 namespace RenderGl {
 namespace {
-constexpr int kGap = 2;         // px between entries
-constexpr int kWhiteSide = 4;   // px; sampled at its centre, so filtering stays white
+constexpr int kGap = 2;        // px between entries
+constexpr int kWhiteSide = 4;  // px; sampled at its centre, so filtering stays white
 }  // namespace
 
 UiAtlas::~UiAtlas() {
@@ -44,8 +44,10 @@ void UiAtlas::Reset() {
       int in = 0;
       for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx) {
-          const float dx = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f - kDiscRadius;
-          const float dy = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f - kDiscRadius;
+          const float dx =
+              static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f - kDiscRadius;
+          const float dy =
+              static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f - kDiscRadius;
           in += dx * dx + dy * dy <= static_cast<float>(kDiscRadius * kDiscRadius);
         }
       disc[static_cast<size_t>(y * side + x)] = static_cast<uint8_t>(std::min(255, in * 16));
@@ -59,7 +61,8 @@ bool UiAtlas::FitsWhenEmpty(int width, int height) const {
 
 std::optional<AtlasRect> UiAtlas::InsertAlpha(int width, int height, const uint8_t* alpha) {
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
-  for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) rgba[i * 4 + 3] = alpha[i];
+  for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i)
+    rgba[i * 4 + 3] = alpha[i];
   return Insert(width, height, rgba.data());
 }
 
@@ -68,7 +71,8 @@ std::optional<AtlasRect> UiAtlas::InsertRgba(int width, int height, const uint8_
 }
 
 std::optional<AtlasRect> UiAtlas::Insert(int width, int height, const uint8_t* rgba) {
-  if (!texture_ || width <= 0 || height <= 0 || width > size_ || height > size_) return std::nullopt;
+  if (!texture_ || width <= 0 || height <= 0 || width > size_ || height > size_)
+    return std::nullopt;
   if (shelfX_ + width > size_) {  // next shelf
     shelfY_ += shelfHeight_ + kGap;
     shelfX_ = 0;

@@ -26,8 +26,8 @@ struct ProjectedPoint {
 };
 
 // Nothing when the point lies behind the near plane or past the far one.
-std::optional<ProjectedPoint> ProjectToFramebuffer(const Engine::Mat4& viewProjection, Engine::Vec3 world,
-                                                   int width, int height);
+std::optional<ProjectedPoint> ProjectToFramebuffer(const Engine::Mat4& viewProjection,
+                                                   Engine::Vec3 world, int width, int height);
 
 // How many framebuffer pixels one metre spans, facing the camera at `depth` m.
 float PixelsPerMetre(const Engine::Camera& camera, float depth, int height);

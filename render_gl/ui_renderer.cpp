@@ -59,7 +59,7 @@ void main() { fragColor = texture(uAtlas, vUv) * vColor; }
 )";
 
 constexpr Engine::Rgba kButtonPlate{0.16f, 0.55f, 0.95f, 1.0f};
-constexpr float kButtonCorner = 28.0f;  // screen px of a plate's rounded corners
+constexpr float kButtonCorner = 28.0f;      // screen px of a plate's rounded corners
 constexpr float kDisabledButtonDim = 0.5f;  // alpha of a button that can not be clicked
 constexpr int kMaxGlyphPixels = 512;
 
@@ -78,7 +78,7 @@ struct Item {
   float alpha = 1.0f;   // its canvas groups' product
   float textScale = 1;  // framebuffer px per font px
   bool world = false;
-  float depth = 0;      // m from the camera, for world items
+  float depth = 0;           // m from the camera, for world items
   std::vector<size_t> path;  // hierarchy path from the root
   size_t component = 0;      // place among its object's components
 };
@@ -93,10 +93,12 @@ std::vector<size_t> HierarchyPath(Engine::World& world, const Engine::Widget& w)
   const Engine::Transform* t = &w.GetTransform();
   for (; t->Parent(); t = t->Parent()) {
     const auto& siblings = t->Parent()->Children();
-    path.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+    path.push_back(
+        static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
   }
   const auto& roots = world.Objects().Roots();
-  path.push_back(static_cast<size_t>(std::find(roots.begin(), roots.end(), &t->GetSceneObject()) - roots.begin()));
+  path.push_back(static_cast<size_t>(std::find(roots.begin(), roots.end(), &t->GetSceneObject()) -
+                                     roots.begin()));
   std::reverse(path.begin(), path.end());
   return path;
 }
@@ -112,7 +114,8 @@ size_t ComponentIndex(const Engine::Widget& w) {
 // of widget-bearing objects it sits in, so a panel's text never sorts under its background.
 const Engine::SceneObject& WorldAnchor(const Engine::Widget& w) {
   const Engine::Transform* t = &w.GetTransform();
-  while (t->Parent() && t->Parent()->GetSceneObject().GetComponent<Engine::Widget>()) t = t->Parent();
+  while (t->Parent() && t->Parent()->GetSceneObject().GetComponent<Engine::Widget>())
+    t = t->Parent();
   return t->GetSceneObject();
 }
 
@@ -148,7 +151,7 @@ struct GlyphKey {
 };
 
 struct AtlasGlyph {
-  GlyphBitmap metrics;  // alpha dropped once it is in the atlas
+  GlyphBitmap metrics;            // alpha dropped once it is in the atlas
   std::optional<AtlasRect> rect;  // nothing for a blank glyph
 };
 
@@ -163,8 +166,8 @@ struct UiRenderer::Impl {
   UiAtlas atlas;
   GLuint program = 0, vao = 0, vbo = 0;
   GLint viewportLoc = -1, atlasLoc = -1;
-  std::map<GlyphKey, AtlasGlyph> glyphs;                     // what the atlas holds now
-  std::map<const SpritePicture*, AtlasRect> spriteRects;      // likewise
+  std::map<GlyphKey, AtlasGlyph> glyphs;                  // what the atlas holds now
+  std::map<const SpritePicture*, AtlasRect> spriteRects;  // likewise
   std::vector<Vertex> vertices;
   bool warnedTooLarge = false;
   int width = 0, height = 0;
@@ -190,9 +193,11 @@ struct UiRenderer::Impl {
   void WarnTooLarge(int w, int h);
 };
 
-UiRenderer::UiRenderer(std::string assetRoot) : UiRenderer(std::move(assetRoot), UiRendererSettings{}) {}
+UiRenderer::UiRenderer(std::string assetRoot)
+    : UiRenderer(std::move(assetRoot), UiRendererSettings{}) {}
 
-UiRenderer::UiRenderer(std::string assetRoot, UiRendererSettings settings) : impl_(std::make_unique<Impl>()) {
+UiRenderer::UiRenderer(std::string assetRoot, UiRendererSettings settings)
+    : impl_(std::make_unique<Impl>()) {
   impl_->assetRoot = std::move(assetRoot);
   impl_->settings = std::move(settings);
   impl_->sprites = SpriteImages(impl_->assetRoot);
@@ -239,16 +244,20 @@ bool UiRenderer::Impl::Init() {
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, r)));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
   if (!atlas.Create(std::max(settings.atlasSize, 256))) {
-    Engine::Log::Error("UiRenderer->Init: can NOT make the UI's {0} px atlas texture", settings.atlasSize);
+    Engine::Log::Error("UiRenderer->Init: can NOT make the UI's {0} px atlas texture",
+                       settings.atlasSize);
     return false;
   }
   return true;
@@ -257,8 +266,10 @@ bool UiRenderer::Impl::Init() {
 std::vector<Item> UiRenderer::Impl::Collect(Engine::World& world) {
   std::vector<Item> items;
   // The world drawn, which need not be the current one: its own screen.
-  const float sx = static_cast<float>(width) / static_cast<float>(std::max(world.Project().screenWidth, 1));
-  const float sy = static_cast<float>(height) / static_cast<float>(std::max(world.Project().screenHeight, 1));
+  const float sx =
+      static_cast<float>(width) / static_cast<float>(std::max(world.Project().screenWidth, 1));
+  const float sy =
+      static_cast<float>(height) / static_cast<float>(std::max(world.Project().screenHeight, 1));
   Engine::Camera* cam = nullptr;
   bool camSought = false;
   Engine::Mat4 viewProjection(1.0f);
@@ -274,7 +285,9 @@ std::vector<Item> UiRenderer::Impl::Collect(Engine::World& world) {
         camSought = true;
         // The camera whose picture the screen shows, seen as the 3D view sees it.
         cam = world.Render().ScreenCamera();
-        if (cam) viewProjection = ViewProjectionOf(*cam, static_cast<float>(width) / static_cast<float>(height));
+        if (cam)
+          viewProjection =
+              ViewProjectionOf(*cam, static_cast<float>(width) / static_cast<float>(height));
       }
       if (!cam) continue;
       const Engine::Transform& t = w->GetTransform();
@@ -438,8 +451,9 @@ std::optional<AtlasRect> UiRenderer::Impl::SpriteRect(const SpritePicture& p) {
 
 void UiRenderer::Impl::WarnTooLarge(int w, int h) {
   if (!warnedTooLarge)
-    Engine::Log::Warning("UiRenderer->Draw: a {0} x {1} px picture does NOT fit the UI's {2} px atlas", w, h,
-                         atlas.Size());
+    Engine::Log::Warning(
+        "UiRenderer->Draw: a {0} x {1} px picture does NOT fit the UI's {2} px atlas", w, h,
+        atlas.Size());
   warnedTooLarge = true;
 }
 
@@ -536,8 +550,10 @@ void UiRenderer::Impl::EmitText(const Item& item, const Engine::TextLabel& label
       if (g && g->rect) {
         const bool exact = std::abs(p.scale - 1.0f) < 1e-3f;
         // At its own raster size a glyph sits on whole pixels, as crisp as it was drawn.
-        const float x0 = (exact ? std::round(pen) : pen) + static_cast<float>(g->metrics.left) * p.scale;
-        const float y1 = (exact ? std::round(baseline) : baseline) + static_cast<float>(g->metrics.top) * p.scale;
+        const float x0 =
+            (exact ? std::round(pen) : pen) + static_cast<float>(g->metrics.left) * p.scale;
+        const float y1 = (exact ? std::round(baseline) : baseline) +
+                         static_cast<float>(g->metrics.top) * p.scale;
         Rect r{{x0, y1 - static_cast<float>(g->metrics.height) * p.scale},
                {x0 + static_cast<float>(g->metrics.width) * p.scale, y1}};
         Quad(r, g->rect->uv0, g->rect->uv1, p.color);
@@ -557,8 +573,8 @@ void UiRenderer::Impl::Flush() {
   glBindTexture(GL_TEXTURE_2D, atlas.Texture());
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+               vertices.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
   ++drawCalls;
   glBindVertexArray(0);

@@ -74,7 +74,11 @@ std::u32string DecodeUtf8(std::string_view s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    int extra = b < 0x80           ? 0
+                : (b >> 5) == 0x6  ? 1
+                : (b >> 4) == 0xE  ? 2
+                : (b >> 3) == 0x1E ? 3
+                                   : -1;
     if (extra < 0) {
       out.push_back(kReplacement);
       ++i;
@@ -100,7 +104,8 @@ std::u32string DecodeUtf8(std::string_view s) {
   return out;
 }
 
-std::vector<TextRun> ParseLabelText(std::string_view text, Engine::Rgba color, float size, bool rich) {
+std::vector<TextRun> ParseLabelText(std::string_view text, Engine::Rgba color, float size,
+                                    bool rich) {
   std::vector<TextRun> runs;
   Look look{color, size, false};
   std::vector<std::pair<std::string, Look>> open;  // tag name, the look before it
@@ -131,7 +136,8 @@ std::vector<TextRun> ParseLabelText(std::string_view text, Engine::Rgba color, f
     }
     const size_t eq = tag.find('=');
     const std::string_view name = tag.substr(0, eq);
-    const std::string_view value = eq == std::string_view::npos ? std::string_view() : tag.substr(eq + 1);
+    const std::string_view value =
+        eq == std::string_view::npos ? std::string_view() : tag.substr(eq + 1);
     Look next = look;
     if (name == "b" && eq == std::string_view::npos) {
       next.bold = true;
@@ -163,7 +169,8 @@ std::vector<TextRun> ParseLabelText(std::string_view text, Engine::Rgba color, f
     }
     // Plain text up to the next possible tag.
     const size_t next = rich ? text.find('<', i + 1) : std::string_view::npos;
-    const std::string_view piece = text.substr(i, next == std::string_view::npos ? text.size() - i : next - i);
+    const std::string_view piece =
+        text.substr(i, next == std::string_view::npos ? text.size() - i : next - i);
     pending += DecodeUtf8(piece);
     i += piece.size();
   }

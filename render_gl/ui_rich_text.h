@@ -26,6 +26,7 @@ struct TextRun {
 std::u32string DecodeUtf8(std::string_view text);
 
 // Runs in order; neighbours of the same look are merged, empty runs dropped.
-std::vector<TextRun> ParseLabelText(std::string_view text, Engine::Rgba color, float size, bool rich);
+std::vector<TextRun> ParseLabelText(std::string_view text, Engine::Rgba color, float size,
+                                    bool rich);
 
 }  // namespace RenderGl

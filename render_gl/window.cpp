@@ -30,8 +30,11 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, WindowError
   // Only the window system named: SDL would otherwise try Wayland on an X display (its library
   // prints complaints of its own) and, finding no server, fall back to its offscreen driver,
   // where the game would play on unseen until killed.
-  const char* chosen = IsSet("SDL_VIDEODRIVER") ? "SDL_VIDEODRIVER" : IsSet("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
-  if (!IsSet("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, IsSet("DISPLAY") ? "x11" : "wayland");
+  const char* chosen = IsSet("SDL_VIDEODRIVER") ? "SDL_VIDEODRIVER"
+                       : IsSet("DISPLAY")       ? "DISPLAY"
+                                                : "WAYLAND_DISPLAY";
+  if (!IsSet("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, IsSet("DISPLAY") ? "x11" : "wayland");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = {true, "SDL can not reach " + Named(chosen) + ": " + SDL_GetError()};
     SDL_Quit();
@@ -49,8 +52,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, WindowError
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                settings.width, settings.height, flags);
+  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
   if (!w->window_) {
     error = {false, std::string("SDL_CreateWindow: ") + SDL_GetError()};
     return nullptr;
@@ -61,8 +64,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, WindowError
     return nullptr;
   }
   if (epoxy_gl_version() < 33) {
-    error = {false, "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) + "." +
-                        std::to_string(epoxy_gl_version() % 10) + ", 3.3 core is needed"};
+    error = {false, "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) +
+                        "." + std::to_string(epoxy_gl_version() % 10) + ", 3.3 core is needed"};
     return nullptr;
   }
   // Adaptive vsync first (a late frame tears rather than waits a whole refresh), then plain.

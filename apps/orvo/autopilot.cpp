@@ -8,8 +8,8 @@
 #include "game/global/game_manager.h"
 #include "game/input/screen_input.h"
 #include "game/level/element/count_door.h"
-#include "game/level/element/element_trigger.h"
 #include "game/level/element/dead_line.h"
+#include "game/level/element/element_trigger.h"
 #include "game/level/element/hammer.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/master.h"
@@ -27,8 +27,9 @@ constexpr float kSwayWidth = 0.3f;       // of the screen width, either side of 
 constexpr float kLateralSpeed = 12.0f;   // m/s the pilot moves the master sideways at most
 constexpr float kCrowdDepth = 4.0f;      // m the crowd trails the master, to lead it over a mark
 constexpr float kDeadLineMargin = 0.8f;  // m kept between the master's centre and a dead line
-constexpr float kDeadLineLookAhead = 3.0f;  // m before a dead line, besides the way to cross the lane
-constexpr float kFingerEdge = 0.03f;     // of the screen width: nearer the edge, grip again
+constexpr float kDeadLineLookAhead =
+    3.0f;                             // m before a dead line, besides the way to cross the lane
+constexpr float kFingerEdge = 0.03f;  // of the screen width: nearer the edge, grip again
 
 using Kind = Autopilot::Mark::Kind;
 
@@ -92,18 +93,22 @@ void Autopilot::Survey(Level::LevelScene& scene) {
   for (CountDoor* door : world_.FindObjectsOfType<CountDoor>())
     for (const CountDoorInteraction& side : door->interactions) {
       const ElementTrigger* trigger = side.trigger.Get();
-      Mark m{.kind = Kind::Door, .owner = door, .countOperator = side.countOperator,
+      Mark m{.kind = Kind::Door,
+             .owner = door,
+             .countOperator = side.countOperator,
              .countValue = side.countValue};
       if (trigger && VolumeOf(trigger->GetSceneObject(), m)) marks_.push_back(m);
     }
   for (DeadLine* line : world_.FindObjectsOfType<DeadLine>())
-    for (ElementTrigger* trigger : line->GetSceneObject().GetComponentsInChildren<ElementTrigger>()) {
+    for (ElementTrigger* trigger :
+         line->GetSceneObject().GetComponentsInChildren<ElementTrigger>()) {
       Mark m{.kind = Kind::DeadLine, .owner = line};
       if (VolumeOf(trigger->GetSceneObject(), m)) marks_.push_back(m);
     }
   for (Hammer* hammer : world_.FindObjectsOfType<Hammer>()) {
     Mark m{.kind = Kind::Button, .owner = hammer};
-    if (hammer->buttonTrigger && VolumeOf(hammer->buttonTrigger->GetSceneObject(), m)) marks_.push_back(m);
+    if (hammer->buttonTrigger && VolumeOf(hammer->buttonTrigger->GetSceneObject(), m))
+      marks_.push_back(m);
   }
   const Engine::ProjectSettings& project = world_.Project();
   const int pit = project.LayerFromName("OutGround");
@@ -114,7 +119,8 @@ void Autopilot::Survey(Level::LevelScene& scene) {
     Mark m{.kind = layer == pit ? Kind::Pit : Kind::Volume, .owner = &box->GetSceneObject()};
     if (VolumeOf(box->GetSceneObject(), m)) marks_.push_back(m);
   }
-  std::stable_sort(marks_.begin(), marks_.end(), [](const Mark& a, const Mark& b) { return a.minZ < b.minZ; });
+  std::stable_sort(marks_.begin(), marks_.end(),
+                   [](const Mark& a, const Mark& b) { return a.minZ < b.minZ; });
 }
 
 float Autopilot::ChooseTarget(Engine::Vec3 master, float laneHalf, float masterSpeed) const {
@@ -131,7 +137,8 @@ float Autopilot::ChooseTarget(Engine::Vec3 master, float laneHalf, float masterS
     int64_t best = std::numeric_limits<int64_t>::max();
     for (const Mark& side : marks_) {
       if (side.owner != current->owner) continue;
-      const int64_t after = std::max<int32_t>(0, CountAfter(side.countOperator, alive, side.countValue).value_or(alive));
+      const int64_t after = std::max<int32_t>(
+          0, CountAfter(side.countOperator, alive, side.countValue).value_or(alive));
       const bool nearer = std::abs(Centre(side) - master.x) < std::abs(target - master.x);
       if (after < best || (after == best && nearer)) {
         best = after;
@@ -151,8 +158,10 @@ float Autopilot::ChooseTarget(Engine::Vec3 master, float laneHalf, float masterS
     const float lo = m.minX - kDeadLineMargin, hi = m.maxX + kDeadLineMargin;
     if (target <= lo || target >= hi) continue;
     const bool loFits = lo >= -laneHalf, hiFits = hi <= laneHalf;
-    if (loFits && (!hiFits || std::abs(master.x - lo) <= std::abs(master.x - hi))) target = lo;
-    else if (hiFits) target = hi;
+    if (loFits && (!hiFits || std::abs(master.x - lo) <= std::abs(master.x - hi)))
+      target = lo;
+    else if (hiFits)
+      target = hi;
   }
   return target;
 }
@@ -179,7 +188,8 @@ void Autopilot::BeforeFrame() {
     return;
   }
   const Engine::Vec3 p = body->Position();
-  const float target = ChooseTarget(p, 0.5f * info->groundWidth, static_cast<float>(info->masterSpeed));
+  const float target =
+      ChooseTarget(p, 0.5f * info->groundWidth, static_cast<float>(info->masterSpeed));
   const float step = kLateralSpeed * world_.DefaultFrameTime();
   const float move = Engine::Clamp(target - p.x, -step, step);
   const float x = fingerX_ + move / info->groundWidth * input->inputScale * w;

@@ -50,8 +50,8 @@ class Autopilot {
   struct Mark {
     enum class Kind { Door, DeadLine, Button, Head, Pit, Volume };
     Kind kind;
-    float minZ, maxZ;  // m, world
-    float minX, maxX;  // m, world
+    float minZ, maxZ;                   // m, world
+    float minX, maxX;                   // m, world
     Engine::Ref<Engine::Object> owner;  // the element; a door's sides share their door
     CountOperator countOperator = CountOperator::Non;
     int32_t countValue = 0;

@@ -29,8 +29,8 @@ void CheckCatalogueScenes(const Orvo::Global::LevelSettings& catalogue, const st
                           const std::map<std::string, bool>& sceneLoads) {
   for (size_t i = 0; i < catalogue.levelInfos.size(); ++i) {
     const std::string& name = catalogue.levelInfos[i].sceneName;
-    const std::string where =
-        file + ": component 'LevelSettings': field 'levelInfos[" + std::to_string(i) + "].sceneName': ";
+    const std::string where = file + ": component 'LevelSettings': field 'levelInfos[" +
+                              std::to_string(i) + "].sceneName': ";
     const auto found = sceneLoads.find(name);
     if (name.empty())
       Engine::Log::Error("{0}the record names no scene", where);
@@ -60,7 +60,8 @@ int CheckLevelData(const std::string& assets) {
   if (fs::is_directory(resourceRoot))
     for (const auto& f : fs::recursive_directory_iterator(resourceRoot))
       if (f.is_regular_file() && f.path().extension() == ".json")
-        resources.push_back(fs::relative(f.path(), resourceRoot).replace_extension().generic_string());
+        resources.push_back(
+            fs::relative(f.path(), resourceRoot).replace_extension().generic_string());
   std::sort(scenes.begin(), scenes.end());
   std::sort(resources.begin(), resources.end());
   std::map<std::string, bool> sceneLoads;  // by name: whether it loads

@@ -17,7 +17,9 @@ class DemoRunner : public Component {
   float speed = 8.0f;  // m/s
   void Fields(FieldVisitor& v) override { v.Field("speed", speed); }
   void OnStart() override { Tell("{0} starts running at {1} m/s", GetSceneObject().Name(), speed); }
-  void OnFrame() override { GetTransform().Translate({0, 0, speed * Time::DeltaTime()}, Space::World); }
+  void OnFrame() override {
+    GetTransform().Translate({0, 0, speed * Time::DeltaTime()}, Space::World);
+  }
   void OnTriggerContact(Collider& other) override {
     Tell("{0} passes {1} at z = {2:.2f}", GetSceneObject().Name(), other.GetSceneObject().Name(),
          GetTransform().Position().z);

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   Engine::Log::SetVerbose(options->verbose);
-  if (options->command != Options::Command::Help && !std::filesystem::is_directory(options->assets)) {
+  if (options->command != Options::Command::Help &&
+      !std::filesystem::is_directory(options->assets)) {
     std::fprintf(stderr, "orvo: no level data folder at '%s' (give --assets DIR)\n%s",
                  options->assets.c_str(), Usage());
     return kUsageError;
@@ -40,7 +41,9 @@ int main(int argc, char** argv) {
 #else
     case Options::Command::Play:
     case Options::Command::Shot:
-      std::fprintf(stderr, "orvo: this program is built without the window's back end (ORVO_BUILD_GL=OFF)\n");
+      std::fprintf(
+          stderr,
+          "orvo: this program is built without the window's back end (ORVO_BUILD_GL=OFF)\n");
       return 1;
 #endif
   }

@@ -34,7 +34,8 @@ bool ParseTime(const std::string& s, bool zeroToo, double& out) {
   double v = 0;
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
-  if (ec != std::errc() || p != end || !std::isfinite(v) || v < 0 || (v == 0 && !zeroToo) || v > 24 * 3600)
+  if (ec != std::errc() || p != end || !std::isfinite(v) || v < 0 || (v == 0 && !zeroToo) ||
+      v > 24 * 3600)
     return false;
   out = v;
   return true;
@@ -123,8 +124,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   const std::string& cmd = args[0];
-  const std::optional<Options::Command> command =
-      cmd == "--help" || cmd == "-h" ? Options::Command::Help : Engine::EnumValue<Options::Command>(cmd);
+  const std::optional<Options::Command> command = cmd == "--help" || cmd == "-h"
+                                                      ? Options::Command::Help
+                                                      : Engine::EnumValue<Options::Command>(cmd);
   if (!command) {
     error = "unknown command '" + cmd + "'";
     return std::nullopt;
@@ -189,7 +191,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(v)) return std::nullopt;
       const bool at = a == "--at";
       if (!ParseTime(v, at, at ? o.shotAt : o.quitAfter)) {
-        error = a + (at ? " needs a number of seconds from 0, not '" : " needs a number of seconds above 0, not '") +
+        error = a +
+                (at ? " needs a number of seconds from 0, not '"
+                    : " needs a number of seconds above 0, not '") +
                 v + "'";
         return std::nullopt;
       }
@@ -218,7 +222,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   for (const Scope& scope : kScopes) {
-    if ((scope.commands & Bit(o.command)) || std::find(given.begin(), given.end(), scope.option) == given.end())
+    if ((scope.commands & Bit(o.command)) ||
+        std::find(given.begin(), given.end(), scope.option) == given.end())
       continue;
     error = std::string(scope.option) + " belongs to " + scope.owners + ", not to '" +
             std::string(Engine::EnumName(o.command)) + "'";
@@ -247,8 +252,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   if (o.all && o.level && *o.level > kLastLevel) {
-    error = "--all plays through level " + std::to_string(kLastLevel) + ": give --level from 1 to " +
-            std::to_string(kLastLevel) + ", not " + std::to_string(*o.level);
+    error = "--all plays through level " + std::to_string(kLastLevel) +
+            ": give --level from 1 to " + std::to_string(kLastLevel) + ", not " +
+            std::to_string(*o.level);
     return std::nullopt;
   }
   return o;

@@ -15,25 +15,25 @@ constexpr int kLastLevel = 6;
 struct Options {
   enum class Command { Run, Check, Play, Shot, Help };
   Command command = Command::Help;
-  std::string assets = "assets";   // folder with project.json, scenes/ and resources/
-  std::string scene;               // run this scene instead of the game's level
-  std::optional<int> level;        // level to play, counted from 1 as the HUD shows it
-  bool all = false;                // play on from the level through kLastLevel, pressing the HUD's buttons
-  float seconds = 60.0f;           // game time to play at most, > 0; with `all`, per attempt
-  std::string input;               // input script file
+  std::string assets = "assets";  // folder with project.json, scenes/ and resources/
+  std::string scene;              // run this scene instead of the game's level
+  std::optional<int> level;       // level to play, counted from 1 as the HUD shows it
+  bool all = false;       // play on from the level through kLastLevel, pressing the HUD's buttons
+  float seconds = 60.0f;  // game time to play at most, > 0; with `all`, per attempt
+  std::string input;      // input script file
   bool autopilot = false;
-  bool json = false;               // the story as JSON lines
+  bool json = false;  // the story as JSON lines
   unsigned seed = 1;
   bool verbose = false;
   // play and shot
-  int width = 540;                 // --size: the window's or the picture's pixels, 1..kMaxSide
+  int width = 540;  // --size: the window's or the picture's pixels, 1..kMaxSide
   int height = 960;
   // play
-  double quitAfter = 0.0;          // s of game time, > 0; 0: until the player quits
-  std::string screenshot;          // PNG of the window's last frame, written on quit
+  double quitAfter = 0.0;  // s of game time, > 0; 0: until the player quits
+  std::string screenshot;  // PNG of the window's last frame, written on quit
   // shot
-  double shotAt = 0.0;             // s of game time to play before the picture, >= 0
-  std::string out;                 // the picture's PNG file
+  double shotAt = 0.0;  // s of game time to play before the picture, >= 0
+  std::string out;      // the picture's PNG file
 };
 
 // The largest side --size takes, px: an offscreen picture of two such sides still fits the

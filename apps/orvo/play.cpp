@@ -34,7 +34,9 @@ constexpr int kPausedWaitMs = 100;
 
 class Clock {
  public:
-  Clock() : frequency_(static_cast<double>(SDL_GetPerformanceFrequency())), last_(SDL_GetPerformanceCounter()) {}
+  Clock()
+      : frequency_(static_cast<double>(SDL_GetPerformanceFrequency())),
+        last_(SDL_GetPerformanceCounter()) {}
   // Seconds since the previous call (or since the clock was made or restarted).
   double Lap() {
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -56,9 +58,14 @@ class Clock {
 // One window session: the frame is poll, advance, draw, swap.
 class Session {
  public:
-  Session(const Options& o, RenderGl::Window& window, RenderGl::Renderer& renderer, Engine::World& world,
-          std::optional<Engine::InputScript> script)
-      : options_(o), window_(window), renderer_(renderer), world_(world), input_(world), script_(std::move(script)) {}
+  Session(const Options& o, RenderGl::Window& window, RenderGl::Renderer& renderer,
+          Engine::World& world, std::optional<Engine::InputScript> script)
+      : options_(o),
+        window_(window),
+        renderer_(renderer),
+        world_(world),
+        input_(world),
+        script_(std::move(script)) {}
 
   void Start() {
     if (script_) world_.Touch().PlayScript(*script_);
@@ -91,7 +98,8 @@ class Session {
       return false;
     }
     renderer_.Render(world_, d.width, d.height);
-    const bool saved = RenderGl::WritePng(file, d.width, d.height, RenderGl::ReadPixels(d.width, d.height));
+    const bool saved =
+        RenderGl::WritePng(file, d.width, d.height, RenderGl::ReadPixels(d.width, d.height));
     window_.Swap();
     return saved;
   }
@@ -177,10 +185,11 @@ class Session {
     if (frames_ > 0) frameMs_ = 1000.0 * frameSeconds_ / frames_;
     GameManager* gm = GameManager::Instance();
     std::string title = "Orvo";
-    if (gm && gm->CurrLevelScene()) title += Engine::Log::Format(" - level {0}", gm->GetCurrSceneLevelIndex() + 1);
+    if (gm && gm->CurrLevelScene())
+      title += Engine::Log::Format(" - level {0}", gm->GetCurrSceneLevelIndex() + 1);
     if (overlay_) {
-      title += Engine::Log::Format(" | {0:.1f} ms | {1} draw calls | crowd {2}", frameMs_, stats_.drawCalls,
-                                   CurrentAliveChasers());
+      title += Engine::Log::Format(" | {0:.1f} ms | {1} draw calls | crowd {2}", frameMs_,
+                                   stats_.drawCalls, CurrentAliveChasers());
     }
     if (paused_) title += " (paused)";
     if (title != title_) window_.SetTitle(title);
@@ -213,7 +222,7 @@ class Session {
   double titleAge_ = kTitlePeriod;  // s since the title last changed; the first frame sets it
   double frameSeconds_ = 0.0;       // wall time of the frames since then
   int frames_ = 0;
-  double frameMs_ = 0.0;            // the mean frame time shown
+  double frameMs_ = 0.0;  // the mean frame time shown
 };
 
 }  // namespace
@@ -226,7 +235,8 @@ int RunPlay(const Options& o) {
   const std::unique_ptr<RenderGl::Window> window =
       RenderGl::Window::Open({.title = "Orvo", .width = o.width, .height = o.height}, windowError);
   if (!window) {
-    std::fprintf(stderr, "orvo play: %s: %s\n", windowError.noDisplay ? "no display" : "can not open a window",
+    std::fprintf(stderr, "orvo play: %s: %s\n",
+                 windowError.noDisplay ? "no display" : "can not open a window",
                  windowError.message.c_str());
     return 1;
   }

@@ -34,8 +34,9 @@ bool HasCatalogue(Engine::World& world, const std::string& assets) {
     return false;
   }
   if (!dynamic_cast<Orvo::Global::LevelSettings*>(found.asset)) {
-    Engine::Log::Error("no level catalogue: '{0}/resources/{1}.json' is missing or is not a LevelSettings",
-                       assets, path);
+    Engine::Log::Error(
+        "no level catalogue: '{0}/resources/{1}.json' is missing or is not a LevelSettings", assets,
+        path);
     return false;
   }
   return true;
@@ -77,8 +78,8 @@ RunResult& Finish(RunResult& result, int code, StoryPrinter& story, const Engine
 
 // Where a player taps `button`: the middle of its rectangle. Empty, with `why`, when no tap
 // there would press it: it is hidden or disabled, off the screen, or another widget lies on it.
-std::optional<Engine::Vec2> TapPoint(Engine::World& world, Engine::Button* button, const std::string& name,
-                                     std::string& why) {
+std::optional<Engine::Vec2> TapPoint(Engine::World& world, Engine::Button* button,
+                                     const std::string& name, std::string& why) {
   if (!button || !button->IsInteractable()) {
     why = "the HUD shows no " + name + " button to press";
     return std::nullopt;
@@ -117,7 +118,9 @@ bool StartAtLevel(Engine::World& world, const std::string& assets, int number) {
   return HasCatalogue(world, assets) && LoadLevel(world, number);
 }
 
-int RunHeadless(const Options& o) { return (o.all ? PlayAll(o, stdout) : PlayHeadless(o, stdout)).exitCode; }
+int RunHeadless(const Options& o) {
+  return (o.all ? PlayAll(o, stdout) : PlayHeadless(o, stdout)).exitCode;
+}
 
 RunResult PlayHeadless(const Options& o, std::FILE* out) {
   RunResult result;
@@ -141,10 +144,12 @@ RunResult PlayHeadless(const Options& o, std::FILE* out) {
   }
   if (story.IsOver() || world.HasQuit()) return finish(0);
   if (story.IsOutcomeDecided()) {
-    story.Tell("stopped after {0} seconds of game time, before the HUD showed its button", o.seconds);
+    story.Tell("stopped after {0} seconds of game time, before the HUD showed its button",
+               o.seconds);
     return finish(0);
   }
-  story.Tell("time ran out after {0} seconds of game time, before the level was decided", o.seconds);
+  story.Tell("time ran out after {0} seconds of game time, before the level was decided",
+             o.seconds);
   return finish(1);
 }
 
@@ -158,8 +163,8 @@ RunResult PlayAll(const Options& o, std::FILE* out) {
   int level = first;
   const auto finish = [&](int code, const std::string& why) {
     story.Tell("{0}", why);
-    story.Tell("summary: {0} of {1} levels won, {2} {3}{4}", result.levelsWon, kLastLevel - first + 1,
-               result.replays, result.replays == 1 ? "replay" : "replays",
+    story.Tell("summary: {0} of {1} levels won, {2} {3}{4}", result.levelsWon,
+               kLastLevel - first + 1, result.replays, result.replays == 1 ? "replay" : "replays",
                code == 0 ? std::string() : Engine::Log::Format(", stopped in level {0}", level));
     return Finish(result, code, story, world);
   };
@@ -182,25 +187,32 @@ RunResult PlayAll(const Options& o, std::FILE* out) {
       if (o.autopilot) pilot.BeforeFrame();
       frame();
     }
-    if (world.HasQuit()) return finish(1, Engine::Log::Format("the game quit in level {0}: the run stops", level));
+    if (world.HasQuit())
+      return finish(1, Engine::Log::Format("the game quit in level {0}: the run stops", level));
     if (!story.IsOver()) {
-      const char* before = story.IsOutcomeDecided() ? "the HUD showed its button" : "the level was decided";
-      return finish(1, Engine::Log::Format("time ran out after {0} seconds of game time in attempt {1} of level "
-                                           "{2}, before {3}: the run stops",
-                                           o.seconds, attempt, level, before));
+      const char* before =
+          story.IsOutcomeDecided() ? "the HUD showed its button" : "the level was decided";
+      return finish(1, Engine::Log::Format(
+                           "time ran out after {0} seconds of game time in attempt {1} of level "
+                           "{2}, before {3}: the run stops",
+                           o.seconds, attempt, level, before));
     }
     const bool won = story.Outcome() == "win";
     if (won) {
       ++result.levelsWon;
-      if (level >= kLastLevel) return finish(0, Engine::Log::Format("level {0} won: the run is complete", level));
+      if (level >= kLastLevel)
+        return finish(0, Engine::Log::Format("level {0} won: the run is complete", level));
     } else if (attempt >= kAttemptsPerLevel) {
-      return finish(1, Engine::Log::Format("level {0} failed {1} times: the run stops", level, attempt));
+      return finish(
+          1, Engine::Log::Format("level {0} failed {1} times: the run stops", level, attempt));
     }
 
     // The player's tap on the button the HUD shows: the button asks the manager for the level.
     const std::string name = won ? "next level" : "replay";
     UI_Controller* hud = UI_Controller::Instance();
-    Engine::Button* button = !hud ? nullptr : won ? hud->nextLevelButton.Get() : hud->currenLevelButton.Get();
+    Engine::Button* button = !hud  ? nullptr
+                             : won ? hud->nextLevelButton.Get()
+                                   : hud->currenLevelButton.Get();
     std::string why;
     const std::optional<Engine::Vec2> at = TapPoint(world, button, name, why);
     if (!at) return finish(1, why + ": the run stops");
@@ -219,10 +231,12 @@ RunResult PlayAll(const Options& o, std::FILE* out) {
     Orvo::GameManager* gm = Orvo::GameManager::Instance();
     const int loaded = gm ? gm->GetCurrSceneLevelIndex() + 1 : 0;
     if (played || !Orvo::CurrentLevelScene())
-      return finish(1, Engine::Log::Format("the {0} button loaded no level {1}: the run stops", name, level));
+      return finish(
+          1, Engine::Log::Format("the {0} button loaded no level {1}: the run stops", name, level));
     if (loaded != level)
-      return finish(1, Engine::Log::Format("the {0} button loaded level {1}, not level {2}: the run stops", name,
-                                           loaded, level));
+      return finish(
+          1, Engine::Log::Format("the {0} button loaded level {1}, not level {2}: the run stops",
+                                 name, loaded, level));
     if (won) {
       attempt = 1;
     } else {

@@ -24,7 +24,8 @@ int RunShot(const Options& o) {
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
   // The story is told as `orvo run` tells it, only not printed: the picture is what comes out.
   StoryPrinter story(world, o.json, nullptr);
-  if (o.scene.empty() ? !StartAtLevel(world, o.assets, o.level.value_or(1)) : !world.LoadSceneNow(o.scene))
+  if (o.scene.empty() ? !StartAtLevel(world, o.assets, o.level.value_or(1))
+                      : !world.LoadSceneNow(o.scene))
     return 1;
   if (script) world.Touch().PlayScript(std::move(*script));
   Autopilot pilot(world);
@@ -43,8 +44,10 @@ int RunShot(const Options& o) {
   RenderGl::Renderer renderer(o.assets);
   if (!renderer.Init()) return 1;
   renderer.Render(world, o.width, o.height);
-  if (!RenderGl::WritePng(o.out, o.width, o.height, RenderGl::ReadPixels(o.width, o.height))) return 1;
-  std::printf("%s: level picture at %.2f s of game time, %dx%d\n", o.out.c_str(), world.Now(), o.width, o.height);
+  if (!RenderGl::WritePng(o.out, o.width, o.height, RenderGl::ReadPixels(o.width, o.height)))
+    return 1;
+  std::printf("%s: level picture at %.2f s of game time, %dx%d\n", o.out.c_str(), world.Now(),
+              o.width, o.height);
   return 0;
 }
 

@@ -103,7 +103,8 @@ void StoryPrinter::Print(const GameEvent& e, Stamp stamp) {
       j["after"] = e.after;
       break;
     case GameEventKind::ChasersKilled:
-      text = Chasers(e.count) + " killed by the " + e.name + ", " + std::to_string(e.after) + " left";
+      text =
+          Chasers(e.count) + " killed by the " + e.name + ", " + std::to_string(e.after) + " left";
       j["cause"] = e.name;
       j["count"] = e.count;
       j["after"] = e.after;
@@ -135,19 +136,19 @@ void StoryPrinter::Print(const GameEvent& e, Stamp stamp) {
       j["count"] = e.count;
       break;
     case GameEventKind::PyramidRowClimbed:
-      text = "the pyramid's top " + std::to_string(e.count) + (e.count == 1 ? " row climbs" : " rows climb") +
-             " to stair step " + std::to_string(e.value);
+      text = "the pyramid's top " + std::to_string(e.count) +
+             (e.count == 1 ? " row climbs" : " rows climb") + " to stair step " +
+             std::to_string(e.value);
       j["step"] = e.value;
       j["rows"] = e.count;
       break;
-    case GameEventKind::ChaserStruck:
-      text = "the apex chaser strikes the master";
-      break;
+    case GameEventKind::ChaserStruck: text = "the apex chaser strikes the master"; break;
     case GameEventKind::MasterPlaced:
-      text = e.value > 0 ? "the master takes pyramid " + std::to_string(e.value) + " of " +
-                               std::to_string(e.count) + " on the stairs, behind " + Chasers(e.after)
-                         : "no pyramid is left for the master: it heads for the finish, behind " +
-                               Chasers(e.after);
+      text = e.value > 0
+                 ? "the master takes pyramid " + std::to_string(e.value) + " of " +
+                       std::to_string(e.count) + " on the stairs, behind " + Chasers(e.after)
+                 : "no pyramid is left for the master: it heads for the finish, behind " +
+                       Chasers(e.after);
       j["pyramid"] = e.value;
       j["pyramids"] = e.count;
       j["after"] = e.after;

@@ -2,7 +2,8 @@
 // one JSON object per line with --json.
 //   1. StoryPrinter story(world, json);       // listens to the game's events from now on
 //   2. world.RunFrame(); story.EndFrame();    // deaths of one cause in one frame make one line
-//   3. story.IsOver();                        // the outcome is decided and the HUD showed its button
+//   3. story.IsOver();                        // the outcome is decided and the HUD showed its
+//   button
 //   4. story.Tell("scene {0} loaded", name);  // a line of the program's own
 //      Tell("{0} opens", name);               // the same from code that holds no printer
 #pragma once
@@ -84,7 +85,7 @@ class StoryPrinter {
   bool json_;
   std::FILE* out_;
   Engine::ListenerToken token_;
-  Engine::ListenerToken notesToken_;  // lines told with Tell
+  Engine::ListenerToken notesToken_;       // lines told with Tell
   std::optional<GameEvent> pendingKills_;  // summed over one cause in one frame
   Stamp pendingStamp_{};
   std::optional<std::string> outcome_;

@@ -22,8 +22,7 @@ Engine::SceneObject& ObjectUtil::InstantiateOrCreate(Engine::Ref<Engine::SceneOb
 void ObjectUtil::Place(Engine::Transform& copy, const Engine::Transform& original,
                        Engine::Transform* parent, StayOption option) {
   switch (option) {
-    case StayOption::Local:
-      break;
+    case StayOption::Local: break;
     case StayOption::World:
       // The engine keeps the world position and rotation of a copy made under a parent, but
       // leaves the original's local scale; the world scale has to stay as well.
@@ -35,9 +34,7 @@ void ObjectUtil::Place(Engine::Transform& copy, const Engine::Transform& origina
                                         have.z != 0 ? want.z / have.z : 0.0f));
       }
       break;
-    default:
-      TransformUtil::Reset(copy);
-      break;
+    default: TransformUtil::Reset(copy); break;
   }
 }
 

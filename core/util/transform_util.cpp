@@ -5,12 +5,8 @@ namespace Kest::Core {
 void TransformUtil::SetParent(Engine::Transform& transform, Engine::Transform* parent,
                               StayOption option) {
   switch (option) {
-    case StayOption::Local:
-      transform.SetParent(parent, false);
-      break;
-    case StayOption::World:
-      transform.SetParent(parent, true);
-      break;
+    case StayOption::Local: transform.SetParent(parent, false); break;
+    case StayOption::World: transform.SetParent(parent, true); break;
     default:
       transform.SetParent(parent, false);
       Reset(transform);

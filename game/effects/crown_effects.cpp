@@ -13,12 +13,12 @@ void CrownEffects::Fields(Engine::FieldVisitor& v) { v.Field("m_angleSpeed", m_a
 
 // The tween goes with the transform, so it ends when the crown is destroyed.
 void CrownEffects::OnStart() {
-  Engine::Tween::LocalMove(GetTransform(), kBobTop, kBobTime,
-                           {.ease = Engine::Ease::SineInOut,
-                            .loops = -1,
-                            .loopMode = Engine::LoopMode::PingPong});
+  Engine::Tween::LocalMove(
+      GetTransform(), kBobTop, kBobTime,
+      {.ease = Engine::Ease::SineInOut, .loops = -1, .loopMode = Engine::LoopMode::PingPong});
 }
 
 void CrownEffects::OnFrame() {
-  GetTransform().Rotate({0.0f, 0.0f, m_angleSpeed * Engine::Time::DeltaTime()}, Engine::Space::Self);
+  GetTransform().Rotate({0.0f, 0.0f, m_angleSpeed * Engine::Time::DeltaTime()},
+                        Engine::Space::Self);
 }

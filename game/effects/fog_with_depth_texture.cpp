@@ -44,8 +44,9 @@ Engine::Camera* FogWithDepthTexture::CameraOrReport(const char* operation) {
   Engine::Camera* c = camera();
   if (!c && !_reportedNoCamera) {
     _reportedNoCamera = true;
-    Engine::Log::Error("FogWithDepthTexture->{0}: NO camera on [{1}], the image passes through unchanged",
-                       operation, GetSceneObject().Name());
+    Engine::Log::Error(
+        "FogWithDepthTexture->{0}: NO camera on [{1}], the image passes through unchanged",
+        operation, GetSceneObject().Name());
   }
   return c;
 }
@@ -58,7 +59,8 @@ void FogWithDepthTexture::OnEnabled() {
 Engine::Mat4 FogWithDepthTexture::FrustumCornersRay(float fieldOfView, float nearClip, float aspect,
                                                     Engine::Vec3 right, Engine::Vec3 up,
                                                     Engine::Vec3 forward) {
-  const float halfHeight = nearClip * std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+  const float halfHeight =
+      nearClip * std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
   const Engine::Vec3 toRight = right * halfHeight * aspect;
   const Engine::Vec3 toTop = up * halfHeight;
   const Engine::Vec3 centre = forward * nearClip;

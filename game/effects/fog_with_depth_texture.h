@@ -24,10 +24,10 @@ class FogWithDepthTexture : public PostEffectsBase {
   Engine::Ref<Engine::Material> fogMaterial;  // made from fogShader on first use, then reused
   Engine::Ref<Engine::Camera> myCamera;       // the camera of this object, found on first use
   Engine::Ref<Engine::Transform> myCameraTransform;  // that camera's, found on first use
-  float fogDensity = 1.0f;                    // "_FogDensity"
-  Engine::Rgba fogColor{1.0f, 1.0f, 1.0f, 1.0f};  // "_FogColor"
-  float fogStart = 0.0f;                      // "_FogStart", m
-  float fogEnd = 2.0f;                        // "_FogEnd", m
+  float fogDensity = 1.0f;                           // "_FogDensity"
+  Engine::Rgba fogColor{1.0f, 1.0f, 1.0f, 1.0f};     // "_FogColor"
+  float fogStart = 0.0f;                             // "_FogStart", m
+  float fogEnd = 2.0f;                               // "_FogEnd", m
 
   // fogMaterial, made or replaced for fogShader when needed; nullptr when the shader is
   // missing or does not run here.

@@ -15,8 +15,9 @@ void GradientPostProcess::Fields(Engine::FieldVisitor& v) {
 
 void GradientPostProcess::OnStart() {
   if (!m_shader) {
-    Engine::Log::Error("GradientPostProcess->OnStart: NO shader on [{0}], the image passes through unchanged",
-                       GetSceneObject().Name());
+    Engine::Log::Error(
+        "GradientPostProcess->OnStart: NO shader on [{0}], the image passes through unchanged",
+        GetSceneObject().Name());
     return;
   }
   m_material = Engine::Material::Create(*GetWorld(), m_shader.Get());

@@ -34,7 +34,8 @@ class PostEffectsBase : public Engine::Component {
   // `material` when it already uses `shader` and the shader runs here; a new run-time material
   // of `shader` when the shader runs here; otherwise nothing. A material this component made
   // that the answer replaces is destroyed, since the caller keeps only the answer.
-  Engine::Material* CheckShaderAndCreateMaterial(Engine::Shader* shader, Engine::Material* material);
+  Engine::Material* CheckShaderAndCreateMaterial(Engine::Shader* shader,
+                                                 Engine::Material* material);
 
  private:
   std::vector<Engine::Ref<Engine::Material>> _createdMaterials;

@@ -28,7 +28,9 @@ void GameManager::PlayNextLevel() {
 
 void GameManager::ReplayCurrLevel() { LoadCurrLevelScene(); }
 
-void GameManager::RegisterLevelScene(Level::LevelScene* levelScene) { _currLevelScene = levelScene; }
+void GameManager::RegisterLevelScene(Level::LevelScene* levelScene) {
+  _currLevelScene = levelScene;
+}
 
 void GameManager::UnRegisterLevelScene(Level::LevelScene* levelScene) {
   if (_currLevelScene == Engine::Ref<Level::LevelScene>(levelScene)) _currLevelScene = nullptr;
@@ -37,8 +39,9 @@ void GameManager::UnRegisterLevelScene(Level::LevelScene* levelScene) {
 void GameManager::LoadCurrLevelScene() {
   const Global::LevelInfo* info = CurrLevelInfo();
   if (!info) {
-    Engine::Log::Error("GameManager->LoadCurrLevelScene: level index [{0}] has NO record, nothing is loaded",
-                       _gameInfo.GetCurrLevelIndex());
+    Engine::Log::Error(
+        "GameManager->LoadCurrLevelScene: level index [{0}] has NO record, nothing is loaded",
+        _gameInfo.GetCurrLevelIndex());
     return;
   }
   Engine::Scene::Load(info->sceneName);

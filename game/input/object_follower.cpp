@@ -65,7 +65,8 @@ void ObjectFollower::SetFollowTarget() {
     const Engine::SceneObject* slot = chaser->GetTarget();
     Engine::Vec3 destination;
     if (slot && slot->GetTransform().Parent() == &crowd)
-      destination = Engine::Vec3(crowdToWorld * Engine::Vec4(slot->GetTransform().LocalPosition(), 1.0f));
+      destination =
+          Engine::Vec3(crowdToWorld * Engine::Vec4(slot->GetTransform().LocalPosition(), 1.0f));
     else
       destination = chaser->Target();
     navigation.SetDestination(agent->Handle(), destination);

@@ -23,7 +23,8 @@ namespace Orvo {
 
 class ObjectFollower : public Engine::Component {
  public:
-  float followDumping = 6;  // 1/s; the fraction of the gap closed per frame is this x frame time, at most 1
+  float followDumping =
+      6;  // 1/s; the fraction of the gap closed per frame is this x frame time, at most 1
 
   float FollowDumping() const { return followDumping; }
   void SetFollowDumping(float value) { followDumping = value; }

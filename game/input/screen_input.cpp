@@ -29,7 +29,8 @@ void ScreenInput::ListenTouch() {
   _touch = &world->Touch();
   // The touch system outlives every component of its world, so `this` is safe in these
   // callbacks until UnListenTouch removes them.
-  _downToken = _touch->onFingerDown.AddListener([this](const Engine::Finger& f) { OnFingerDown(f); });
+  _downToken =
+      _touch->onFingerDown.AddListener([this](const Engine::Finger& f) { OnFingerDown(f); });
   _upToken = _touch->onFingerUp.AddListener([this](const Engine::Finger& f) { OnFingerUp(f); });
   _updateToken =
       _touch->onFingerUpdate.AddListener([this](const Engine::Finger& f) { OnFingerUpdate(f); });

@@ -17,7 +17,9 @@ namespace Orvo::Level {
 using Stage::IStage;
 using Stage::StageId;
 
-void LevelScene::Fields(Engine::FieldVisitor& v) { v.Field("resultPanelPrefab", resultPanelPrefab); }
+void LevelScene::Fields(Engine::FieldVisitor& v) {
+  v.Field("resultPanelPrefab", resultPanelPrefab);
+}
 
 void LevelScene::OnCreate() {
   if (GameManager* gm = GameManager::Instance()) gm->RegisterLevelScene(this);
@@ -56,13 +58,15 @@ void LevelScene::StageStart(StageId stageId) {
     OnStageEnd(stageId);
     return;
   }
-  GameEvents::Tell({.kind = GameEventKind::StageStarted,
-                    .name = std::string(Engine::EnumName(stageId))});
+  GameEvents::Tell(
+      {.kind = GameEventKind::StageStarted, .name = std::string(Engine::EnumName(stageId))});
   stage->PlayStart();
   PlayStageStart(stage);
 }
 
-void LevelScene::PlayStageStart(IStage* stage) { _playStage = dynamic_cast<Stage::PlayStage*>(stage); }
+void LevelScene::PlayStageStart(IStage* stage) {
+  _playStage = dynamic_cast<Stage::PlayStage*>(stage);
+}
 
 void LevelScene::OnStageEnd(StageId stageId) {
   switch (stageId) {
@@ -131,7 +135,9 @@ void LevelScene::OnMaserReachedEndLine() {
 void LevelScene::TellOutcome(bool win) {
   if (_outcomeTold) return;
   _outcomeTold = true;
-  GameEvents::Tell({.kind = GameEventKind::Outcome, .name = win ? "win" : "fail", .after = CurrentAliveChasers()});
+  GameEvents::Tell({.kind = GameEventKind::Outcome,
+                    .name = win ? "win" : "fail",
+                    .after = CurrentAliveChasers()});
 }
 
 void LevelScene::ShowResultPanel(bool win) {

@@ -33,8 +33,8 @@ class HexagonConstructor : public IFormationConstructor {
   void InitPointByIndex();
   int32_t NextPointByIndex();
 
-  float _spacingX = 0.0f;  // distance between neighbours; also the x step
-  float _spacingZ = 0.0f;  // distance between lattice rows
+  float _spacingX = 0.0f;   // distance between neighbours; also the x step
+  float _spacingZ = 0.0f;   // distance between lattice rows
   Engine::Vec3 _pos{0.0f};  // the point handed out last
   int32_t _groupByIndex = 0;
   int32_t _sideByIndex = 0;

@@ -17,15 +17,14 @@ int32_t SpecialConstructor::NextGroupPointCount() const { return m_nextGroupPoin
 Engine::Box3 SpecialConstructor::Bounds() const { return m_bounds; }
 
 std::vector<Engine::Vec3> SpecialConstructor::GetPositionAround(Engine::Vec3 startPosition,
-                                                                float distance,
-                                                                int positionCount) {
+                                                                float distance, int positionCount) {
   std::vector<Engine::Vec3> positions;
   if (positionCount <= 0) return positions;
   positions.reserve(static_cast<size_t>(positionCount));
   const float step = 360.0f / static_cast<float>(positionCount);
   for (int i = 0; i < positionCount; ++i) {
-    const Engine::Vec3 v = ApplyRotationToVector(Engine::Vec3(0.0f, 1.0f, 0.0f),
-                                                 step * static_cast<float>(i));
+    const Engine::Vec3 v =
+        ApplyRotationToVector(Engine::Vec3(0.0f, 1.0f, 0.0f), step * static_cast<float>(i));
     positions.push_back(startPosition + v * distance);
   }
   return positions;

@@ -21,7 +21,8 @@ void LevelResultPanel::Fields(Engine::FieldVisitor& v) {
 void LevelResultPanel::OnStart() {
   if (!canvasGroup) {
     // Without its canvas group the panel cannot fade; it shows at once so its buttons still work.
-    Engine::Log::Error("LevelResultPanel->OnStart: [{0}] has NO [canvasGroup]", GetSceneObject().Name());
+    Engine::Log::Error("LevelResultPanel->OnStart: [{0}] has NO [canvasGroup]",
+                       GetSceneObject().Name());
     _isShowed = true;
     return;
   }
@@ -38,8 +39,8 @@ void LevelResultPanel::Show() {
   // The fade is tied to the canvas group, which may sit on another object than the panel.
   Engine::Ref<LevelResultPanel> self = this;
   Engine::Tween::Fade(*canvasGroup, 1.0f, kFadeTime, {.onComplete = [self] {
-                        if (self) self->_isShowed = true;
-                      }});
+    if (self) self->_isShowed = true;
+  }});
 }
 
 void LevelResultPanel::Hide(std::function<void()> endAction) {

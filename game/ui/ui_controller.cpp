@@ -50,8 +50,9 @@ void UI_Controller::OnCreate() {
                            !startTops ? "startTops" : nullptr};
   for (const char* field : missing)
     if (field)
-      Engine::Log::Error("UI_Controller->OnCreate: [{0}] has NO [{1}]; that part of the HUD stays hidden",
-                         GetSceneObject().Name(), field);
+      Engine::Log::Error(
+          "UI_Controller->OnCreate: [{0}] has NO [{1}]; that part of the HUD stays hidden",
+          GetSceneObject().Name(), field);
   // The buttons may outlive this HUD (they need not sit below it): the listeners go with it.
   if (nextLevelButton) {
     nextLevelButton->onClick.AddListener(*this, [this] { OnNextLevelButtonClick(); });

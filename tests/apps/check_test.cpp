@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 // A root of level data under the temporary folder, its own per test run.
 fs::path FreshRoot(const std::string& name) {
   const fs::path root = fs::temp_directory_path() /
-                        ("orvo_check_" + name + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                        ("orvo_check_" + name + "_" +
+                         std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::remove_all(root);
   fs::create_directories(root / "resources");
   return root;
@@ -42,9 +43,11 @@ CheckResult RunCheck(const fs::path& root) {
   return r;
 }
 
-void ExpectSays(const CheckResult& r, const std::vector<std::string>& mustSay, const char* summary) {
+void ExpectSays(const CheckResult& r, const std::vector<std::string>& mustSay,
+                const char* summary) {
   EXPECT_EQ(r.code, mustSay.empty() ? 0 : 1) << r.err;
-  for (const std::string& part : mustSay) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
+  for (const std::string& part : mustSay)
+    EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
   EXPECT_NE(r.out.find(summary), std::string::npos) << r.out;
 }
 
@@ -55,8 +58,8 @@ struct ShaderFilesRow {
   const char* why;
   std::optional<std::string> vertex;    // the text of shaders/s.vert; none: no such file
   std::optional<std::string> fragment;  // the text of shaders/s.frag; none: no such file
-  bool fragmentLinksOut;  // shaders/s.frag is a link to a file outside the folder
-  std::vector<std::string> mustSay;  // on stderr; empty: all good
+  bool fragmentLinksOut;                // shaders/s.frag is a link to a file outside the folder
+  std::vector<std::string> mustSay;     // on stderr; empty: all good
   const char* summary;
   const char* fragmentPath = "shaders/s.frag";  // what the asset names as its fragment stage
 };
@@ -90,50 +93,102 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CheckShaderFiles,
     ::testing::Values(
         ShaderFilesRow{"both files there", kVertex, kFragment, false, {}, "all good"},
-        ShaderFilesRow{"the fragment file missing", kVertex, std::nullopt, false,
+        ShaderFilesRow{"the fragment file missing",
+                       kVertex,
+                       std::nullopt,
+                       false,
                        {"resources/render/s.json: component 'Shader': field 'source.fragment'",
                         "no file 'shaders/s.frag' in the asset folder"},
                        "1 fault"},
-        ShaderFilesRow{"both missing: one fault per field", std::nullopt, std::nullopt, false,
+        ShaderFilesRow{"both missing: one fault per field",
+                       std::nullopt,
+                       std::nullopt,
+                       false,
                        {"field 'source.vertex': no file 'shaders/s.vert'",
                         "field 'source.fragment': no file 'shaders/s.frag'"},
                        "2 faults"},
-        ShaderFilesRow{"a link in the folder that leads out of it", kVertex, std::nullopt, true,
-                       {"field 'source.fragment'", "path 'shaders/s.frag' leads out of the asset folder"},
-                       "1 fault"},
+        ShaderFilesRow{
+            "a link in the folder that leads out of it",
+            kVertex,
+            std::nullopt,
+            true,
+            {"field 'source.fragment'", "path 'shaders/s.frag' leads out of the asset folder"},
+            "1 fault"},
         // The text rules: what the window refuses before a driver sees the source.
-        ShaderFilesRow{"an empty file", kVertex, "", false,
-                       {"field 'source.fragment': 'shaders/s.frag' is empty"}, "1 fault"},
-        ShaderFilesRow{"nothing but blanks is empty too", kVertex, " \n\t\r\n", false,
-                       {"field 'source.fragment': 'shaders/s.frag' is empty"}, "1 fault"},
-        ShaderFilesRow{"a picture's bytes are no text", kVertex, std::string("\x89PNG\r\n\x1a\n\0\0", 10), false,
-                       {"field 'source.fragment': 'shaders/s.frag' is not text: byte 0x1a at 6"}, "1 fault"},
-        ShaderFilesRow{"a main only in a comment, or as the start of a longer name, is none", kVertex,
-                       "#version 330 core\n// void main() {}\n/* void main() {} */\nvoid mainImage() {}\n", false,
-                       {"field 'source.fragment': 'shaders/s.frag' has no main()"}, "1 fault"},
-        ShaderFilesRow{"a vertex stage that never writes gl_Position (a fragment source)", kFragment, kFragment,
-                       false, {"field 'source.vertex': 'shaders/s.vert' never writes gl_Position"}, "1 fault"},
-        ShaderFilesRow{"a fragment stage with a vertex stage's source", kVertex, kVertex, false,
-                       {"field 'source.fragment': 'shaders/s.frag' writes gl_Position, as only a vertex stage does"},
+        ShaderFilesRow{"an empty file",
+                       kVertex,
+                       "",
+                       false,
+                       {"field 'source.fragment': 'shaders/s.frag' is empty"},
                        "1 fault"},
-        ShaderFilesRow{"the fragment stage naming the vertex file", kVertex, std::nullopt, false,
-                       {"field 'source.fragment': 'shaders/s.vert' is the vertex stage's file"}, "1 fault",
+        ShaderFilesRow{"nothing but blanks is empty too",
+                       kVertex,
+                       " \n\t\r\n",
+                       false,
+                       {"field 'source.fragment': 'shaders/s.frag' is empty"},
+                       "1 fault"},
+        ShaderFilesRow{"a picture's bytes are no text",
+                       kVertex,
+                       std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+                       false,
+                       {"field 'source.fragment': 'shaders/s.frag' is not text: byte 0x1a at 6"},
+                       "1 fault"},
+        ShaderFilesRow{
+            "a main only in a comment, or as the start of a longer name, is none",
+            kVertex,
+            "#version 330 core\n// void main() {}\n/* void main() {} */\nvoid mainImage() {}\n",
+            false,
+            {"field 'source.fragment': 'shaders/s.frag' has no main()"},
+            "1 fault"},
+        ShaderFilesRow{"a vertex stage that never writes gl_Position (a fragment source)",
+                       kFragment,
+                       kFragment,
+                       false,
+                       {"field 'source.vertex': 'shaders/s.vert' never writes gl_Position"},
+                       "1 fault"},
+        ShaderFilesRow{"a fragment stage with a vertex stage's source",
+                       kVertex,
+                       kVertex,
+                       false,
+                       {"field 'source.fragment': 'shaders/s.frag' writes gl_Position, as only a "
+                        "vertex stage does"},
+                       "1 fault"},
+        ShaderFilesRow{"the fragment stage naming the vertex file",
+                       kVertex,
+                       std::nullopt,
+                       false,
+                       {"field 'source.fragment': 'shaders/s.vert' is the vertex stage's file"},
+                       "1 fault",
                        "shaders/s.vert"},
-        ShaderFilesRow{"the vertex file by another spelling is the same file", kVertex, std::nullopt, false,
-                       {"field 'source.fragment': './shaders/s.vert' is the vertex stage's file"}, "1 fault",
+        ShaderFilesRow{"the vertex file by another spelling is the same file",
+                       kVertex,
+                       std::nullopt,
+                       false,
+                       {"field 'source.fragment': './shaders/s.vert' is the vertex stage's file"},
+                       "1 fault",
                        "./shaders/s.vert"},
-        ShaderFilesRow{"both stages bad: one fault per field", "", "void notMain() {}", false,
+        ShaderFilesRow{"both stages bad: one fault per field",
+                       "",
+                       "void notMain() {}",
+                       false,
                        {"field 'source.vertex': 'shaders/s.vert' is empty",
                         "field 'source.fragment': 'shaders/s.frag' has no main()"},
                        "2 faults"},
-        ShaderFilesRow{"a source past the size limit is not read", kVertex,
-                       kFragment + std::string(Engine::kMaxShaderSourceBytes, ' '), false,
-                       {"field 'source.fragment': 'shaders/s.frag' is", "bytes, beyond the limit of 1048576"},
-                       "1 fault"},
+        ShaderFilesRow{
+            "a source past the size limit is not read",
+            kVertex,
+            kFragment + std::string(Engine::kMaxShaderSourceBytes, ' '),
+            false,
+            {"field 'source.fragment': 'shaders/s.frag' is", "bytes, beyond the limit of 1048576"},
+            "1 fault"},
         // What the rules must let through.
-        ShaderFilesRow{"gl_Position named in a fragment stage's comment, tabs and CRLF line breaks", kVertex,
-                       "#version 330 core\r\n// no gl_Position here\r\nout vec4 c;\r\nvoid main ()\t{ c = vec4(1.0); }\r\n",
-                       false, {}, "all good"}));
+        ShaderFilesRow{"gl_Position named in a fragment stage's comment, tabs and CRLF line breaks",
+                       kVertex,
+                       "#version 330 core\r\n// no gl_Position here\r\nout vec4 c;\r\nvoid main "
+                       "()\t{ c = vec4(1.0); }\r\n",
+                       false,
+                       {},
+                       "all good"}));
 
 // Headless nothing reads a sprite's picture either, so a door icon whose file is missing shows
 // only here; the same files pass once the picture is there.
@@ -151,7 +206,8 @@ TEST(CheckSpriteFiles, ReportsASpriteWhosePictureIsMissing) {
       << r.err;
   EXPECT_NE(r.out.find("1 fault"), std::string::npos) << r.out;
 
-  fs::copy_file(fs::path(ORVO_ASSET_DIR) / "sprites" / "chaser_icon.png", root / "sprites" / "icon.png");
+  fs::copy_file(fs::path(ORVO_ASSET_DIR) / "sprites" / "chaser_icon.png",
+                root / "sprites" / "icon.png");
   r = RunCheck(root);
   fs::remove_all(root);
   EXPECT_EQ(r.code, 0) << r.err;
@@ -181,38 +237,48 @@ TEST_P(CheckSpritePictures, ReportsAPictureTheWindowCanNotDrawAndPassesOneItCan)
   if (!r.mustSay)
     ExpectSays(result, {}, "all good");
   else
-    ExpectSays(result,
-               {"resources/icon.json: component 'Sprite': field 'texture': picture 'sprites/icon.png': ", r.mustSay},
-               "1 fault");
+    ExpectSays(
+        result,
+        {"resources/icon.json: component 'Sprite': field 'texture': picture 'sprites/icon.png': ",
+         r.mustSay},
+        "1 fault");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CheckSpritePictures,
     ::testing::Values(
-        SpritePictureRow{"another format's file", "regressions/sprite/not_a_png.png", "not a PNG picture"},
-        SpritePictureRow{"a PNG cut off in its picture data", "regressions/sprite/truncated.png", "does not decode"},
+        SpritePictureRow{"another format's file", "regressions/sprite/not_a_png.png",
+                         "not a PNG picture"},
+        SpritePictureRow{"a PNG cut off in its picture data", "regressions/sprite/truncated.png",
+                         "does not decode"},
         // The header is read first: the pixels are never asked for.
-        SpritePictureRow{"69 bytes that claim a 30000 px square", "regressions/sprite/claims_30000_px_a_side.png",
-                         "the picture is 30000 x 30000 px, beyond the sprite limit of 4096 x 4096 px"},
+        SpritePictureRow{
+            "69 bytes that claim a 30000 px square",
+            "regressions/sprite/claims_30000_px_a_side.png",
+            "the picture is 30000 x 30000 px, beyond the sprite limit of 4096 x 4096 px"},
         SpritePictureRow{"a grey picture small enough for the decoder's own check, 4 GiB as RGBA",
-                         "regressions/sprite/grey_16384_by_65536_px.png", "the picture is 16384 x 65536 px, beyond the sprite limit"},
-        SpritePictureRow{"one pixel past the limit on one side", "regressions/sprite/side_4097_px.png",
+                         "regressions/sprite/grey_16384_by_65536_px.png",
+                         "the picture is 16384 x 65536 px, beyond the sprite limit"},
+        SpritePictureRow{"one pixel past the limit on one side",
+                         "regressions/sprite/side_4097_px.png",
                          "the picture is 4097 x 1 px, beyond the sprite limit"},
         // The decoder would make room for the whole chunk before finding its data missing.
-        SpritePictureRow{"a hundred bytes with a chunk that claims 2 GiB", "regressions/sprite/chunk_claims_2_gib.png",
-                         "the picture does not decode: a chunk at byte 33 claims 2080374830 bytes, past the end"},
+        SpritePictureRow{"a hundred bytes with a chunk that claims 2 GiB",
+                         "regressions/sprite/chunk_claims_2_gib.png",
+                         "the picture does not decode: a chunk at byte 33 claims 2080374830 bytes, "
+                         "past the end"},
         // The decoder would copy the empty chunk to a buffer it has not made yet.
-        SpritePictureRow{"an empty first picture data chunk and no other", "regressions/sprite/empty_first_image_data.png",
-                         "does not decode"},
+        SpritePictureRow{"an empty first picture data chunk and no other",
+                         "regressions/sprite/empty_first_image_data.png", "does not decode"},
         // Empty chunks carry nothing: the picture behind one is kept.
-        SpritePictureRow{"an empty picture data chunk before the picture's", "seeds/sprite/empty_image_data_before_the_picture.png",
-                         nullptr},
+        SpritePictureRow{"an empty picture data chunk before the picture's",
+                         "seeds/sprite/empty_image_data_before_the_picture.png", nullptr},
         SpritePictureRow{"a plain four pixel picture", "seeds/sprite/four_px.png", nullptr},
         SpritePictureRow{"a side of just the limit", "seeds/sprite/side_4096_px.png", nullptr}));
 
 struct CatalogueRow {
   const char* why;
-  const char* records;  // the catalogue's levelInfos
+  const char* records;               // the catalogue's levelInfos
   std::vector<std::string> mustSay;  // on stderr; empty: all good
   const char* summary;
 };
@@ -228,7 +294,8 @@ TEST_P(CheckCatalogueScenes, ReportsARecordWhoseSceneIsNotThere) {
   fs::create_directories(root / "resources" / "settings");
   fs::create_directories(root / "scenes");
   std::ofstream(root / "scenes" / "level_a.json") << R"({"objects": [{"id": "a", "name": "A"}]})";
-  std::ofstream(root / "scenes" / "broken.json") << R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})";
+  std::ofstream(root / "scenes" / "broken.json")
+      << R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})";
   std::ofstream(root / "resources" / "settings" / "level_settings.json")
       << R"({"type": "LevelSettings", "levelInfos": )" << r.records << "}";
   const CheckResult result = RunCheck(root);
@@ -242,18 +309,26 @@ TEST_P(CheckCatalogueScenes, ReportsARecordWhoseSceneIsNotThere) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, CheckCatalogueScenes,
     ::testing::Values(
-        CatalogueRow{"every record names a scene that loads", R"([{"sceneName": "level_a"}, {"sceneName": "level_a"}])",
-                     {}, "1 fault"},
+        CatalogueRow{"every record names a scene that loads",
+                     R"([{"sceneName": "level_a"}, {"sceneName": "level_a"}])",
+                     {},
+                     "1 fault"},
         CatalogueRow{"a scene that is not in the folder, named by the second record",
                      R"([{"sceneName": "level_a"}, {"sceneName": "level_b"}])",
                      {"resources/settings/level_settings.json: component 'LevelSettings': "
                       "field 'levelInfos[1].sceneName': no scene 'level_b' in the level data"},
                      "2 faults"},
-        CatalogueRow{"an empty scene name", R"([{"sceneName": ""}])",
-                     {"field 'levelInfos[0].sceneName': the record names no scene"}, "2 faults"},
-        CatalogueRow{"a name that leaves the scene folder names no scene of it", R"([{"sceneName": "../level_a"}])",
-                     {"field 'levelInfos[0].sceneName': no scene '../level_a'"}, "2 faults"},
-        CatalogueRow{"a scene that does not load", R"([{"sceneName": "broken"}])",
-                     {"field 'levelInfos[0].sceneName': scene 'broken' does not load"}, "2 faults"}));
+        CatalogueRow{"an empty scene name",
+                     R"([{"sceneName": ""}])",
+                     {"field 'levelInfos[0].sceneName': the record names no scene"},
+                     "2 faults"},
+        CatalogueRow{"a name that leaves the scene folder names no scene of it",
+                     R"([{"sceneName": "../level_a"}])",
+                     {"field 'levelInfos[0].sceneName': no scene '../level_a'"},
+                     "2 faults"},
+        CatalogueRow{"a scene that does not load",
+                     R"([{"sceneName": "broken"}])",
+                     {"field 'levelInfos[0].sceneName': scene 'broken' does not load"},
+                     "2 faults"}));
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"run", "--seconds", "5 "}, "--seconds needs a number"},
       {{"run", "--seconds", "0x10"}, "--seconds needs a number"},
       {{"run", "--seconds", "1e-50"}, "--seconds needs a number"},  // underflows to nothing
-      {{"run", "--scene", "../x"}, "--scene needs a scene name"},  // would read outside scenes/
+      {{"run", "--scene", "../x"}, "--scene needs a scene name"},   // would read outside scenes/
       {{"run", "--scene", "a/b"}, "--scene needs a scene name"},
       {{"run", "--seed", "99999999999"}, "--seed needs a whole number"},
       {{"run", "--scene", ""}, "needs a non-empty value"},
@@ -44,31 +44,45 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"check", "--json"}, "belong to 'run'"},
       {{"run", "--autopilot", "--input", "in.json"}, "either --input or --autopilot"},
       {{"check", "--all"}, "belong to 'run'"},
-      {{"run", "--all", "--scene", "demo"}, "--all plays the catalogue's levels, not a scene"},  // no next level
-      {{"run", "--all", "--level", "7"}, "give --level from 1 to 6, not 7"},  // past the last: nothing to play
-      {{"play", "--size", "540"}, "--size needs WIDTHxHEIGHT"},  // no height
+      {{"run", "--all", "--scene", "demo"},
+       "--all plays the catalogue's levels, not a scene"},  // no next level
+      {{"run", "--all", "--level", "7"},
+       "give --level from 1 to 6, not 7"},                         // past the last: nothing to play
+      {{"play", "--size", "540"}, "--size needs WIDTHxHEIGHT"},    // no height
       {{"play", "--size", "0x960"}, "--size needs WIDTHxHEIGHT"},  // a side of no pixels
       {{"play", "--size", "-540x960"}, "--size needs WIDTHxHEIGHT"},
       {{"play", "--size", "540x960x2"}, "--size needs WIDTHxHEIGHT"},  // only two sides
       {{"play", "--size", "540x"}, "--size needs WIDTHxHEIGHT"},
-      {{"shot", "--at", "1", "--out", "a.png", "--size", "8193x960"}, "from 1 to 8192"},  // larger than a GL surface may be
-      {{"shot", "--at", "-1", "--out", "a.png"}, "--at needs a number of seconds from 0"},  // before the level began
-      {{"shot", "--at", "inf", "--out", "a.png"}, "--at needs a number of seconds"},  // would never be reached
+      {{"shot", "--at", "1", "--out", "a.png", "--size", "8193x960"},
+       "from 1 to 8192"},  // larger than a GL surface may be
+      {{"shot", "--at", "-1", "--out", "a.png"},
+       "--at needs a number of seconds from 0"},  // before the level began
+      {{"shot", "--at", "inf", "--out", "a.png"},
+       "--at needs a number of seconds"},                       // would never be reached
       {{"shot", "--out", "a.png"}, "shot needs --at SECONDS"},  // no moment: no picture to take
       {{"shot", "--at", "3"}, "shot needs --out FILE.png"},
-      {{"shot", "--at", "3", "--out", "a.jpg"}, "--out needs a file name ending in .png"},  // the picture is PNG
-      {{"shot", "--at", "3", "--out", ".png"}, "--out needs a file name ending in .png"},  // only the ending
+      {{"shot", "--at", "3", "--out", "a.jpg"},
+       "--out needs a file name ending in .png"},  // the picture is PNG
+      {{"shot", "--at", "3", "--out", ".png"},
+       "--out needs a file name ending in .png"},  // only the ending
       {{"play", "--screenshot", "last"}, "--screenshot needs a file name ending in .png"},
-      {{"play", "--quit-after", "0"}, "--quit-after needs a number of seconds above 0"},  // quits before any frame
-      {{"play", "--autopilot"}, "--autopilot belongs to 'run' and 'shot', not to 'play'"},  // the player's mouse plays
-      {{"play", "--scene", "demo"}, "--scene belongs to 'run', not to 'play'"},  // play goes on through the HUD's levels
-      {{"play", "--seconds", "5"}, "--seconds belongs to 'run', not to 'play'"},  // play's bound is --quit-after
+      {{"play", "--quit-after", "0"},
+       "--quit-after needs a number of seconds above 0"},  // quits before any frame
+      {{"play", "--autopilot"},
+       "--autopilot belongs to 'run' and 'shot', not to 'play'"},  // the player's mouse plays
+      {{"play", "--scene", "demo"},
+       "--scene belongs to 'run', not to 'play'"},  // play goes on through the HUD's levels
+      {{"play", "--seconds", "5"},
+       "--seconds belongs to 'run', not to 'play'"},  // play's bound is --quit-after
       {{"play", "--at", "2"}, "--at belongs to 'shot', not to 'play'"},
-      {{"shot", "--at", "1", "--out", "a.png", "--quit-after", "2"}, "--quit-after belongs to 'play'"},
+      {{"shot", "--at", "1", "--out", "a.png", "--quit-after", "2"},
+       "--quit-after belongs to 'play'"},
       {{"shot", "--at", "1", "--out", "a.png", "--json"}, "--json belongs to 'run', not to 'shot'"},
-      {{"run", "--size", "540x960"}, "--size belongs to 'play' and 'shot', not to 'run'"},  // headless draws nothing
+      {{"run", "--size", "540x960"},
+       "--size belongs to 'play' and 'shot', not to 'run'"},  // headless draws nothing
       {{"check", "--out", "a.png"}, "--out belongs to 'shot', not to 'check'"},
-      {{"shot", "--at", "1", "--out", "a.png", "--autopilot", "--input", "in.json"}, "either --input or --autopilot"},
+      {{"shot", "--at", "1", "--out", "a.png", "--autopilot", "--input", "in.json"},
+       "either --input or --autopilot"},
   };
   for (const BadLine& row : rows) {
     std::string error;
@@ -95,9 +109,10 @@ TEST(Options, AGoodRunLineKeepsEveryValue) {
 
 TEST(Options, GoodPlayAndShotLinesKeepEveryValue) {
   std::string error;
-  const auto play = ParseOptions({"play", "--level", "2", "--input", "in.json", "--quit-after", "4.5",
-                                  "--screenshot", "out/last.PNG", "--size", "720x1280", "--assets", "data"},
-                                 error);
+  const auto play =
+      ParseOptions({"play", "--level", "2", "--input", "in.json", "--quit-after", "4.5",
+                    "--screenshot", "out/last.PNG", "--size", "720x1280", "--assets", "data"},
+                   error);
   ASSERT_TRUE(play) << error;
   EXPECT_EQ(play->command, Options::Command::Play);
   EXPECT_EQ(play->level, 2);
@@ -119,8 +134,8 @@ TEST(Options, GoodPlayAndShotLinesKeepEveryValue) {
   ASSERT_TRUE(timed) << error;
   EXPECT_DOUBLE_EQ(timed->quitAfter, 3.0);
 
-  const auto shot = ParseOptions({"shot", "--level", "3", "--at", "0", "--out", "a.png", "--autopilot",
-                                  "--size", "1x8192", "--seed", "7"},
+  const auto shot = ParseOptions({"shot", "--level", "3", "--at", "0", "--out", "a.png",
+                                  "--autopilot", "--size", "1x8192", "--seed", "7"},
                                  error);
   ASSERT_TRUE(shot) << error;
   EXPECT_EQ(shot->command, Options::Command::Shot);
@@ -155,16 +170,20 @@ TEST(RunHeadless, ALevelWithoutAGoodCatalogueIsOneErrorNamingTheFile) {
   };
   const Row rows[] = {
       {"no catalogue file", nullptr, "resources/settings/level_settings.json' is missing"},
-      {"a catalogue that does not parse", "{\"type\": \"LevelSettings\",", "level_settings.json: malformed JSON"},
-      {"a catalogue of another type", R"({"type": "AnimatorController"})", "is not a LevelSettings"},
+      {"a catalogue that does not parse", "{\"type\": \"LevelSettings\",",
+       "level_settings.json: malformed JSON"},
+      {"a catalogue of another type", R"({"type": "AnimatorController"})",
+       "is not a LevelSettings"},
   };
   const auto root = std::filesystem::temp_directory_path() / "orvo_no_catalogue";
   for (const Row& row : rows) {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "scenes");
     std::filesystem::create_directories(root / "resources" / "settings");
-    std::filesystem::copy_file(std::filesystem::path(ORVO_ASSET_DIR) / "project.json", root / "project.json");
-    if (row.catalogue) std::ofstream(root / "resources" / "settings" / "level_settings.json") << row.catalogue;
+    std::filesystem::copy_file(std::filesystem::path(ORVO_ASSET_DIR) / "project.json",
+                               root / "project.json");
+    if (row.catalogue)
+      std::ofstream(root / "resources" / "settings" / "level_settings.json") << row.catalogue;
     Engine::LogCapture log;
     Options o;
     o.command = Options::Command::Run;
@@ -174,7 +193,8 @@ TEST(RunHeadless, ALevelWithoutAGoodCatalogueIsOneErrorNamingTheFile) {
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1) << row.why;
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, row.mustSay)) << row.why;
     if (!row.catalogue) {
-      EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, root.string() + "/resources/settings/level_settings.json"));
+      EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                               root.string() + "/resources/settings/level_settings.json"));
     }
     Orvo::ResetProcessState();
   }
@@ -207,7 +227,8 @@ TEST(CheckLevelData, ShippedDataIsGoodAndABadSceneIsReported) {
   const auto root = std::filesystem::temp_directory_path() / "orvo_check_bad";
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "scenes");
-  std::ofstream(root / "scenes" / "broken.json") << R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})";
+  std::ofstream(root / "scenes" / "broken.json")
+      << R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})";
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   EXPECT_EQ(Orvo::App::CheckLevelData(root.string()), 1);

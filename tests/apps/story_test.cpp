@@ -22,7 +22,11 @@ int Count(const std::string& text, const std::string& part) {
 }
 
 GameEvent Killed(const char* cause, int32_t after) {
-  return {.kind = GameEventKind::ChasersKilled, .name = cause, .before = after + 1, .after = after, .count = 1};
+  return {.kind = GameEventKind::ChasersKilled,
+          .name = cause,
+          .before = after + 1,
+          .after = after,
+          .count = 1};
 }
 
 TEST(StoryPrinter, DeathsOfOneCauseInOneFrameMakeOneLine) {
@@ -49,16 +53,21 @@ TEST(StoryPrinter, JsonLinesCarryTheEventsNumbersAndTheOutcomeEndsTheRunAtTheBut
   StoryPrinter story(world, true, nullptr);
   GameEvents::Tell({.kind = GameEventKind::ButtonShown, .name = "replay"});
   EXPECT_FALSE(story.IsOver()) << "a button before any outcome ends nothing";
-  GameEvents::Tell({.kind = GameEventKind::DoorPassed, .name = "Door1",
-                    .countOperator = Orvo::CountOperator::Mul, .value = 2, .before = 5, .after = 10});
+  GameEvents::Tell({.kind = GameEventKind::DoorPassed,
+                    .name = "Door1",
+                    .countOperator = Orvo::CountOperator::Mul,
+                    .value = 2,
+                    .before = 5,
+                    .after = 10});
   GameEvents::Tell({.kind = GameEventKind::Outcome, .name = "win", .after = 0});
   EXPECT_EQ(story.Outcome(), "win");
   EXPECT_FALSE(story.IsOver());
   GameEvents::Tell({.kind = GameEventKind::ButtonShown, .name = "next level"});
   EXPECT_TRUE(story.IsOver());
-  EXPECT_NE(story.Lines().find(R"({"after":10,"before":5,"event":"door_passed","frame":0,"name":"Door1",)"
-                               R"("operator":"Mul","time":0.0,"value":2})"),
-            std::string::npos)
+  EXPECT_NE(
+      story.Lines().find(R"({"after":10,"before":5,"event":"door_passed","frame":0,"name":"Door1",)"
+                         R"("operator":"Mul","time":0.0,"value":2})"),
+      std::string::npos)
       << story.Lines();
 }
 

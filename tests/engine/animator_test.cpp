@@ -334,7 +334,8 @@ TEST_F(AnimatorGroupTest, ADestroyedMemberLeavesTheOthersStepping) {
 
 // ---- poses ----
 
-void ExpectPose(const Pose& got, const Pose& want, const std::string& why, float tolerance = 1e-5f) {
+void ExpectPose(const Pose& got, const Pose& want, const std::string& why,
+                float tolerance = 1e-5f) {
   EXPECT_NEAR(got.lean, want.lean, tolerance) << why << ": lean";
   EXPECT_NEAR(got.bob, want.bob, tolerance) << why << ": bob";
   EXPECT_NEAR(got.arms, want.arms, tolerance) << why << ": arms";
@@ -395,19 +396,46 @@ constexpr float kPi = std::numbers::pi_v<float>;
 INSTANTIATE_TEST_SUITE_P(
     Animator, AnimatorPoseRow,
     ::testing::Values(
-        PoseCase{"fresh in the state: grown values start at 0, waves at angle 0 are 0", "Dance", 0, 1, 0, 0,
+        PoseCase{"fresh in the state: grown values start at 0, waves at angle 0 are 0",
+                 "Dance",
+                 0,
+                 1,
+                 0,
+                 0,
                  {0, 0, 0, 0}},
-        PoseCase{"a quarter second grows each value at its rate, a negative one downwards", "Dance", 15, 1, 0, kPi,
+        PoseCase{"a quarter second grows each value at its rate, a negative one downwards",
+                 "Dance",
+                 15,
+                 1,
+                 0,
+                 kPi,
                  {0.25f, 0.2f, -0.5f, 0}},
-        PoseCase{"past its value a grown value stays there", "Dance", 90, 1, 0, kPi, {0.5f, 0.2f, -1.0f, 0}},
-        PoseCase{"a wave without a bounce dips below rest; with one it stays above", "Dance", 0, 1, 0, -kPi / 2,
+        PoseCase{"past its value a grown value stays there",
+                 "Dance",
+                 90,
+                 1,
+                 0,
+                 kPi,
+                 {0.5f, 0.2f, -1.0f, 0}},
+        PoseCase{"a wave without a bounce dips below rest; with one it stays above",
+                 "Dance",
+                 0,
+                 1,
+                 0,
+                 -kPi / 2,
                  {0, 0.2f * std::numbers::sqrt2_v<float> / 2, 0, -0.3f}},
-        PoseCase{"world time turns the waves at the cycle", "Dance", 0, 1, kPi / 4, 0,
+        PoseCase{"world time turns the waves at the cycle",
+                 "Dance",
+                 0,
+                 1,
+                 kPi / 4,
+                 0,
                  {0, 0.2f * std::numbers::sqrt2_v<float> / 2, 0, 0.3f}},
         PoseCase{"the parameter scales its value", "Dance", 0, 0.5f, 0, kPi, {0, 0.1f, 0, 0}},
         PoseCase{"the parameter is clamped to 1 above it", "Dance", 0, 2, 0, kPi, {0, 0.2f, 0, 0}},
         PoseCase{"a parameter below 0 scales to nothing", "Dance", 0, -1, 0, kPi, {0, 0, 0, 0}},
-        PoseCase{"a state without a pose stands at rest", "Still", 15, 1, kPi / 4, kPi, {0, 0, 0, 0}}));
+        PoseCase{
+            "a state without a pose stands at rest", "Still", 15, 1, kPi / 4, kPi, {0, 0, 0, 0}}));
 
 TEST_F(AnimatorPoseTest, WithoutAControllerThePoseIsAtRest) {
   Animator& bare = *CreateObject("bare").AddComponent<Animator>();
@@ -417,7 +445,8 @@ TEST_F(AnimatorPoseTest, WithoutAControllerThePoseIsAtRest) {
 
 // The shipped runner's table must draw what the renderer drew from the state names before it
 // had one: these are those formulas, with the cycle of 11 rad/s.
-Pose DrawnFromStateNames(const std::string& state, float speed, float stateTime, double now, float phase) {
+Pose DrawnFromStateNames(const std::string& state, float speed, float stateTime, double now,
+                         float phase) {
   Pose p;
   const float t = static_cast<float>(now) * 11.0f + phase;
   if (state == "Attack") {
@@ -478,7 +507,8 @@ TEST_F(ShippedRunnerPoseTest, ThePoseTableGivesTheNumbersTheRunnerWasDrawnWith) 
     if (c.trigger) a.SetTrigger(c.trigger);
     world().RunFrames(c.frames);
     ASSERT_EQ(a.CurrentStateName(), c.state);
-    const Pose want = DrawnFromStateNames(a.CurrentStateName(), a.GetFloat(kSpeed), a.StateTime(), c.now, c.phase);
+    const Pose want = DrawnFromStateNames(a.CurrentStateName(), a.GetFloat(kSpeed), a.StateTime(),
+                                          c.now, c.phase);
     const Pose got = a.CurrentPose(c.now, c.phase);
     EXPECT_EQ(got.lean, want.lean);
     EXPECT_EQ(got.bob, want.bob);
@@ -501,8 +531,8 @@ class AnimatorBadPose : public ::testing::TestWithParam<BadPoseCase> {
   AnimatorBadPose() {
     RegisterAnimatorComponents();
     root_ = std::filesystem::temp_directory_path() /
-            ("orvo_animator_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             GetParam().label);
+            ("orvo_animator_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + GetParam().label);
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "resources" / "anim");
     world_ = std::make_unique<World>(WorldSettings{.assetRoot = root_.string()});
@@ -518,13 +548,11 @@ class AnimatorBadPose : public ::testing::TestWithParam<BadPoseCase> {
 
 TEST_P(AnimatorBadPose, FailsTheControllerWithOneClearError) {
   const BadPoseCase& c = GetParam();
-  std::ofstream(root_ / "resources" / "anim" / "bad.json")
-      << R"({"type": "AnimatorController",
+  std::ofstream(root_ / "resources" / "anim" / "bad.json") << R"({"type": "AnimatorController",
             "parameters": [{"name": "speed", "type": "Float"}, {"name": "win", "type": "Trigger"}],
             "layers": [{"name": "Base", "states": [{"name": "Idle"}, {"name": "Run"}]},
                        {"name": "Carry", "states": [{"name": "Hold"}]}],
-            )"
-      << c.poses << "}";
+            )" << c.poses << "}";
   EXPECT_EQ(Resources::Load<AnimatorController>("anim/bad"), nullptr);
   ASSERT_EQ(log_.Count(LogLevel::Error), 1) << "exactly one error";
   const std::string& text = log_.Entries().back().text;
@@ -536,32 +564,43 @@ TEST_P(AnimatorBadPose, FailsTheControllerWithOneClearError) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimatorBadPose,
     ::testing::Values(
-        BadPoseCase{"unknown_state", R"("poses": [{"state": "Dance", "arms": {"value": 1}}])",
+        BadPoseCase{"unknown_state",
+                    R"("poses": [{"state": "Dance", "arms": {"value": 1}}])",
                     {"field 'poses[0].state'", "[Dance] is not a state of the base layer"}},
         // Only the base layer's states have poses: the renderer draws one body.
-        BadPoseCase{"state_of_another_layer", R"("poses": [{"state": "Hold", "arms": {"value": 1}}])",
+        BadPoseCase{"state_of_another_layer",
+                    R"("poses": [{"state": "Hold", "arms": {"value": 1}}])",
                     {"field 'poses[0].state'", "[Hold] is not a state of the base layer"}},
-        BadPoseCase{"state_given_twice", R"("poses": [{"state": "Run"}, {"state": "Idle"}, {"state": "Run"}])",
+        BadPoseCase{"state_given_twice",
+                    R"("poses": [{"state": "Run"}, {"state": "Idle"}, {"state": "Run"}])",
                     {"field 'poses[2].state'", "[Run] has a pose already"}},
         BadPoseCase{"unknown_parameter",
                     R"("poses": [{"state": "Run", "lean": {"value": 0.25, "scaledBy": "sped"}}])",
                     {"field 'poses[0].lean.scaledBy'", "[sped] is not a declared float parameter"}},
-        BadPoseCase{"scaled_by_a_trigger",
-                    R"("poses": [{"state": "Run", "stride": {"value": 0.7, "scaledBy": "win"}}])",
-                    {"field 'poses[0].stride.scaledBy'", "[win] is not a declared float parameter"}},
-        BadPoseCase{"negative_growth", R"("poses": [{"state": "Run", "lean": {"value": -1.4, "grow": -3}}])",
+        BadPoseCase{
+            "scaled_by_a_trigger",
+            R"("poses": [{"state": "Run", "stride": {"value": 0.7, "scaledBy": "win"}}])",
+            {"field 'poses[0].stride.scaledBy'", "[win] is not a declared float parameter"}},
+        BadPoseCase{"negative_growth",
+                    R"("poses": [{"state": "Run", "lean": {"value": -1.4, "grow": -3}}])",
                     {"field 'poses[0].lean.grow'", "-3 is not a rate of 0 or more"}},
-        BadPoseCase{"negative_wave", R"("poses": [{"state": "Run", "bob": {"value": 0.1, "wave": -1}}])",
+        BadPoseCase{"negative_wave",
+                    R"("poses": [{"state": "Run", "bob": {"value": 0.1, "wave": -1}}])",
                     {"field 'poses[0].bob.wave'", "-1 is not a multiple of 0 or more"}},
-        BadPoseCase{"bounce_without_a_wave", R"("poses": [{"state": "Run", "bob": {"value": 0.1, "bounce": true}}])",
+        BadPoseCase{"bounce_without_a_wave",
+                    R"("poses": [{"state": "Run", "bob": {"value": 0.1, "bounce": true}}])",
                     {"field 'poses[0].bob.bounce'", "a bounce needs a wave"}},
-        BadPoseCase{"negative_cycle", R"("poseCycle": -11, "poses": [])",
+        BadPoseCase{"negative_cycle",
+                    R"("poseCycle": -11, "poses": [])",
                     {"field 'poseCycle'", "-11 is not a rate of 0 or more"}},
-        BadPoseCase{"value_that_is_not_a_number", R"("poses": [{"state": "Run", "arms": {"value": "up"}}])",
+        BadPoseCase{"value_that_is_not_a_number",
+                    R"("poses": [{"state": "Run", "arms": {"value": "up"}}])",
                     {"field 'poses[0].arms.value'"}},
-        BadPoseCase{"value_beyond_float_range", R"("poses": [{"state": "Run", "arms": {"value": 1e39}}])",
+        BadPoseCase{"value_beyond_float_range",
+                    R"("poses": [{"state": "Run", "arms": {"value": 1e39}}])",
                     {"field 'poses[0].arms.value'", "out of the range of a float"}},
-        BadPoseCase{"unknown_part_of_the_body", R"("poses": [{"state": "Run", "head": {"value": 1}}])",
+        BadPoseCase{"unknown_part_of_the_body",
+                    R"("poses": [{"state": "Run", "head": {"value": 1}}])",
                     {"field 'poses[0].head'", "unknown field"}}),
     [](const auto& row) { return std::string(row.param.label); });
 

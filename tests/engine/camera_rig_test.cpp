@@ -232,8 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
         DollyCase{"the end", 1.0f, 1.0f, {10, 1, 10}},
         DollyCase{"past the end is clamped to 1", 1.5f, 1.0f, {10, 1, 10}},
         DollyCase{"before the start is clamped to 0", -0.2f, 0.0f, {0, 1, 0}},
-        DollyCase{"not a number counts as the start", std::numeric_limits<float>::quiet_NaN(),
-                  0.0f, {0, 1, 0}}));
+        DollyCase{"not a number counts as the start",
+                  std::numeric_limits<float>::quiet_NaN(),
+                  0.0f,
+                  {0, 1, 0}}));
 
 TEST_F(CameraRigTest, APathWithoutLengthKeepsTheCartOnItsOnlyPoint) {
   SceneObject& track = CreateObject("track");

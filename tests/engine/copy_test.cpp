@@ -98,7 +98,8 @@ class CopyPlanTest : public EngineFixture {
     EXPECT_EQ(child.DataId(), "tpl_child");
     EXPECT_FALSE(child.IsActiveSelf());
     // Set through SetLocalRotation, as a copy always was: normalised once more.
-    EXPECT_EQ(child.GetTransform().LocalRotation(), glm::normalize(child_->GetTransform().LocalRotation()));
+    EXPECT_EQ(child.GetTransform().LocalRotation(),
+              glm::normalize(child_->GetTransform().LocalRotation()));
     EXPECT_EQ(child.GetTransform().LocalScale(), Vec3(2, 2, 2));
     auto* part = child.GetComponent<Part>();
     ASSERT_NE(part, nullptr);
@@ -211,7 +212,15 @@ class Effects : public Component {
   }
 };
 
-enum class FxShape { HiddenLeaf, Active, WithComponent, WithChild, AlsoPlain, TransformPointedAt, NoChildRef };
+enum class FxShape {
+  HiddenLeaf,
+  Active,
+  WithComponent,
+  WithChild,
+  AlsoPlain,
+  TransformPointedAt,
+  NoChildRef
+};
 
 class ChildOnDemandTest : public EngineFixture {
  protected:
@@ -231,7 +240,9 @@ class ChildOnDemandTest : public EngineFixture {
     fx.SetActive(shape == FxShape::Active);
     if (shape == FxShape::WithComponent) fx.AddComponent<Part>();
     if (shape == FxShape::WithChild)
-      templates_.Add(std::make_unique<SceneObject>("Spark")).GetTransform().SetParent(&fx.GetTransform(), false);
+      templates_.Add(std::make_unique<SceneObject>("Spark"))
+          .GetTransform()
+          .SetParent(&fx.GetTransform(), false);
     auto* effects = root.AddComponent<Effects>();
     if (shape != FxShape::NoChildRef) effects->fx = &fx;
     if (shape == FxShape::AlsoPlain) effects->plain = &fx;
@@ -274,7 +285,8 @@ TEST_F(ChildOnDemandTest, CopiesLeaveOutOnlyHiddenLeavesThatNothingButAChildRefP
 TEST_F(ChildOnDemandTest, AChildLeftOutIsMadeAtFirstUseUnderItsCopyAtTheTemplatesPlace) {
   SceneObject& parent = CreateObject("crowd");
   parent.GetTransform().SetPosition({0, 0, 10});
-  SceneObject& copy = world().Instantiate(Template(FxShape::HiddenLeaf), &parent.GetTransform(), false);
+  SceneObject& copy =
+      world().Instantiate(Template(FxShape::HiddenLeaf), &parent.GetTransform(), false);
   copy.GetTransform().SetLocalPosition({2, 0, 0});
   ChildRef& fx = copy.GetComponent<Effects>()->fx;
   SceneObject* made = fx.Get();
@@ -303,7 +315,8 @@ TEST_F(ChildOnDemandTest, APendingChildFollowsItsCopyIntoFurtherCopiesAndDiesWit
   ObjectStore loose;
   SceneObject& full = CopyHierarchy(tpl, loose);
   EXPECT_EQ(full.GetTransform().ChildCount(), 2);
-  EXPECT_EQ(full.GetComponent<Effects>()->fx.IfMade(), &full.GetTransform().Child(1)->GetSceneObject());
+  EXPECT_EQ(full.GetComponent<Effects>()->fx.IfMade(),
+            &full.GetTransform().Child(1)->GetSceneObject());
   // A copy outside any running scene makes its child in its own store.
   SceneObject& unplaced = CopyPlan(tpl, true).Build(loose);
   SceneObject* made = unplaced.GetComponent<Effects>()->fx.Get();
@@ -311,7 +324,8 @@ TEST_F(ChildOnDemandTest, APendingChildFollowsItsCopyIntoFurtherCopiesAndDiesWit
   EXPECT_EQ(made->GetTransform().Parent(), &unplaced.GetTransform());
   EXPECT_FALSE(made->IsLive());
 
-  const ChildRef gone = first.GetComponent<Effects>()->fx;  // a copy: the field goes with its object
+  const ChildRef gone =
+      first.GetComponent<Effects>()->fx;  // a copy: the field goes with its object
   Destroy(first);
   world().RunFrame();
   EXPECT_FALSE(gone) << "nowhere left to hang it";

@@ -25,7 +25,8 @@ using Engine::EnumName;
 using Engine::EnumValue;
 
 // The table refuses a copied row at compile time.
-constexpr Engine::EnumEntry<Gait> kTwoNamesOneValue[] = {{"Walk", Gait::Walk}, {"Stroll", Gait::Walk}};
+constexpr Engine::EnumEntry<Gait> kTwoNamesOneValue[] = {{"Walk", Gait::Walk},
+                                                         {"Stroll", Gait::Walk}};
 constexpr Engine::EnumEntry<Gait> kOneNameTwoValues[] = {{"Walk", Gait::Walk}, {"Walk", Gait::Run}};
 static_assert(!Engine::detail::EachOnce(kTwoNamesOneValue));
 static_assert(!Engine::detail::EachOnce(kOneNameTwoValues));
@@ -63,7 +64,8 @@ TEST(EnumNames, ReadsOnlyTheNamesOfTheTable) {
       {"", "an empty name is no value when no row has it"},
   };
   for (const Row& r : rows) EXPECT_EQ(EnumValue<Gait>(r.name), std::nullopt) << r.why;
-  EXPECT_EQ(EnumValue<Engine::MeshShape>(""), Engine::MeshShape::None) << "a table may name a value \"\"";
+  EXPECT_EQ(EnumValue<Engine::MeshShape>(""), Engine::MeshShape::None)
+      << "a table may name a value \"\"";
 }
 
 // The level-data reader sees the same table through the field, its values as numbers.

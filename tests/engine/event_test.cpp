@@ -118,7 +118,8 @@ TEST(Event, EveryListenerGetsTheArgumentsWhole) {
   e.AddListener([&](std::string s, int n) { seen.push_back(s + std::to_string(n)); });
   e.AddListener([&](std::string s, int n) { seen.push_back(s + std::to_string(n * 2)); });
   e.Invoke(std::string(40, 'x'), 2);  // longer than any small-string buffer
-  EXPECT_EQ(seen, (std::vector<std::string>{std::string(40, 'x') + "2", std::string(40, 'x') + "4"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{std::string(40, 'x') + "2", std::string(40, 'x') + "4"}));
 }
 
 // Listens with itself as the owner, as a component listening to another's event does; once

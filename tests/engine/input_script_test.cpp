@@ -58,12 +58,12 @@ TEST_P(InputScriptTiming, EventsFallDueOnTheFirstFrameAtOrPastTheirTime) {
 INSTANTIATE_TEST_SUITE_P(
     InputScript, InputScriptTiming,
     ::testing::Values(
-        TimingCase{"60 fps: 0.5 s is reached at frame 30 (0.483 s at frame 29 is too early)", 1.0f / 60,
-                   0, 30, 36, 60},
+        TimingCase{"60 fps: 0.5 s is reached at frame 30 (0.483 s at frame 29 is too early)",
+                   1.0f / 60, 0, 30, 36, 60},
         TimingCase{"quarter-second frames land exactly on 0.5 and 1.0; 0.6 waits for 0.75", 0.25f,
                    0, 2, 3, 4},
-        TimingCase{"down and move both due in one phase: applied in order before the update",
-                   0.3f, 0, 2, 2, 4},
+        TimingCase{"down and move both due in one phase: applied in order before the update", 0.3f,
+                   0, 2, 2, 4},
         TimingCase{"times count from when the script starts playing, not from game start",
                    1.0f / 60, 10, 40, 46, 70}));
 
@@ -89,12 +89,13 @@ TEST_P(InputScriptBadFile, GivesOneErrorNamingTheFileTheEventAndTheProblem) {
 }
 
 #define DOWN R"({"time": 0, "action": "down", "x": 1, "y": 1})"
-const std::string kDeepFinger =
-    R"({"events": [{"time": 0, "action": "up", "finger": )" + std::string(5000, '[') + std::string(5000, ']') + "}]}";
+const std::string kDeepFinger = R"({"events": [{"time": 0, "action": "up", "finger": )" +
+                                std::string(5000, '[') + std::string(5000, ']') + "}]}";
 INSTANTIATE_TEST_SUITE_P(
     InputScript, InputScriptBadFile,
     ::testing::Values(
-        BadCase{"no events list", R"({"event": []})", "expected an object with an \"events\" array"},
+        BadCase{"no events list", R"({"event": []})",
+                "expected an object with an \"events\" array"},
         BadCase{"events is not a list", R"({"events": {}})",
                 "expected an object with an \"events\" array"},
         BadCase{"a stray field beside the events", R"({"events": [], "speed": 2})",
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "events[0]: missing 'time'"},
         BadCase{"time given as text", R"({"events": [{"time": "0.5", "action": "up"}]})",
                 "events[0]: 'time' must be a number of seconds"},
-        BadCase{"negative time", R"({"events": [{"time": -0.1, "action": "down", "x": 1, "y": 1}]})",
+        BadCase{"negative time",
+                R"({"events": [{"time": -0.1, "action": "down", "x": 1, "y": 1}]})",
                 "events[0]: 'time' must be >= 0, not -0.1"},
         BadCase{"time going backwards, reported at the later event",
                 R"({"events": [{"time": 0.6, "action": "down", "x": 1, "y": 1},
@@ -113,8 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "events[1]: time goes backwards: 0.4 after 0.6"},
         BadCase{"an unknown action", R"({"events": [{"time": 0, "action": "tap"}]})",
                 "events[0]: unknown action 'tap' (expected down, move or up)"},
-        BadCase{"action is required", R"({"events": [{"time": 0}]})", "events[0]: missing 'action'"},
-        BadCase{"a negative coordinate", R"({"events": [{"time": 0, "action": "down", "x": -5, "y": 1}]})",
+        BadCase{"action is required", R"({"events": [{"time": 0}]})",
+                "events[0]: missing 'action'"},
+        BadCase{"a negative coordinate",
+                R"({"events": [{"time": 0, "action": "down", "x": -5, "y": 1}]})",
                 "events[0]: 'x' must be >= 0, not -5"},
         BadCase{"a coordinate given as text",
                 R"({"events": [{"time": 0, "action": "down", "x": 1, "y": "top"}]})",
@@ -124,13 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a move without any coordinate",
                 R"({"events": [)" DOWN R"(, {"time": 1, "action": "move"}]})",
                 "events[1]: a move needs 'x' or 'y'"},
-        BadCase{"a fractional finger", R"({"events": [{"time": 0, "finger": 1.5, "action": "up"}]})",
+        BadCase{"a fractional finger",
+                R"({"events": [{"time": 0, "finger": 1.5, "action": "up"}]})",
                 "events[0]: 'finger' must be a whole number >= 0, not 1.5"},
         BadCase{"a negative finger", R"({"events": [{"time": 0, "finger": -1, "action": "up"}]})",
                 "events[0]: 'finger' must be a whole number >= 0, not -1"},
-        BadCase{"a misspelt field", R"({"events": [{"time": 0, "action": "down", "x": 1, "y": 1, "z": 0}]})",
+        BadCase{"a misspelt field",
+                R"({"events": [{"time": 0, "action": "down", "x": 1, "y": 1, "z": 0}]})",
                 "events[0]: unknown field 'z'"},
-        BadCase{"a move before its finger went down", R"({"events": [{"time": 0, "action": "move", "x": 1}]})",
+        BadCase{"a move before its finger went down",
+                R"({"events": [{"time": 0, "action": "move", "x": 1}]})",
                 "events[0]: finger 0 moves while it is not down"},
         BadCase{"a second down of the same finger", R"({"events": [)" DOWN "," DOWN R"(]})",
                 "events[1]: finger 0 goes down while it is already down"},
@@ -177,7 +184,8 @@ class InputScriptPlay : public EngineFixture {};
 
 TEST_F(InputScriptPlay, ABadFileLeavesTheTouchSystemIdle) {
   std::string error;
-  EXPECT_FALSE(world().Touch().PlayScriptFile(FixtureDir() + "/engine/input_malformed.json", error));
+  EXPECT_FALSE(
+      world().Touch().PlayScriptFile(FixtureDir() + "/engine/input_malformed.json", error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(world().Touch().IsPlayingScript());
 }

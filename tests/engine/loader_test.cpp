@@ -60,20 +60,22 @@ class LoaderTest : public ::testing::Test {
     RegisterComponent<Probe>("Probe");
     g_created.clear();
     root_ = fs::temp_directory_path() /
-            ("orvo_loader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("orvo_loader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "scenes");
     fs::create_directories(root_ / "resources" / "roles");
     Write("project.json", R"({"layers": {"Chaser": 7}, "tags": ["Finish"]})");
-    Write("resources/roles/chaser.json",
-          R"({"object": {"id": "c", "name": "Chaser", "components": [{"type": "Probe", "count": 9}]}})");
+    Write(
+        "resources/roles/chaser.json",
+        R"({"object": {"id": "c", "name": "Chaser", "components": [{"type": "Probe", "count": 9}]}})");
     Write("secret.json", R"({"object": {"name": "Outside"}})");
     // Templates that place templates, for the placement tests (they use Probe and roles/chaser).
     fs::copy(EngineTest::FixtureDir() + "/engine/resources/placed", root_ / "resources" / "placed",
              fs::copy_options::recursive);
     fs::create_directories(root_ / "resources" / "anim");
-    Write("resources/anim/broken.json", R"({"type": "AnimatorController", "parameters": [{"name": "speed"}],
+    Write("resources/anim/broken.json",
+          R"({"type": "AnimatorController", "parameters": [{"name": "speed"}],
       "layers": [{"name": "Base", "states": [{"name": "Idle"}],
                   "transitions": [{"from": "Idle", "to": "Runn"}]}]})");
     world_ = std::make_unique<World>(WorldSettings{.assetRoot = root_.string()});
@@ -110,7 +112,8 @@ TEST_F(LoaderTest, ReadsEveryKindOfFieldAndResolvesReferences) {
                      "prefab": {"resource": "roles/chaser"}, "records": [{"value": 4}, {}]}]},
     {"id": "b", "active": false, "components": [{"type": "Probe", "enabled": false}]}
   ]})");
-  ASSERT_TRUE(world_->LoadSceneNow("good")) << (log_.Entries().empty() ? "" : log_.Entries()[0].text);
+  ASSERT_TRUE(world_->LoadSceneNow("good"))
+      << (log_.Entries().empty() ? "" : log_.Entries()[0].text);
   Probe* a = world_->FindObjectOfType<Probe>();
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->count, 7);
@@ -168,7 +171,8 @@ TEST_F(LoaderTest, PlacedTemplatesAreCopiesWithTheirOverridesAndAddresses) {
   EXPECT_EQ(heroProbe->count, 8);
   EXPECT_FLOAT_EQ(heroProbe->speed, 1.5f) << "a field not overridden keeps its value";
   ASSERT_EQ(heroProbe->records.size(), 3u);
-  EXPECT_EQ(heroProbe->records[0].value, 0) << "a list given replaces the template's, elements and all";
+  EXPECT_EQ(heroProbe->records[0].value, 0)
+      << "a list given replaces the template's, elements and all";
   EXPECT_EQ(heroProbe->records[2].value, 8);
   ASSERT_TRUE(heroProbe->other);
   EXPECT_EQ(heroProbe->other->count, 11) << "an override may name an object later in the file";
@@ -215,10 +219,10 @@ TEST_F(LoaderTest, PlacedTemplatesAreCopiesWithTheirOverridesAndAddresses) {
   EXPECT_FALSE(Find("glow")->IsActiveSelf()) << "the template's inactive root, not overridden";
 
   // Copies join the creation pass in file order; inactive ones wait.
-  EXPECT_THAT(g_created, ::testing::ElementsAre("watcher", "hero", "hero/body", "hat", "door_2",
-                                                "door_2/side_a", "door_2/side_a/trigger",
-                                                "door_2/side_b", "door_2/side_b/trigger", "",
-                                                "later"));
+  EXPECT_THAT(g_created,
+              ::testing::ElementsAre("watcher", "hero", "hero/body", "hat", "door_2",
+                                     "door_2/side_a", "door_2/side_a/trigger", "door_2/side_b",
+                                     "door_2/side_b/trigger", "", "later"));
 
   // The cached template is untouched by what its copies were given.
   Probe* original = Resources::Load<Probe>("placed/master");
@@ -302,9 +306,11 @@ const std::string kChildren300 = Scene(NestedObjects(300));
 const std::string kChildren256 = Scene(NestedObjects(256, R"(, "components": [{"type": "Nope"}])"));
 const std::string kChildren100k = Scene(UnnamedNest(100000, "{}"));
 const std::string kTall200 = R"({"object": )" + NestedObjects(200) + "}";
-const std::string kPlacedDeepFresh = Scene(NestedObjects(100, R"(, "children": [{"template": "deep/tall", "id": "t"}])"));
-const std::string kPlacedDeepCached = Scene(R"({"template": "deep/tall", "id": "first"}, )" +
-                                            NestedObjects(100, R"(, "children": [{"template": "deep/tall", "id": "t"}])"));
+const std::string kPlacedDeepFresh =
+    Scene(NestedObjects(100, R"(, "children": [{"template": "deep/tall", "id": "t"}])"));
+const std::string kPlacedDeepCached =
+    Scene(R"({"template": "deep/tall", "id": "first"}, )" +
+          NestedObjects(100, R"(, "children": [{"template": "deep/tall", "id": "t"}])"));
 const std::string kWideUnnamed = [] {
   std::string children;
   for (int i = 0; i < 100; ++i) children += "{}, ";
@@ -314,8 +320,9 @@ const std::string kWideUnnamed = [] {
 const std::vector<std::pair<std::string, std::string>> kTemplateChain = [] {
   std::vector<std::pair<std::string, std::string>> files;
   for (int i = 0; i < 70; ++i)
-    files.push_back({"resources/chain/t" + std::to_string(i) + ".json",
-                     R"({"object": {"children": [{"template": "chain/t)" + std::to_string(i + 1) + R"("}]}})"});
+    files.push_back(
+        {"resources/chain/t" + std::to_string(i) + ".json",
+         R"({"object": {"children": [{"template": "chain/t)" + std::to_string(i + 1) + R"("}]}})"});
   return files;
 }();
 const std::string kDeepUnnamed = Scene(UnnamedNest(12, R"({"components": [{"type": "Nope"}]})"));
@@ -324,7 +331,8 @@ const std::string kDeepUnnamed = Scene(UnnamedNest(12, R"({"components": [{"type
 constexpr const char* kShadedScene =
     R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "material": {"resource": "render/tint"}}]}]})";
 const std::pair<std::string, std::string> kTintMaterial = {
-    "resources/render/tint.json", R"({"type": "Material", "shader": {"resource": "render/bad_shader"}})"};
+    "resources/render/tint.json",
+    R"({"type": "Material", "shader": {"resource": "render/bad_shader"}})"};
 
 class BadLevelData : public LoaderTest, public ::testing::WithParamInterface<BadCase> {};
 
@@ -357,168 +365,228 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadLevelData,
     ::testing::Values(
         BadCase{"missing_file", nullptr, {"scene 'bad' not found", "bad.json"}},
-        BadCase{"malformed_json", R"({"objects": [ {"id": "a", } ]})", {"bad.json", "malformed JSON"}},
+        BadCase{
+            "malformed_json", R"({"objects": [ {"id": "a", } ]})", {"bad.json", "malformed JSON"}},
         BadCase{"unknown_component",
                 R"({"objects": [{"id": "a"}, {"id": "door", "components": [{"type": "Nope"}]}]})",
                 {"bad.json", "object 'door'", "components[0]", "unknown component type 'Nope'"}},
         BadCase{"wrong_field_type",
                 R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": "many"}]}]})",
                 {"bad.json", "object 'a'", "component 'Probe'", "field 'count'", "whole number"}},
-        BadCase{"missing_id",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": {"ref": "ghost"}}]}]})",
-                {"object 'a'", "field 'target'", "no object with id 'ghost'"}},
-        BadCase{"duplicate_id", R"({"objects": [{"id": "a"}, {"id": "a"}]})",
+        BadCase{
+            "missing_id",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": {"ref": "ghost"}}]}]})",
+            {"object 'a'", "field 'target'", "no object with id 'ghost'"}},
+        BadCase{"duplicate_id",
+                R"({"objects": [{"id": "a"}, {"id": "a"}]})",
                 {"bad.json", "object 'a'", "field 'id'", "duplicate id 'a'"}},
-        BadCase{"resource_outside_root",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "../secret"}}]}]})",
-                {"object 'a'", "field 'prefab'", "'../secret' leaves the resource folder"}},
-        BadCase{"absolute_resource_path",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "/etc/passwd"}}]}]})",
-                {"field 'prefab'", "leaves the resource folder"}},
-        BadCase{"missing_resource",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "roles/none"}}]}]})",
-                {"field 'prefab'", "no resource at 'roles/none'"}},
-        BadCase{"reference_of_wrong_type",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "other": {"ref": "b"}}]}, {"id": "b"}]})",
-                {"field 'other'", "object 'b' is not a Probe"}},
+        BadCase{
+            "resource_outside_root",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "../secret"}}]}]})",
+            {"object 'a'", "field 'prefab'", "'../secret' leaves the resource folder"}},
+        BadCase{
+            "absolute_resource_path",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "/etc/passwd"}}]}]})",
+            {"field 'prefab'", "leaves the resource folder"}},
+        BadCase{
+            "missing_resource",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "roles/none"}}]}]})",
+            {"field 'prefab'", "no resource at 'roles/none'"}},
+        BadCase{
+            "reference_of_wrong_type",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "other": {"ref": "b"}}]}, {"id": "b"}]})",
+            {"field 'other'", "object 'b' is not a Probe"}},
         BadCase{"unknown_field",
                 R"({"objects": [{"id": "a", "components": [{"type": "Probe", "cuont": 1}]}]})",
                 {"object 'a'", "field 'cuont'", "unknown field"}},
         BadCase{"bad_enum_name",
                 R"({"objects": [{"id": "a", "components": [{"type": "Probe", "mode": "Fly"}]}]})",
                 {"field 'mode'", "Walk, Run"}},
-        BadCase{"unknown_mesh_name",  // the renderer would have nothing to draw
-                R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "mesh": "sphere"}]}]})",
-                {"bad.json", "object 'a'", "component 'MeshRenderer'", "field 'mesh'",
-                 "box, capsule, cylinder, plane, runner"}},
-        BadCase{"unknown_layer", R"({"objects": [{"id": "a", "layer": "Ghosts"}]})",
+        BadCase{
+            "unknown_mesh_name",  // the renderer would have nothing to draw
+            R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "mesh": "sphere"}]}]})",
+            {"bad.json", "object 'a'", "component 'MeshRenderer'", "field 'mesh'",
+             "box, capsule, cylinder, plane, runner"}},
+        BadCase{"unknown_layer",
+                R"({"objects": [{"id": "a", "layer": "Ghosts"}]})",
                 {"object 'a'", "field 'layer'"}},
-        BadCase{"asset_that_does_not_hold_together",
-                R"({"objects": [{"id": "model", "components": [{"type": "Animator", "controller": {"resource": "anim/broken"}}]}]})",
-                {"object 'model'", "field 'controller'", "broken.json", "unknown state [Runn]"}},
-        BadCase{"nested_record_field",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "records": [{}, {"value": 1.5}]}]}]})",
-                {"field 'records[1].value'", "whole number"}},
+        BadCase{
+            "asset_that_does_not_hold_together",
+            R"({"objects": [{"id": "model", "components": [{"type": "Animator", "controller": {"resource": "anim/broken"}}]}]})",
+            {"object 'model'", "field 'controller'", "broken.json", "unknown state [Runn]"}},
+        BadCase{
+            "nested_record_field",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "records": [{}, {"value": 1.5}]}]}]})",
+            {"field 'records[1].value'", "whole number"}},
         // Placed templates: the path, then what the placement changes, then the addresses.
-        BadCase{"placement_of_missing_template", R"({"objects": [{"template": "placed/none", "id": "m"}]})",
+        BadCase{"placement_of_missing_template",
+                R"({"objects": [{"template": "placed/none", "id": "m"}]})",
                 {"bad.json", "object 'm'", "field 'template'", "no template at 'placed/none'"}},
-        BadCase{"placement_outside_root", R"({"objects": [{"template": "../secret", "id": "m"}]})",
+        BadCase{"placement_outside_root",
+                R"({"objects": [{"template": "../secret", "id": "m"}]})",
                 {"object 'm'", "field 'template'", "leaves the resource folder"}},
-        BadCase{"placement_of_data_asset", R"({"objects": [{"template": "placed/controller", "id": "m"}]})",
-                {"object 'm'", "field 'template'", "'placed/controller' is a data asset, not a template"}},
+        BadCase{"placement_of_data_asset",
+                R"({"objects": [{"template": "placed/controller", "id": "m"}]})",
+                {"object 'm'", "field 'template'",
+                 "'placed/controller' is a data asset, not a template"}},
         BadCase{"placement_unknown_key",
                 R"({"objects": [{"template": "placed/side", "id": "s", "colour": [1, 0, 0]}]})",
                 {"object 's'", "field 'colour'", "unknown field"}},
-        BadCase{"placement_component_template_lacks",
-                R"({"objects": [{"template": "placed/side", "id": "s", "components": [{"type": "Animator"}]}]})",
-                {"bad.json", "object 's'", "field 'components[0]'", "template 'placed/side' has no component 'Animator'"}},
-        BadCase{"placement_bad_override_value",
-                R"({"objects": [{"template": "placed/side", "id": "s", "components": [{"type": "Probe", "count": "many"}]}]})",
-                {"object 's'", "component 'Probe'", "field 'count'", "whole number"}},
-        BadCase{"placement_override_unknown_field",
-                R"({"objects": [{"template": "placed/side", "id": "s", "components": [{"type": "Probe", "cuont": 1}]}]})",
-                {"object 's'", "component 'Probe'", "field 'cuont'", "unknown field"}},
-        BadCase{"placement_unknown_inner_id",
-                R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"ghost": {"active": false}}}]})",
-                {"object 's'", "field 'inner.ghost'", "template 'placed/side' has no object 'ghost'"}},
-        BadCase{"placement_inner_component_lacks",
-                R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"components": [{"type": "Animator"}]}}}]})",
-                {"object 's/trigger'", "field 'components[0]'", "object 'trigger' of template 'placed/side' has no component 'Animator'"}},
-        BadCase{"placement_inner_bad_value",
-                R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"position": [1, 2]}}}]})",
-                {"object 's/trigger'", "field 'position'", "3 numbers"}},
-        BadCase{"placement_inner_children",
-                R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"children": []}}}]})",
-                {"object 's/trigger'", "field 'children'", "can not be changed on an object inside a template"}},
+        BadCase{
+            "placement_component_template_lacks",
+            R"({"objects": [{"template": "placed/side", "id": "s", "components": [{"type": "Animator"}]}]})",
+            {"bad.json", "object 's'", "field 'components[0]'",
+             "template 'placed/side' has no component 'Animator'"}},
+        BadCase{
+            "placement_bad_override_value",
+            R"({"objects": [{"template": "placed/side", "id": "s", "components": [{"type": "Probe", "count": "many"}]}]})",
+            {"object 's'", "component 'Probe'", "field 'count'", "whole number"}},
+        BadCase{
+            "placement_override_unknown_field",
+            R"({"objects": [{"template": "placed/side", "id": "s", "components": [{"type": "Probe", "cuont": 1}]}]})",
+            {"object 's'", "component 'Probe'", "field 'cuont'", "unknown field"}},
+        BadCase{
+            "placement_unknown_inner_id",
+            R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"ghost": {"active": false}}}]})",
+            {"object 's'", "field 'inner.ghost'", "template 'placed/side' has no object 'ghost'"}},
+        BadCase{
+            "placement_inner_component_lacks",
+            R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"components": [{"type": "Animator"}]}}}]})",
+            {"object 's/trigger'", "field 'components[0]'",
+             "object 'trigger' of template 'placed/side' has no component 'Animator'"}},
+        BadCase{
+            "placement_inner_bad_value",
+            R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"position": [1, 2]}}}]})",
+            {"object 's/trigger'", "field 'position'", "3 numbers"}},
+        BadCase{
+            "placement_inner_children",
+            R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"children": []}}}]})",
+            {"object 's/trigger'", "field 'children'",
+             "can not be changed on an object inside a template"}},
         BadCase{"placement_address_taken_earlier",
                 R"({"objects": [{"id": "s/trigger"}, {"template": "placed/side", "id": "s"}]})",
                 {"object 's'", "field 'id'", "duplicate id 's/trigger'"}},
         BadCase{"placement_address_taken_later",
                 R"({"objects": [{"template": "placed/side", "id": "s"}, {"id": "s/trigger"}]})",
                 {"object 's/trigger'", "field 'id'", "duplicate id 's/trigger'"}},
-        BadCase{"placement_without_id_hides_its_inside",
-                R"({"objects": [{"template": "placed/side"}, {"id": "a", "components": [{"type": "Probe", "target": {"ref": "trigger"}}]}]})",
-                {"object 'a'", "field 'target'", "no object with id 'trigger'"}},
+        BadCase{
+            "placement_without_id_hides_its_inside",
+            R"({"objects": [{"template": "placed/side"}, {"id": "a", "components": [{"type": "Probe", "target": {"ref": "trigger"}}]}]})",
+            {"object 'a'", "field 'target'", "no object with id 'trigger'"}},
         BadCase{"template_with_a_bad_placement",
                 R"({"objects": [{"template": "placed/broken_door", "id": "d"}]})",
-                {"bad.json", "object 'd'", "field 'template'", "broken_door.json", "object 'side_a'",
-                 "field 'inner.handle'", "has no object 'handle'"}},
-        BadCase{"template_placing_itself", R"({"objects": [{"template": "placed/loop", "id": "l"}]})",
-                {"object 'l'", "field 'template'", "loop.json", "object 'again'", "refers to itself"}},
+                {"bad.json", "object 'd'", "field 'template'", "broken_door.json",
+                 "object 'side_a'", "field 'inner.handle'", "has no object 'handle'"}},
+        BadCase{
+            "template_placing_itself",
+            R"({"objects": [{"template": "placed/loop", "id": "l"}]})",
+            {"object 'l'", "field 'template'", "loop.json", "object 'again'", "refers to itself"}},
         // Numbers: JSON's own range, a float's range, 32 bits, and values an enum does not name.
-        BadCase{"number_beyond_double_range", R"({"objects": [{"id": "a", "position": [1, 1e400, 0]}]})",
+        BadCase{"number_beyond_double_range",
+                R"({"objects": [{"id": "a", "position": [1, 1e400, 0]}]})",
                 {"bad.json", "field 'objects[0].position[1]'", "number 1e400 is out of range"}},
-        BadCase{"asset_number_beyond_double_range",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "roles/huge"}}]}]})",
-                {"object 'a'", "field 'prefab'", "huge.json", "field 'object.scale[0]'", "number -1e400 is out of range"},
-                {{"resources/roles/huge.json", R"({"object": {"id": "h", "scale": [-1e400, 1, 1]}})"}}},
-        BadCase{"float_field_beyond_float_range",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "speed": 1e39}]}]})",
-                {"object 'a'", "component 'Probe'", "field 'speed'", "out of the range of a float"}},
-        BadCase{"position_beyond_float_range", R"({"objects": [{"id": "a", "rotation": [0, -3.5e38, 0]}]})",
+        BadCase{
+            "asset_number_beyond_double_range",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "roles/huge"}}]}]})",
+            {"object 'a'", "field 'prefab'", "huge.json", "field 'object.scale[0]'",
+             "number -1e400 is out of range"},
+            {{"resources/roles/huge.json", R"({"object": {"id": "h", "scale": [-1e400, 1, 1]}})"}}},
+        BadCase{
+            "float_field_beyond_float_range",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+            {"object 'a'", "component 'Probe'", "field 'speed'", "out of the range of a float"}},
+        BadCase{"position_beyond_float_range",
+                R"({"objects": [{"id": "a", "rotation": [0, -3.5e38, 0]}]})",
                 {"object 'a'", "field 'rotation'", "out of the range of a float"}},
-        BadCase{"vector_field_beyond_float_range",
-                R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"position": [1e39, 0, 0]}}}]})",
-                {"object 's/trigger'", "field 'position'", "out of the range of a float"}},
-        BadCase{"whole_number_beyond_64_bits",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": 18446744073709551615}]}]})",
-                {"object 'a'", "field 'count'", "32-bit range"}},  // once read as -1
-        BadCase{"layer_beyond_32_bits", R"({"objects": [{"id": "a", "layer": 4294967303}]})",
+        BadCase{
+            "vector_field_beyond_float_range",
+            R"({"objects": [{"template": "placed/side", "id": "s", "inner": {"trigger": {"position": [1e39, 0, 0]}}}]})",
+            {"object 's/trigger'", "field 'position'", "out of the range of a float"}},
+        BadCase{
+            "whole_number_beyond_64_bits",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": 18446744073709551615}]}]})",
+            {"object 'a'", "field 'count'", "32-bit range"}},  // once read as -1
+        BadCase{"layer_beyond_32_bits",
+                R"({"objects": [{"id": "a", "layer": 4294967303}]})",
                 {"object 'a'", "field 'layer'", "from 0 to 31"}},  // once taken as layer 7
         BadCase{"enum_number_it_does_not_name",
                 R"({"objects": [{"id": "a", "components": [{"type": "Probe", "mode": 2}]}]})",
                 {"object 'a'", "component 'Probe'", "field 'mode'", "Walk, Run"}},
         // The same key twice: the last one used to win without a word.
-        BadCase{"key_given_twice",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": 1, "count": 2}]}]})",
-                {"bad.json", "field 'objects[0].components[0].count'", "key 'count' is given twice"}},
-        BadCase{"key_given_twice_in_a_template",
-                R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "roles/twice"}}]}]})",
-                {"field 'prefab'", "twice.json", "field 'object.id'", "key 'id' is given twice"},
-                {{"resources/roles/twice.json", R"({"object": {"id": "x", "name": "X", "id": "y"}})"}}},
+        BadCase{
+            "key_given_twice",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": 1, "count": 2}]}]})",
+            {"bad.json", "field 'objects[0].components[0].count'", "key 'count' is given twice"}},
+        BadCase{
+            "key_given_twice_in_a_template",
+            R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": {"resource": "roles/twice"}}]}]})",
+            {"field 'prefab'", "twice.json", "field 'object.id'", "key 'id' is given twice"},
+            {{"resources/roles/twice.json", R"({"object": {"id": "x", "name": "X", "id": "y"}})"}}},
         // Nesting: a limit far above real levels instead of running off the stack.
-        BadCase{"children_nested_too_deep", kChildren300.c_str(),
-                {"bad.json", "object 'n256'", "field 'children'", "nested more than 256 levels deep"}},
-        BadCase{"children_nested_to_the_limit_still_load", kChildren256.c_str(),
+        BadCase{
+            "children_nested_too_deep",
+            kChildren300.c_str(),
+            {"bad.json", "object 'n256'", "field 'children'", "nested more than 256 levels deep"}},
+        BadCase{"children_nested_to_the_limit_still_load",
+                kChildren256.c_str(),
                 {"object 'n256'", "unknown component type 'Nope'"}},  // the deepest allowed is read
-        BadCase{"children_nested_100000_deep", kChildren100k.c_str(),
+        BadCase{"children_nested_100000_deep",
+                kChildren100k.c_str(),
                 {"bad.json", "nested deeper than 1024 levels"}},
-        BadCase{"template_placed_too_deep", kPlacedDeepFresh.c_str(),
-                {"object 't'", "field 'template'", "tall.json", "object 'n156'", "nested more than 256 levels deep"},
+        BadCase{"template_placed_too_deep",
+                kPlacedDeepFresh.c_str(),
+                {"object 't'", "field 'template'", "tall.json", "object 'n156'",
+                 "nested more than 256 levels deep"},
                 {{"resources/deep/tall.json", kTall200}}},
-        BadCase{"template_read_before_placed_too_deep", kPlacedDeepCached.c_str(),
-                {"object 't'", "field 'template'", "nested more than 256 levels deep inside template 'deep/tall'"},
+        BadCase{"template_read_before_placed_too_deep",
+                kPlacedDeepCached.c_str(),
+                {"object 't'", "field 'template'",
+                 "nested more than 256 levels deep inside template 'deep/tall'"},
                 {{"resources/deep/tall.json", kTall200}}},
         // Objects without id are named by their place: "#1.101" is the 101st child of the first.
-        BadCase{"unnamed_object_among_many_children", kWideUnnamed.c_str(),
+        BadCase{"unnamed_object_among_many_children",
+                kWideUnnamed.c_str(),
                 {"object '#1.101'", "components[0]", "unknown component type 'Nope'"}},
-        BadCase{"unnamed_object_deep_down", kDeepUnnamed.c_str(),  // 100^12 would overflow
+        BadCase{"unnamed_object_deep_down",
+                kDeepUnnamed.c_str(),  // 100^12 would overflow
                 {"object '#1.1.1.1.1.1.1.1.1.1.1.1'", "unknown component type 'Nope'"}},
-        BadCase{"templates_chained_past_the_file_limit", R"({"objects": [{"template": "chain/t0", "id": "c"}]})",
-                {"object 'c'", "field 'template'", "t0.json", "resource 'chain/t64' is read inside 64 other resources"},
+        BadCase{"templates_chained_past_the_file_limit",
+                R"({"objects": [{"template": "chain/t0", "id": "c"}]})",
+                {"object 'c'", "field 'template'", "t0.json",
+                 "resource 'chain/t64' is read inside 64 other resources"},
                 kTemplateChain},
         // A shader's source files are read by the window from the asset folder, never outside it.
-        BadCase{"shader_source_leaving_the_asset_folder", kShadedScene,
-                {"object 'a'", "field 'material'", "tint.json", "bad_shader.json", "component 'Shader'",
-                 "field 'source.vertex'", "path '../../outside.vert' leaves the asset folder"},
-                {kTintMaterial, {"resources/render/bad_shader.json", R"({"type": "Shader", "source":
+        BadCase{
+            "shader_source_leaving_the_asset_folder",
+            kShadedScene,
+            {"object 'a'", "field 'material'", "tint.json", "bad_shader.json", "component 'Shader'",
+             "field 'source.vertex'", "path '../../outside.vert' leaves the asset folder"},
+            {kTintMaterial, {"resources/render/bad_shader.json", R"({"type": "Shader", "source":
                   {"vertex": "../../outside.vert", "fragment": "shaders/a.frag"}})"}}},
-        BadCase{"shader_source_absolute_path", kShadedScene,
-                {"field 'material'", "bad_shader.json", "field 'source.fragment'", "'/etc/passwd' leaves the asset folder"},
+        BadCase{"shader_source_absolute_path",
+                kShadedScene,
+                {"field 'material'", "bad_shader.json", "field 'source.fragment'",
+                 "'/etc/passwd' leaves the asset folder"},
                 {kTintMaterial, {"resources/render/bad_shader.json", R"({"type": "Shader", "source":
                   {"vertex": "shaders/a.vert", "fragment": "/etc/passwd"}})"}}},
-        BadCase{"shader_source_with_one_stage", kShadedScene,
-                {"field 'material'", "bad_shader.json", "field 'source'", "needs both 'vertex' and 'fragment'"},
+        BadCase{"shader_source_with_one_stage",
+                kShadedScene,
+                {"field 'material'", "bad_shader.json", "field 'source'",
+                 "needs both 'vertex' and 'fragment'"},
                 {kTintMaterial, {"resources/render/bad_shader.json", R"({"type": "Shader", "source":
                   {"fragment": "shaders/a.frag"}})"}}},
         // A sprite's picture is read by the window from the asset folder as well.
-        BadCase{"sprite_picture_leaving_the_asset_folder",
-                R"({"objects": [{"id": "a", "components": [{"type": "Image", "sprite": {"resource": "icon"}}]}]})",
-                {"object 'a'", "field 'sprite'", "icon.json", "component 'Sprite'", "field 'texture'",
-                 "path '../icon.png' leaves the asset folder"},
-                {{"resources/icon.json", R"({"type": "Sprite", "texture": "../icon.png"})"}}},
-        BadCase{"scene_that_links_out_of_the_folder", R"({"objects": [{"id": "a"}]})",
-                {"bad.json", "leads out of the level data folder"}, {}, true}),
+        BadCase{
+            "sprite_picture_leaving_the_asset_folder",
+            R"({"objects": [{"id": "a", "components": [{"type": "Image", "sprite": {"resource": "icon"}}]}]})",
+            {"object 'a'", "field 'sprite'", "icon.json", "component 'Sprite'", "field 'texture'",
+             "path '../icon.png' leaves the asset folder"},
+            {{"resources/icon.json", R"({"type": "Sprite", "texture": "../icon.png"})"}}},
+        BadCase{"scene_that_links_out_of_the_folder",
+                R"({"objects": [{"id": "a"}]})",
+                {"bad.json", "leads out of the level data folder"},
+                {},
+                true}),
     [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(LoaderTest, BadSceneNamesAreRefusedBeforeAnyFileIsOpened) {

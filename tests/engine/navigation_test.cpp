@@ -131,7 +131,8 @@ TEST_F(NavigationTest, SwapRemovalKeepsEveryLiveHandlePointingAtItsOwnAgent) {
       // Brought back without a new destination, an agent stands still.
       EXPECT_EQ(a.HasDestination(), !wasRemoved);
       if (!wasRemoved) {
-        EXPECT_EQ(nav().Destination(a.Handle()).value_or(Vec3(-1)).z, static_cast<float>(10 * (i + 1)));
+        EXPECT_EQ(nav().Destination(a.Handle()).value_or(Vec3(-1)).z,
+                  static_cast<float>(10 * (i + 1)));
       }
       EXPECT_EQ(at.x, static_cast<float>(3 * i)) << "moved by another agent's steering";
       if (!wasRemoved) {
@@ -274,7 +275,8 @@ TEST_F(NavigationTest, AMultipliedCrowdKeepsApartWithinASecondAndStaysInTheLane)
       world().RunFrame();
       std::vector<Vec3> at;
       for (const NavAgent* a : agents) at.push_back(a->GetTransform().Position());
-      for (const Vec3& p : at) ASSERT_LE(std::abs(p.x), halfLane + 1e-4f) << "left the lane at frame " << frame;
+      for (const Vec3& p : at)
+        ASSERT_LE(std::abs(p.x), halfLane + 1e-4f) << "left the lane at frame " << frame;
       for (size_t i = 0; i < at.size(); ++i)
         for (size_t j = i + 1; j < at.size(); ++j) {
           int& s = streak[i * at.size() + j];

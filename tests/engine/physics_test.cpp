@@ -7,8 +7,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -118,7 +118,7 @@ TEST_F(PhysicsTest, DynamicBodiesMoveByVelocityAndImpulse) {
   SceneObject& o = CreateObject("ball");
   auto* body = o.AddComponent<RigidBody>();
   body->AddForce({0, 0, 2}, ForceMode::Impulse);  // 2 m/s on a 1 kg body
-  world().RunFrame(0.1f);                          // five steps of 0.02 s
+  world().RunFrame(0.1f);                         // five steps of 0.02 s
   EXPECT_NEAR(o.GetTransform().Position().z, 0.2f, 1e-4f);
   body->isKinematic = true;
   world().RunFrame(0.1f);
@@ -136,7 +136,8 @@ TEST_F(PhysicsTest, AgentsSteerToTheirDestinationWithinTheGround) {
   agent->radius = 0.5f;
   agent->SetDestination({20, 0, 0});  // far off the 6 m wide ground to the right
   world().RunSeconds(2.0f);
-  EXPECT_NEAR(o.GetTransform().Position().x, 2.5f, 1e-3f) << "held half a width minus its radius in";
+  EXPECT_NEAR(o.GetTransform().Position().x, 2.5f, 1e-3f)
+      << "held half a width minus its radius in";
   agent->SetDestination({1, 0, 10});
   world().RunSeconds(4.0f);
   EXPECT_NEAR(Length(o.GetTransform().Position() - Vec3(1, 0, 10)), 0.0f, 0.01f);
@@ -144,7 +145,8 @@ TEST_F(PhysicsTest, AgentsSteerToTheirDestinationWithinTheGround) {
   agent->SetEnabled(true);
   agent->SetDestination({0, 0, 12});
   world().RunFrame();
-  EXPECT_LE(Length(agent->Velocity()), 100.0f / 60.0f + 1e-3f) << "speed builds up by its acceleration";
+  EXPECT_LE(Length(agent->Velocity()), 100.0f / 60.0f + 1e-3f)
+      << "speed builds up by its acceleration";
 }
 
 // Colliders and bodies leave their lists by swapping with the last; a wrong index fix would
@@ -213,18 +215,33 @@ TEST_F(PhysicsTest, RestingBodiesAreLeftOutOfIntegrationUntilGivenAForceOrVeloci
   };
   const std::vector<Row> rows = {
       {"nothing given: it rests", [](RigidBody&) {}, false},
-      {"kinematic, even with a velocity", [](RigidBody& b) {
+      {"kinematic, even with a velocity",
+       [](RigidBody& b) {
          b.isKinematic = true;
          b.velocity = {0, 0, 1};
-       }, false},
-      {"kinematic with a force", [](RigidBody& b) {
+       },
+       false},
+      {"kinematic with a force",
+       [](RigidBody& b) {
          b.isKinematic = true;
          b.AddForce({0, 0, 50});
-       }, false},
-      {"a force wakes it", [](RigidBody& b) { b.AddForce({0, 0, 50}); }, true},
-      {"an impulse wakes it", [](RigidBody& b) { b.AddForce({0, 0, 1}, ForceMode::Impulse); },
+       },
+       false},
+      {"a force wakes it",
+       [](RigidBody& b) {
+         b.AddForce({0, 0, 50});
+       },
        true},
-      {"a velocity set by hand wakes it", [](RigidBody& b) { b.velocity = {0, 0, 1}; }, true},
+      {"an impulse wakes it",
+       [](RigidBody& b) {
+         b.AddForce({0, 0, 1}, ForceMode::Impulse);
+       },
+       true},
+      {"a velocity set by hand wakes it",
+       [](RigidBody& b) {
+         b.velocity = {0, 0, 1};
+       },
+       true},
       {"gravity keeps it awake", [](RigidBody& b) { b.useGravity = true; }, true},
   };
   for (const Row& row : rows) {
@@ -254,26 +271,31 @@ TEST_F(PhysicsTest, OutOfRangeColliderIsLeftOutWithOneErrorAndOthersStillMeet) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   const std::vector<Row> rows = {
-      {"NaN position", [](SceneObject& o) {
+      {"NaN position",
+       [](SceneObject& o) {
          o.AddComponent<RigidBody>();
          o.AddComponent<CapsuleCollider>();
          o.GetTransform().SetPosition({kNaN, 0, 5});
        }},
-      {"infinite position", [](SceneObject& o) {
+      {"infinite position",
+       [](SceneObject& o) {
          o.AddComponent<RigidBody>();
          o.AddComponent<CapsuleCollider>();
          o.GetTransform().SetPosition({0, 0, kInf});
        }},
-      {"position beyond 1e7 m", [](SceneObject& o) {
+      {"position beyond 1e7 m",
+       [](SceneObject& o) {
          o.AddComponent<RigidBody>();
          o.AddComponent<CapsuleCollider>();
          o.GetTransform().SetPosition({0, 0, 2e7f});
        }},
-      {"sphere of radius 1e8", [](SceneObject& o) {
+      {"sphere of radius 1e8",
+       [](SceneObject& o) {
          o.AddComponent<RigidBody>();
          o.AddComponent<SphereCollider>()->radius = 1e8f;
        }},
-      {"trigger box of 1e9 m", [](SceneObject& o) {
+      {"trigger box of 1e9 m",
+       [](SceneObject& o) {
          auto* box = o.AddComponent<BoxCollider>();
          box->isTrigger = true;
          box->size = Vec3(1e9f);
@@ -283,7 +305,9 @@ TEST_F(PhysicsTest, OutOfRangeColliderIsLeftOutWithOneErrorAndOthersStillMeet) {
          o.AddComponent<RigidBody>();
          o.AddComponent<CapsuleCollider>();
        },
-       [](SceneObject& o) { o.GetTransform().SetPosition({0, kNaN, 0}); }},
+       [](SceneObject& o) {
+         o.GetTransform().SetPosition({0, kNaN, 0});
+       }},
       {"grown to an infinite radius after it came live",
        [](SceneObject& o) {
          o.AddComponent<RigidBody>();
@@ -338,9 +362,15 @@ TEST_F(PhysicsTest, AShapeEditedAfterTheColliderCameLiveIsPlacedAnew) {
     std::function<void(SceneObject&)> grow;  // the edit that makes it reach the volume
   };
   const Row rows[] = {
-      {"a box made longer", [](SceneObject& o) { o.AddComponent<BoxCollider>()->size = {1, 1, 1}; },
-       [](SceneObject& o) { o.GetComponent<BoxCollider>()->size = {1, 1, 7}; }},
-      {"a sphere made larger", [](SceneObject& o) { o.AddComponent<SphereCollider>()->radius = 0.5f; },
+      {"a box made longer",
+       [](SceneObject& o) {
+         o.AddComponent<BoxCollider>()->size = {1, 1, 1};
+       },
+       [](SceneObject& o) {
+         o.GetComponent<BoxCollider>()->size = {1, 1, 7};
+       }},
+      {"a sphere made larger",
+       [](SceneObject& o) { o.AddComponent<SphereCollider>()->radius = 0.5f; },
        [](SceneObject& o) { o.GetComponent<SphereCollider>()->radius = 3.5f; }},
       {"a capsule turned along the lane",
        [](SceneObject& o) {
@@ -351,7 +381,9 @@ TEST_F(PhysicsTest, AShapeEditedAfterTheColliderCameLiveIsPlacedAnew) {
        },
        [](SceneObject& o) { o.GetComponent<CapsuleCollider>()->direction = 2; }},
       {"a centre moved", [](SceneObject& o) { o.AddComponent<SphereCollider>()->radius = 0.5f; },
-       [](SceneObject& o) { o.GetComponent<SphereCollider>()->center = {0, 0, 3}; }},
+       [](SceneObject& o) {
+         o.GetComponent<SphereCollider>()->center = {0, 0, 3};
+       }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);

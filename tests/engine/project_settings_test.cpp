@@ -20,22 +20,27 @@ struct WalkableCase {
 TEST(ProjectSettingsTest, TheWalkableLayerIsANavigationSettingNamingADeclaredLayer) {
   const WalkableCase cases[] = {
       {"the named layer's number is read",
-       R"({"layers": {"Ground": 8, "Wall": 9}, "navigation": {"walkableLayer": "Ground"}})", 8, nullptr},
-      {"without the setting nothing bounds the agents", R"({"layers": {"Ground": 8}})", -1, nullptr},
-      {"layer 0 is a layer too, not the absence of one", R"({"navigation": {"walkableLayer": "Default"}})", 0,
+       R"({"layers": {"Ground": 8, "Wall": 9}, "navigation": {"walkableLayer": "Ground"}})", 8,
        nullptr},
+      {"without the setting nothing bounds the agents", R"({"layers": {"Ground": 8}})", -1,
+       nullptr},
+      {"layer 0 is a layer too, not the absence of one",
+       R"({"navigation": {"walkableLayer": "Default"}})", 0, nullptr},
       {"a layer the project does not declare",
        R"({"layers": {"Ground": 8}, "navigation": {"walkableLayer": "Grund"}})", -1,
        "field 'navigation.walkableLayer': layer 'Grund' is not declared in 'layers'"},
-      {"a number instead of a name", R"({"layers": {"Ground": 8}, "navigation": {"walkableLayer": 8}})", -1,
+      {"a number instead of a name",
+       R"({"layers": {"Ground": 8}, "navigation": {"walkableLayer": 8}})", -1,
        "field 'navigation.walkableLayer': expected a layer name"},
-      {"a misspelt setting", R"({"layers": {"Ground": 8}, "navigation": {"walkable": "Ground"}})", -1,
-       "unknown field 'navigation.walkable'"},
-      {"not an object", R"({"navigation": "Ground"})", -1, "field 'navigation': expected an object"},
+      {"a misspelt setting", R"({"layers": {"Ground": 8}, "navigation": {"walkable": "Ground"}})",
+       -1, "unknown field 'navigation.walkable'"},
+      {"not an object", R"({"navigation": "Ground"})", -1,
+       "field 'navigation': expected an object"},
   };
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() /
-      ("orvo_project_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
+      ("orvo_project_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+       ".json");
   for (const WalkableCase& c : cases) {
     SCOPED_TRACE(c.why);
     std::ofstream(file) << c.project;

@@ -104,19 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChainCase{"no passes: the camera's image is copied to the screen", {}, "camera:Main"},
         ChainCase{"one pass reads the image and writes the screen", {{"Fog"}}, "Fog(camera:Main)"},
-        ChainCase{"two passes: the second reads what the first wrote", {{"Fog"}, {"Gradient"}},
+        ChainCase{"two passes: the second reads what the first wrote",
+                  {{"Fog"}, {"Gradient"}},
                   "Gradient(Fog(camera:Main))"},
         ChainCase{"three passes: the textures between them alternate without overwriting",
-                  {{"A"}, {"B"}, {"C"}}, "C(B(A(camera:Main)))"},
-        ChainCase{"a disabled pass in the middle is left out", {{"A"}, {"B", false}, {"C"}},
+                  {{"A"}, {"B"}, {"C"}},
+                  "C(B(A(camera:Main)))"},
+        ChainCase{"a disabled pass in the middle is left out",
+                  {{"A"}, {"B", false}, {"C"}},
                   "C(A(camera:Main))"},
         ChainCase{"a disabled last pass: the one before it writes the screen",
-                  {{"A"}, {"B", false}}, "A(camera:Main)"},
+                  {{"A"}, {"B", false}},
+                  "A(camera:Main)"},
         ChainCase{"a pass that switches the next one off mid-render still reaches the screen",
-                  {{"A", true, true, true}, {"B"}}, "A(camera:Main)"},
+                  {{"A", true, true, true}, {"B"}},
+                  "A(camera:Main)"},
         ChainCase{"a blit without material copies unchanged", {{""}, {"B"}}, "B(camera:Main)"},
         ChainCase{"a last pass that draws nothing leaves the screen empty",
-                  {{"A"}, {"B", true, false}}, ""}));
+                  {{"A"}, {"B", true, false}},
+                  ""}));
 
 TEST_F(RenderTest, CamerasRenderByRenderOrderAndOnlyWhileEnabledOnActiveObjects) {
   Camera& back = NewCamera("Back");
@@ -175,7 +181,7 @@ TEST_F(RenderTest, MaterialParametersAreNamedPerKind) {
   EXPECT_EQ(m->GetMatrix("_FrustumCornersRay"), Mat4(1.0f)) << "never set";
 
   m->SetFloat("_FogDensity", 1.0f);
-  m->SetFloat("_FogDensity", 2.5f);  // a second set replaces the first
+  m->SetFloat("_FogDensity", 2.5f);          // a second set replaces the first
   m->SetColor("_FogDensity", {1, 0, 0, 1});  // same name, another kind: kept apart
   Mat4 rays(0.0f);
   rays[1] = Vec4(1, 2, 3, 0);
@@ -319,7 +325,8 @@ TEST_F(RenderTest, ASecondWorldAliveTakesNothingFromTheFirstsRendering) {
     world().RunFrame();
     EXPECT_EQ(ScreenTex().Content(), "Orvo/Fog(camera:Main)");
     ASSERT_EQ(camera.PassBlits().size(), 1u) << "the pass's blit is its own camera's";
-    EXPECT_EQ(camera.PassBlits()[0].frame, world().FrameCount()) << "stamped with its own world's frame";
+    EXPECT_EQ(camera.PassBlits()[0].frame, world().FrameCount())
+        << "stamped with its own world's frame";
   }
   EXPECT_TRUE(own) << "the own material belongs to the renderer's world, not to the one that went";
 }
@@ -362,7 +369,8 @@ TEST_F(RenderTest, MeshRenderersAreListedWhileEnabledOnActiveObjects) {
     std::sort(l.begin(), l.end());
     return l;
   };
-  // Leaving from the front, the middle and the back: each move of the last one must keep its place right.
+  // Leaving from the front, the middle and the back: each move of the last one must keep its place
+  // right.
   all[1]->SetEnabled(false);
   all[4]->GetSceneObject().SetActive(false);
   Destroy(all[0]->GetSceneObject());

@@ -16,7 +16,9 @@ class Host : public Component {};
 
 std::vector<std::string> g_trace;
 
-void Mark(const std::string& what) { g_trace.push_back(what + "@" + std::to_string(Time::FrameCount())); }
+void Mark(const std::string& what) {
+  g_trace.push_back(what + "@" + std::to_string(Time::FrameCount()));
+}
 
 Routine Waits(float seconds) {
   Mark("begin");
@@ -68,8 +70,8 @@ TEST_F(RoutineTest, WaitSecondsResumesOnTheFirstFrameAtWhichTheTimeHasPassed) {
 TEST_F(RoutineTest, NestedRoutinesRunInTheirParentsPlace) {
   host().StartRoutine(Outer());
   world().RunFrames(3);
-  EXPECT_THAT(g_trace, ElementsAre("outer.begin@0", "inner.begin@0", "inner.end@1",
-                                   "outer.after@1", "inner.begin@1", "inner.end@2", "outer.end@2"));
+  EXPECT_THAT(g_trace, ElementsAre("outer.begin@0", "inner.begin@0", "inner.end@1", "outer.after@1",
+                                   "inner.begin@1", "inner.end@2", "outer.end@2"));
 }
 
 TEST_F(RoutineTest, WaitWhileTestsAtOnceThenOncePerFrame) {

@@ -206,9 +206,9 @@ TEST_P(TimelineSpan, SignalsOfOneFrameFireInTimeOrderAcrossTracksUntilOnePauses)
 
 INSTANTIATE_TEST_SUITE_P(
     Timeline, TimelineSpan,
-    ::testing::Values(SpanCase{"nothing pauses: all three, in time order", "", {"a1", "b1", "a2"},
-                               0.4f},
-                      SpanCase{"b1 pauses: a2 waits for the resume", "b1", {"a1", "b1"}, 0.3f}));
+    ::testing::Values(
+        SpanCase{"nothing pauses: all three, in time order", "", {"a1", "b1", "a2"}, 0.4f},
+        SpanCase{"b1 pauses: a2 waits for the resume", "b1", {"a1", "b1"}, 0.3f}));
 
 // ---- posing ----
 

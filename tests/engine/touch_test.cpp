@@ -24,8 +24,10 @@ std::string Describe(const char* what, const Finger& f) {
 class TouchTest : public EngineFixture {
  protected:
   TouchTest() {
-    Touch::OnFingerDown().AddListener([this](const Finger& f) { events_.push_back(Describe("down", f)); });
-    Touch::OnFingerUp().AddListener([this](const Finger& f) { events_.push_back(Describe("up", f)); });
+    Touch::OnFingerDown().AddListener(
+        [this](const Finger& f) { events_.push_back(Describe("down", f)); });
+    Touch::OnFingerUp().AddListener(
+        [this](const Finger& f) { events_.push_back(Describe("up", f)); });
     Touch::OnFingerUpdate().AddListener(
         [this](const Finger& f) { events_.push_back(Describe("update", f)); });
   }
@@ -58,8 +60,9 @@ TEST_F(TouchTest, OnePhaseAppliesTheEventsInOrderThenUpdatesTheFingersStillDown)
   Touch::Down(0, {100, 100});
   Touch::Move(0, {150, 100});  // moves fire nothing of their own
   Touch::Down(1, {300, 300});
-  Touch::Up(0);                // lifts at the moved position
-  EXPECT_THAT(Frame(), ElementsAre("down0@100,100", "down1@300,300", "up0@150,100", "update1@300,300"))
+  Touch::Up(0);  // lifts at the moved position
+  EXPECT_THAT(Frame(),
+              ElementsAre("down0@100,100", "down1@300,300", "up0@150,100", "update1@300,300"))
       << "finger 0 went down and up in one phase, so it gets no update";
 }
 
@@ -109,7 +112,8 @@ TEST_F(TouchTest, CodeEventsThatDoNotFitTheFingerAreDroppedWithAWarning) {
   Touch::Down(0, {9, 9});  // already down
   EXPECT_THAT(Frame(), ElementsAre("down0@1,1", "update0@1,1"));
   EXPECT_EQ(log_.Count(LogLevel::Warning, "finger [2]"), 2);
-  EXPECT_EQ(log_.Count(LogLevel::Warning, "finger [0] down dropped: the finger is already down"), 1);
+  EXPECT_EQ(log_.Count(LogLevel::Warning, "finger [0] down dropped: the finger is already down"),
+            1);
 }
 
 // ---- over the user interface ----
@@ -125,7 +129,8 @@ TEST_F(TouchTest, FingerIsOverGuiWhileItsCurrentPositionIsOnAWidgetThatCatchesFi
 
   std::vector<bool> overAtDown, overAtUpdate;
   Touch::OnFingerDown().AddListener([&](const Finger& f) { overAtDown.push_back(f.IsOverGui()); });
-  Touch::OnFingerUpdate().AddListener([&](const Finger& f) { overAtUpdate.push_back(f.IsOverGui()); });
+  Touch::OnFingerUpdate().AddListener(
+      [&](const Finger& f) { overAtUpdate.push_back(f.IsOverGui()); });
   Touch::Down(0, {450, 520});
   Touch::Down(1, {100, 100});
   world().RunFrame();

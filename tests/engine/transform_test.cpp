@@ -32,11 +32,18 @@ struct SlotRow {
 // it must be what the full matrix says, whatever happened to the parent or the slot.
 TEST_F(SlotPositionTest, ASlotsPositionIsWhatItsFullMatrixSays) {
   const SlotRow rows[] = {
-      {"the parent moved", [](Transform& c, Transform&, Transform&) { c.SetPosition({3, 0, 41.5f}); }},
+      {"the parent moved",
+       [](Transform& c, Transform&, Transform&) {
+         c.SetPosition({3, 0, 41.5f});
+       }},
       {"the parent turned",
-       [](Transform& c, Transform&, Transform&) { c.SetLocalEulerAngles({10, 35, -20}); }},
+       [](Transform& c, Transform&, Transform&) {
+         c.SetLocalEulerAngles({10, 35, -20});
+       }},
       {"the parent scaled unevenly",
-       [](Transform& c, Transform&, Transform&) { c.SetLocalScale({2, 0.5f, -1.5f}); }},
+       [](Transform& c, Transform&, Transform&) {
+         c.SetLocalScale({2, 0.5f, -1.5f});
+       }},
       {"moved, turned and scaled, then moved again",
        [](Transform& c, Transform&, Transform&) {
          c.SetLocalEulerAngles({0, 90, 0});

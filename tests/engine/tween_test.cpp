@@ -212,9 +212,9 @@ TEST_F(TweenTest, CallbacksMayChainTweensSuchAsAHopUpAndDown) {
   bool landed = false;
   Tween::MoveZ(t, 1.0f, 0.4f);
   Tween::MoveY(t, 1.5f, 0.2f, {.ease = Ease::QuadOut, .onComplete = [&] {
-                                 Tween::MoveY(t, 1.0f, 0.2f,
-                                              {.ease = Ease::QuadIn,
-                                               .onComplete = [&] { landed = true; }});
+                                 Tween::MoveY(
+                                     t, 1.0f, 0.2f,
+                                     {.ease = Ease::QuadIn, .onComplete = [&] { landed = true; }});
                                }});
   world().RunFrame(0.1f);
   EXPECT_NEAR(t.Position().y, 1.5f * 0.75f, 1e-5f);
@@ -257,12 +257,12 @@ TEST_P(RotateZ, TurnsAboutTheLocalZAxisTheShortWayAndLandsOnTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tween, RotateZ,
-    ::testing::Values(
-        RotateCase{"the hammer falls from 60 with quart in: a sixteenth at half time", 60, 0,
-                   Ease::QuartIn, 56.25f},
-        RotateCase{"a raised angle of -60 reads back as 300 and still turns up by 60", -60, 0,
-                   Ease::QuartIn, 303.75f},
-        RotateCase{"350 to 10 passes through 0, not through 180", 350, 10, Ease::Linear, 0.0f}));
+    ::testing::Values(RotateCase{"the hammer falls from 60 with quart in: a sixteenth at half time",
+                                 60, 0, Ease::QuartIn, 56.25f},
+                      RotateCase{"a raised angle of -60 reads back as 300 and still turns up by 60",
+                                 -60, 0, Ease::QuartIn, 303.75f},
+                      RotateCase{"350 to 10 passes through 0, not through 180", 350, 10,
+                                 Ease::Linear, 0.0f}));
 
 // ---- delayed calls ----
 
@@ -322,7 +322,8 @@ TEST_F(TweenTest, ATweenOnADestroyedTargetIsDroppedWithoutItsCallback) {
 TEST_F(TweenTest, ADelayedCallIsDroppedWhenItsOwnerDiesFirst) {
   SceneObject& owner = CreateObject("owner");
   int ownedCalls = 0, freeCalls = 0;
-  Tween::DelayedCall(0.5f, [&] { ++ownedCalls; }, &owner);
+  Tween::DelayedCall(
+      0.5f, [&] { ++ownedCalls; }, &owner);
   Tween::DelayedCall(0.5f, [&] { ++freeCalls; });
   world().RunFrame();
   Destroy(owner);
@@ -336,7 +337,9 @@ TEST_F(TweenTest, StartingOnAnAlreadyDeadTargetDoesNothing) {
   const Ref<AlphaProbe> dead = o.AddComponent<AlphaProbe>();
   Destroy(o);
   world().RunFrame();
-  EXPECT_FALSE(Tween::To(dead, [] { return 0.0f; }, [](float) { FAIL(); }, 1, 1).IsActive());
+  EXPECT_FALSE(Tween::To(
+                   dead, [] { return 0.0f; }, [](float) { FAIL(); }, 1, 1)
+                   .IsActive());
 }
 
 TEST_F(TweenTest, KillByTargetStopsItsTweensOnlyAndCanCompleteThem) {

@@ -88,16 +88,25 @@ void TwoImages() {
 INSTANTIATE_TEST_SUITE_P(
     Ui, UiRaycast,
     ::testing::Values(
-        HitCase{"inside the only widget, near its min corner", [] { Place<Image>("a", {100, 100}); },
-                {51, 51}, "a/Image"},
-        HitCase{"just outside it (the rectangle is 50..150)", [] { Place<Image>("a", {100, 100}); },
-                {151, 100}, ""},
+        HitCase{"inside the only widget, near its min corner",
+                [] {
+                  Place<Image>("a", {100, 100});
+                },
+                {51, 51},
+                "a/Image"},
+        HitCase{"just outside it (the rectangle is 50..150)",
+                [] {
+                  Place<Image>("a", {100, 100});
+                },
+                {151, 100},
+                ""},
         HitCase{"a shared edge belongs to the widget whose min edge it is",
                 [] {
                   Place<Image>("right", {200, 100});
                   Place<Image>("left", {100, 100});
                 },
-                {150, 100}, "right/Image"},
+                {150, 100},
+                "right/Image"},
         HitCase{"of two on one spot the later root is on top", TwoImages, {100, 100}, "b/Image"},
         HitCase{"a child is on top of its parent, even one made before the parent",
                 [] {
@@ -105,14 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
                   Image& parent = Place<Image>("parent", {100, 100});
                   child.GetTransform().SetParent(&parent.GetTransform(), true);
                 },
-                {100, 100}, "child/Image"},
+                {100, 100},
+                "child/Image"},
         HitCase{"a later root covers an earlier root's child",
                 [] {
                   Image& parent = Place<Image>("parent", {100, 100});
                   Place<Image>("later", {100, 100});
                   Place<Image>("child", {100, 100}, &parent.GetTransform());  // made last
                 },
-                {100, 100}, "later/Image"},
+                {100, 100},
+                "later/Image"},
         HitCase{"on one object the later component is on top, whenever each was enabled",
                 [] {
                   Image& a = Place<Image>("a", {100, 100});
@@ -120,32 +131,37 @@ INSTANTIATE_TEST_SUITE_P(
                   a.SetEnabled(false);
                   a.SetEnabled(true);
                 },
-                {100, 100}, "a/Button"},
+                {100, 100},
+                "a/Button"},
         HitCase{"an inactive object is not hit",
                 [] {
                   TwoImages();
                   Named("b").SetActive(false);
                 },
-                {100, 100}, "a/Image"},
+                {100, 100},
+                "a/Image"},
         HitCase{"a disabled widget is not hit",
                 [] {
                   TwoImages();
                   Named("b").GetComponent<Image>()->SetEnabled(false);
                 },
-                {100, 100}, "a/Image"},
+                {100, 100},
+                "a/Image"},
         HitCase{"a widget that is no raycast target lets the finger through",
                 [] {
                   TwoImages();
                   Named("b").GetComponent<Image>()->raycastTarget = false;
                 },
-                {100, 100}, "a/Image"},
+                {100, 100},
+                "a/Image"},
         HitCase{"text labels let fingers through by default",
                 [] {
                   Place<Image>("a", {100, 100});
                   Place<Text>("label", {100, 100});
                   Place<RichText>("rich", {100, 100});
                 },
-                {100, 100}, "a/Image"},
+                {100, 100},
+                "a/Image"},
         HitCase{"a canvas group at alpha 0 above a widget lets the finger through",
                 [] {
                   TwoImages();
@@ -153,19 +169,22 @@ INSTANTIATE_TEST_SUITE_P(
                   g.AddComponent<CanvasGroup>()->SetAlpha(0.0f);
                   Named("b").GetTransform().SetParent(&g.GetTransform(), true);
                 },
-                {100, 100}, "a/Image"},
+                {100, 100},
+                "a/Image"},
         HitCase{"a canvas group that does not block raycasts, on the widget's own object",
                 [] {
                   TwoImages();
                   Named("b").AddComponent<CanvasGroup>()->blocksRaycasts = false;
                 },
-                {100, 100}, "a/Image"},
+                {100, 100},
+                "a/Image"},
         HitCase{"a fading group that is still visible blocks",
                 [] {
                   TwoImages();
                   Named("b").AddComponent<CanvasGroup>()->SetAlpha(0.01f);
                 },
-                {100, 100}, "b/Image"},
+                {100, 100},
+                "b/Image"},
         HitCase{"a disabled canvas group gates nothing",
                 [] {
                   TwoImages();
@@ -173,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                   g->SetAlpha(0.0f);
                   g->SetEnabled(false);
                 },
-                {100, 100}, "b/Image"},
+                {100, 100},
+                "b/Image"},
         HitCase{"a faded group's whole subtree is passed; what lies beneath outside it is hit",
                 [] {
                   Place<Image>("beneath", {100, 100});
@@ -181,20 +201,31 @@ INSTANTIATE_TEST_SUITE_P(
                   a.GetSceneObject().AddComponent<CanvasGroup>()->SetAlpha(0.0f);
                   Place<Image>("b", {100, 100}, &a.GetTransform());
                 },
-                {100, 100}, "beneath/Image"},
+                {100, 100},
+                "beneath/Image"},
         HitCase{"the transform's scale enlarges the rectangle",
                 [] {
                   Image& a = Place<Image>("a", {300, 100});
                   a.GetTransform().SetLocalScale({2, 2, 1});  // 200..400
                 },
-                {210, 100}, "a/Image"},
+                {210, 100},
+                "a/Image"},
         HitCase{"the pivot says which point sits at the position",
-                [] { Place<Image>("a", {100, 100}).pivot = {0, 0}; },  // 100..200
-                {190, 190}, "a/Image"}));
+                [] {
+                  Place<Image>("a", {100, 100}).pivot = {0, 0};
+                },  // 100..200
+                {190, 190},
+                "a/Image"}));
 
 // ---- buttons and fingers ----
 
-enum class ButtonChange { None, NotInteractable, GroupNotInteractable, GroupFaded, LockedAfterDown };
+enum class ButtonChange {
+  None,
+  NotInteractable,
+  GroupNotInteractable,
+  GroupFaded,
+  LockedAfterDown
+};
 
 struct ClickCase {
   const char* why;
@@ -238,22 +269,54 @@ INSTANTIATE_TEST_SUITE_P(
     Ui, UiButtonTap,
     ::testing::Values(
         ClickCase{"down and up on it", {500, 500}, {510, 500}, {510, 500}, ButtonChange::None, 1},
-        ClickCase{"leaving it and coming back before the up still clicks", {500, 500}, {900, 900},
-                  {590, 540}, ButtonChange::None, 1},
-        ClickCase{"went down elsewhere and came up on it", {100, 100}, {500, 500}, {500, 500},
-                  ButtonChange::None, 0},
-        ClickCase{"went down on it and came up elsewhere", {500, 500}, {500, 500}, {700, 500},
-                  ButtonChange::None, 0},
-        ClickCase{"a finger on its icon presses the button", {420, 500}, {420, 500}, {420, 500},
-                  ButtonChange::None, 1},
-        ClickCase{"a button that is not interactable", {500, 500}, {500, 500}, {500, 500},
-                  ButtonChange::NotInteractable, 0},
-        ClickCase{"a canvas group above that is not interactable", {500, 500}, {500, 500},
-                  {500, 500}, ButtonChange::GroupNotInteractable, 0},
-        ClickCase{"a faded-out group: the finger lands on the background", {500, 500}, {500, 500},
-                  {500, 500}, ButtonChange::GroupFaded, 0},
-        ClickCase{"made non-interactable while the finger was down", {500, 500}, {500, 500},
-                  {500, 500}, ButtonChange::LockedAfterDown, 0}));
+        ClickCase{"leaving it and coming back before the up still clicks",
+                  {500, 500},
+                  {900, 900},
+                  {590, 540},
+                  ButtonChange::None,
+                  1},
+        ClickCase{"went down elsewhere and came up on it",
+                  {100, 100},
+                  {500, 500},
+                  {500, 500},
+                  ButtonChange::None,
+                  0},
+        ClickCase{"went down on it and came up elsewhere",
+                  {500, 500},
+                  {500, 500},
+                  {700, 500},
+                  ButtonChange::None,
+                  0},
+        ClickCase{"a finger on its icon presses the button",
+                  {420, 500},
+                  {420, 500},
+                  {420, 500},
+                  ButtonChange::None,
+                  1},
+        ClickCase{"a button that is not interactable",
+                  {500, 500},
+                  {500, 500},
+                  {500, 500},
+                  ButtonChange::NotInteractable,
+                  0},
+        ClickCase{"a canvas group above that is not interactable",
+                  {500, 500},
+                  {500, 500},
+                  {500, 500},
+                  ButtonChange::GroupNotInteractable,
+                  0},
+        ClickCase{"a faded-out group: the finger lands on the background",
+                  {500, 500},
+                  {500, 500},
+                  {500, 500},
+                  ButtonChange::GroupFaded,
+                  0},
+        ClickCase{"made non-interactable while the finger was down",
+                  {500, 500},
+                  {500, 500},
+                  {500, 500},
+                  ButtonChange::LockedAfterDown,
+                  0}));
 
 TEST_F(UiTest, AFingerOnlyClicksTheButtonItWentDownOn) {
   Button& a = Place<Button>("a", {100, 100});
@@ -274,7 +337,8 @@ TEST_F(UiTest, AFingerOnlyClicksTheButtonItWentDownOn) {
 // ---- level data ----
 
 TEST_F(UiTest, LevelDataBindsButtonsToMethodsByNameAndFillsTheWidgets) {
-  ASSERT_TRUE(world().LoadSceneNow("ui_hud")) << (log_.Entries().empty() ? "" : log_.Entries()[0].text);
+  ASSERT_TRUE(world().LoadSceneNow("ui_hud"))
+      << (log_.Entries().empty() ? "" : log_.Entries()[0].text);
   auto* probe = world().FindObjectOfType<UiClickProbe>();
   auto* button = world().FindObjectOfType<Button>();
   auto* image = world().FindObjectOfType<Image>();

@@ -247,7 +247,8 @@ TEST_F(WorldTest, LookupsByTypeOnAnObjectItsAncestorsItsDescendantsAndTheScene) 
   mid.SetActive(false);
   EXPECT_EQ(root.GetComponentInChildren<Recorder>(), nullptr) << "inactive ones are skipped";
   EXPECT_EQ(root.GetComponentInChildren<Recorder>(true), early);
-  EXPECT_EQ(world().FindObjectOfType<Recorder>(), nullptr) << "the scene search sees active objects";
+  EXPECT_EQ(world().FindObjectOfType<Recorder>(), nullptr)
+      << "the scene search sees active objects";
   mid.SetActive(true);
   EXPECT_EQ(world().FindObjectOfType<Recorder>(), early);
 }
@@ -309,7 +310,8 @@ TEST_F(WorldTest, AVisitOfTheDescendantsMeetsWhatTheListWouldHoldInItsOrder) {
   for (const bool includeInactive : {false, true}) {
     SCOPED_TRACE(includeInactive ? "inactive included" : "active only");
     std::vector<Recorder*> visited;
-    root.ForEachComponentInChildren<Recorder>(includeInactive, [&](Recorder& r) { visited.push_back(&r); });
+    root.ForEachComponentInChildren<Recorder>(includeInactive,
+                                              [&](Recorder& r) { visited.push_back(&r); });
     EXPECT_EQ(visited, root.GetComponentsInChildren<Recorder>(includeInactive));
   }
 }

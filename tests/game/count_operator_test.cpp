@@ -41,18 +41,20 @@ TEST(CountAfter, DoorArithmetic) {
       {CountOperator::Add, kMax - 1, 5, kMax, "sum saturates"},
       {CountOperator::Mul, 100000, 100000, kMax, "product saturates"},
       {CountOperator::Mul, 3, kMax, kMax, "product with the largest value saturates"},
-      {CountOperator::Sub, 5, std::numeric_limits<int32_t>::min(), kMax, "minus the smallest value saturates"},
+      {CountOperator::Sub, 5, std::numeric_limits<int32_t>::min(), kMax,
+       "minus the smallest value saturates"},
       // A large negative value: the size stops at 0, so the caller's count - size never wraps.
-      {CountOperator::Add, 10, std::numeric_limits<int32_t>::min(), 0, "plus the smallest value stops at 0"},
+      {CountOperator::Add, 10, std::numeric_limits<int32_t>::min(), 0,
+       "plus the smallest value stops at 0"},
       {CountOperator::Add, 10, -3, 7, "plus a negative value shrinks the crowd"},
       {CountOperator::Mul, 10, -2000000000, 0, "times a large negative value stops at 0"},
       {CountOperator::Mul, 10, -1, 0, "times -1 stops at 0"},
       {CountOperator::Sub, 10, kMax, 0, "minus the largest value stops at 0"},
       {CountOperator::Sub, kMax, -5, kMax, "minus a negative value on the largest crowd saturates"},
-      {CountOperator::Div, kMax, 1, kMax, "the largest crowd divided by 1 rounds up to 2^31 in floats but stays in range"},
+      {CountOperator::Div, kMax, 1, kMax,
+       "the largest crowd divided by 1 rounds up to 2^31 in floats but stays in range"},
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(CountAfter(r.op, r.count, r.value), r.expected) << r.why;
+  for (const Row& r : rows) EXPECT_EQ(CountAfter(r.op, r.count, r.value), r.expected) << r.why;
 }
 
 }  // namespace

@@ -39,12 +39,15 @@ struct PieceRow {
 // after the reset here.
 TEST_F(ProcessStateTest, ResettingPutsBackEveryPieceTheGameSets) {
   const PieceRow rows[] = {
-      {"a singleton and the instance registry", [] { ASSERT_NE(LevelSettings::Instance(), nullptr); },
+      {"a singleton and the instance registry",
+       [] { ASSERT_NE(LevelSettings::Instance(), nullptr); },
        [] { return Kest::Core::Singleton::SingletonUtil::Get<LevelSettings>() == nullptr; }},
-      {"the level index", [] { GameInfo().SetCurrLevel(2); }, [] { return GameInfo().GetCurrLevelIndex() == 0; }},
+      {"the level index", [] { GameInfo().SetCurrLevel(2); },
+       [] { return GameInfo().GetCurrLevelIndex() == 0; }},
       {"the HUD instance", [this] { world().CreateObject("hud").AddComponent<UI_Controller>(); },
        [] { return UI_Controller::Instance() == nullptr; }},
-      {"the story's listeners", [] { Orvo::GameEvents::OnEvent().AddListener([](const Orvo::GameEvent&) {}); },
+      {"the story's listeners",
+       [] { Orvo::GameEvents::OnEvent().AddListener([](const Orvo::GameEvent&) {}); },
        [] { return !Orvo::GameEvents::OnEvent().HasListeners(); }},
       {"the SDK's setup and its surviving bootstrap",
        [this] { world().CreateObject("first sdk").AddComponent<SdkBootstrap>(); },

@@ -30,7 +30,8 @@ class GameFixture : public ::testing::Test {
   void RestartWorld(uint32_t seed = 1) {
     world_.reset();
     Orvo::ResetProcessState();
-    world_ = std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = assetRoot_, .seed = seed});
+    world_ = std::make_unique<Engine::World>(
+        Engine::WorldSettings{.assetRoot = assetRoot_, .seed = seed});
   }
 
   Engine::LogCapture log_;

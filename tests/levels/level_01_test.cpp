@@ -48,7 +48,8 @@ TEST_F(Level01, TakingTheShrinkingSidesKillsTheWholeCrowdAndWins) {
   const auto doors = Of(r, GameEventKind::DoorPassed);
   ASSERT_EQ(doors.size(), 3u) << r.story;
   EXPECT_EQ(doors[0]->event.countOperator, Orvo::CountOperator::Sub);
-  EXPECT_EQ(doors[1]->event.countOperator, Orvo::CountOperator::Sub) << "the three-sided door's left";
+  EXPECT_EQ(doors[1]->event.countOperator, Orvo::CountOperator::Sub)
+      << "the three-sided door's left";
   EXPECT_EQ(doors[2]->event.countOperator, Orvo::CountOperator::Div);
   EXPECT_EQ(doors[0]->event.before, 24) << "the catalogue's first record";
   EXPECT_EQ(Killed(r), 24) << "every chaser of the crowd, doors and hazards together";
@@ -57,7 +58,8 @@ TEST_F(Level01, TakingTheShrinkingSidesKillsTheWholeCrowdAndWins) {
   ASSERT_EQ(outcome.size(), 1u);
   ASSERT_EQ(buttons.size(), 1u);
   EXPECT_EQ(buttons[0]->event.name, "next level");
-  EXPECT_NEAR(buttons[0]->time - outcome[0]->time, 3.0, 0.02) << "the next level is offered 3 s after the win";
+  EXPECT_NEAR(buttons[0]->time - outcome[0]->time, 3.0, 0.02)
+      << "the next level is offered 3 s after the win";
   EXPECT_TRUE(Of(r, GameEventKind::MasterDied).empty());
 }
 
@@ -105,7 +107,8 @@ TEST_F(Level01, TheStoryOfAScriptedRunKeepsItsStoredDigest) {
   const RunResult second = Play("level_01_shrink.json", true);
   EXPECT_EQ(first.story, second.story) << "the same input must tell the same story";
   EXPECT_EQ(Digest(first.story), kStoredDigest)
-      << "the story of level_01 under level_01_shrink.json changed. If the change of play is meant, "
+      << "the story of level_01 under level_01_shrink.json changed. If the change of play is "
+         "meant, "
          "check the story below and renew kStoredDigest to 0x"
       << std::hex << Digest(first.story) << "\n"
       << first.story;
@@ -159,9 +162,10 @@ VerdictWorld WorldOf(const Engine::World& world) {
 
 VerdictWorld Level01::PlayToTheVerdict(const std::string& input) {
   VerdictWorld w;
-  const Engine::ListenerToken token = Orvo::GameEvents::OnEvent().AddListener([&w](const Orvo::GameEvent& e) {
-    if (e.kind == GameEventKind::Outcome && !w.seen) w = WorldOf(Engine::World::Current());
-  });
+  const Engine::ListenerToken token =
+      Orvo::GameEvents::OnEvent().AddListener([&w](const Orvo::GameEvent& e) {
+        if (e.kind == GameEventKind::Outcome && !w.seen) w = WorldOf(Engine::World::Current());
+      });
   const RunResult r = Play(input);
   Orvo::GameEvents::OnEvent().RemoveListener(token);
   EXPECT_EQ(r.exitCode, 0) << r.story;
@@ -180,7 +184,8 @@ TEST_F(Level01, TheWorldAtTheVerdictOfAScriptedRunKeepsItsStoredDigest) {
                                        << first.text << "and then\n"
                                        << second.text;
   EXPECT_EQ(Digest(first.bytes), kStoredWorldDigest)
-      << "the world of level_01 at the verdict under level_01_shrink.json changed. If the change of "
+      << "the world of level_01 at the verdict under level_01_shrink.json changed. If the change "
+         "of "
          "play is meant, check the roles below and renew kStoredWorldDigest to 0x"
       << std::hex << Digest(first.bytes) << "\n"
       << first.text;

@@ -32,8 +32,10 @@ class RunAll : public TestSupport::LevelRun {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
-  // Where `lines` appear in `story` one after the other; "" when they all do, else the first missing.
-  static std::string MissingInOrder(const std::string& story, const std::vector<std::string>& lines) {
+  // Where `lines` appear in `story` one after the other; "" when they all do, else the first
+  // missing.
+  static std::string MissingInOrder(const std::string& story,
+                                    const std::vector<std::string>& lines) {
     size_t at = 0;
     for (const std::string& line : lines) {
       at = story.find("] " + line + "\n", at);
@@ -57,7 +59,8 @@ TEST_F(RunAll, TheAutopilotWinsEveryLevelFromOneThroughSixOnTheShippedData) {
     scenes.push_back((*it)[1]);
   size_t begun = 0;
   int level = 0, attempt = 0, replays = 0;
-  for (auto it = std::sregex_iterator(r.story.begin(), r.story.end(), begins); it != end; ++it, ++begun) {
+  for (auto it = std::sregex_iterator(r.story.begin(), r.story.end(), begins); it != end;
+       ++it, ++begun) {
     const int l = std::stoi((*it)[1]), a = std::stoi((*it)[3]);
     EXPECT_TRUE(a == 1 ? l == level + 1 : l == level && a == attempt + 1) << (*it)[0] << r.story;
     replays += a > 1;
@@ -68,11 +71,13 @@ TEST_F(RunAll, TheAutopilotWinsEveryLevelFromOneThroughSixOnTheShippedData) {
   EXPECT_EQ(level, 6) << r.story;
   EXPECT_EQ(r.replays, replays);
   int wins = 0;
-  for (const auto& t : r.events) wins += t.event.kind == GameEventKind::Outcome && t.event.name == "win";
+  for (const auto& t : r.events)
+    wins += t.event.kind == GameEventKind::Outcome && t.event.name == "win";
   EXPECT_EQ(wins, 6);
-  EXPECT_EQ(Count(r.story, "the next level button is pressed"), 5) << "none after level 6\n" << r.story;
-  const std::string summary =
-      "summary: 6 of 6 levels won, " + std::to_string(replays) + (replays == 1 ? " replay" : " replays");
+  EXPECT_EQ(Count(r.story, "the next level button is pressed"), 5) << "none after level 6\n"
+                                                                   << r.story;
+  const std::string summary = "summary: 6 of 6 levels won, " + std::to_string(replays) +
+                              (replays == 1 ? " replay" : " replays");
   EXPECT_EQ(MissingInOrder(r.story, {"level 6 won: the run is complete", summary}), "") << r.story;
 }
 
@@ -87,20 +92,35 @@ struct StopRow {
 
 TEST_F(RunAll, ARunThatCanNotReachLevelSixStopsWith1AndSaysWhy) {
   const StopRow rows[] = {
-      {"level 2 fails, is replayed twice, and its third failure stops the run", 1, 60, 1, 2,
+      {"level 2 fails, is replayed twice, and its third failure stops the run",
+       1,
+       60,
+       1,
+       2,
        {"level 1 (scene all_win) begins, attempt 1", "the next level button is pressed",
-        "level 2 (scene all_dead_line) begins, attempt 1", "the master dies", "the replay button is pressed",
-        "level 2 (scene all_dead_line) begins, attempt 2", "the master dies", "the replay button is pressed",
-        "level 2 (scene all_dead_line) begins, attempt 3", "the master dies", "the HUD shows the replay button",
-        "level 2 failed 3 times: the run stops", "summary: 1 of 6 levels won, 2 replays, stopped in level 2"}},
-      {"the next-level button of level 3 asks for a scene that is not there", 3, 60, 1, 0,
+        "level 2 (scene all_dead_line) begins, attempt 1", "the master dies",
+        "the replay button is pressed", "level 2 (scene all_dead_line) begins, attempt 2",
+        "the master dies", "the replay button is pressed",
+        "level 2 (scene all_dead_line) begins, attempt 3", "the master dies",
+        "the HUD shows the replay button", "level 2 failed 3 times: the run stops",
+        "summary: 1 of 6 levels won, 2 replays, stopped in level 2"}},
+      {"the next-level button of level 3 asks for a scene that is not there",
+       3,
+       60,
+       1,
+       0,
        {"level 3 (scene all_win) begins, attempt 1", "the next level button is pressed",
         "the next level button loaded no level 4: the run stops",
         "summary: 1 of 4 levels won, 0 replays, stopped in level 4"},
        "scene 'all_missing' not found"},
-      {"an attempt still undecided when its seconds are up", 1, 2, 0, 0,
+      {"an attempt still undecided when its seconds are up",
+       1,
+       2,
+       0,
+       0,
        {"level 1 (scene all_win) begins, attempt 1",
-        "time ran out after 2 seconds of game time in attempt 1 of level 1, before the level was decided: "
+        "time ran out after 2 seconds of game time in attempt 1 of level 1, before the level was "
+        "decided: "
         "the run stops",
         "summary: 0 of 6 levels won, 0 replays, stopped in level 1"}},
   };
@@ -143,7 +163,8 @@ TEST_F(RunAll, EachAttemptIsPlayedFromItsOwnStart) {
     // The game's fixed physics steps fall at other moments of each attempt, so the contact may
     // come a frame sooner or later.
     constexpr double kFrame = 1.0 / 60.0 + 1e-6;
-    for (size_t i = 1; i < 3; ++i) EXPECT_NEAR(deaths[i] - loads[i], deaths[0] - loads[0], kFrame) << r.story;
+    for (size_t i = 1; i < 3; ++i)
+      EXPECT_NEAR(deaths[i] - loads[i], deaths[0] - loads[0], kFrame) << r.story;
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0) << "no finger event dropped";
     Orvo::ResetProcessState();
   }

@@ -53,15 +53,17 @@ TEST(Soak, ReloadingLevel01KeepsTheHeapFlat) {
       if (i == 100) afterFirst100 = HeapInUse();
     }
     const size_t afterLast = HeapInUse();  // after the last 100 loads
-    std::printf("soak: %d loads of level_01 (%zu objects each, %.0f s played); heap in use after load "
-                "100: %zu bytes, after load %d: %zu bytes (%+.2f%%)\n",
-                loads, world.Objects().Size(), world.Now(), afterFirst100, loads, afterLast,
-                100.0 * (static_cast<double>(afterLast) - static_cast<double>(afterFirst100)) /
-                    static_cast<double>(afterFirst100));
+    std::printf(
+        "soak: %d loads of level_01 (%zu objects each, %.0f s played); heap in use after load "
+        "100: %zu bytes, after load %d: %zu bytes (%+.2f%%)\n",
+        loads, world.Objects().Size(), world.Now(), afterFirst100, loads, afterLast,
+        100.0 * (static_cast<double>(afterLast) - static_cast<double>(afterFirst100)) /
+            static_cast<double>(afterFirst100));
     EXPECT_LE(static_cast<double>(afterLast), 1.05 * static_cast<double>(afterFirst100));
     EXPECT_GE(static_cast<double>(afterLast), 0.95 * static_cast<double>(afterFirst100));
   }
-  EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << (log.Entries().empty() ? "" : log.Entries()[0].text);
+  EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0)
+      << (log.Entries().empty() ? "" : log.Entries()[0].text);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ bool IsChaser(Pixel p) { return p.r > 60 && p.b > 50 && p.g * 2 < p.r && p.g * 2
 
 class LevelRenderTest : public RenderFixture {
  protected:
-  void StartLevel(int number) { ASSERT_TRUE(Orvo::App::StartAtLevel(world(), ORVO_ASSET_DIR, number)); }
+  void StartLevel(int number) {
+    ASSERT_TRUE(Orvo::App::StartAtLevel(world(), ORVO_ASSET_DIR, number));
+  }
 };
 
 TEST_F(LevelRenderTest, TheCrowdCoversMorePixelsAfterAMultiplyingDoor) {
@@ -72,7 +74,9 @@ std::optional<std::pair<int, int>> PngSize(const fs::path& file) {
   unsigned char header[24] = {};
   if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
   if (header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return std::nullopt;
-  const auto big = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+  const auto big = [&](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
   return std::pair{big(16), big(20)};
 }
 
@@ -90,7 +94,8 @@ TEST_F(LevelRenderTest, ShotPlaysToTheMomentAndWritesAPictureOfTheSize) {
   const Case cases[] = {
       {"the autopilot's level 1 after two seconds", ORVO_ASSET_DIR, "", 0},
       // As `orvo run` does: a script that does not load is a bad command line.
-      {"an input script that does not load", ORVO_ASSET_DIR, badInput.string(), Orvo::App::kUsageError},
+      {"an input script that does not load", ORVO_ASSET_DIR, badInput.string(),
+       Orvo::App::kUsageError},
       // Level data without a catalogue: no level to play, no picture.
       {"no catalogue", std::string(ORVO_FIXTURE_DIR) + "/engine", "", 1},
   };

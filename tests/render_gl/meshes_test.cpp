@@ -1,7 +1,7 @@
 #include "render_gl/meshes.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <set>
 
@@ -20,11 +20,14 @@ TEST(MeshesTest, EachUnitMeshFillsTheExtentLevelDataSizesItBy) {
   };
   const Case cases[] = {
       {MeshShape::Box, Vec3(-0.5f), Vec3(0.5f), "a unit cube about its middle, as a box collider"},
-      {MeshShape::Capsule, Vec3(-0.5f), Vec3(0.5f), "1 m wide and high about its middle, domes included"},
+      {MeshShape::Capsule, Vec3(-0.5f), Vec3(0.5f),
+       "1 m wide and high about its middle, domes included"},
       {MeshShape::Cylinder, Vec3(-0.5f), Vec3(0.5f), "1 m wide and high about its middle"},
-      {MeshShape::Plane, Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f), "flat on its origin, facing up"},
+      {MeshShape::Plane, Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f),
+       "flat on its origin, facing up"},
       // A chaser of 1.6 m is the runner sized 1.6: its feet on the ground, its head at the top.
-      {MeshShape::Runner, Vec3(-0.25f, 0, -0.15f), Vec3(0.25f, 1.0f, 0.17f), "1 m high standing on its origin"},
+      {MeshShape::Runner, Vec3(-0.25f, 0, -0.15f), Vec3(0.25f, 1.0f, 0.17f),
+       "1 m high standing on its origin"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -39,8 +42,10 @@ TEST(MeshesTest, EachUnitMeshFillsTheExtentLevelDataSizesItBy) {
       EXPECT_NEAR(glm::length(Vec3(v.normal[0], v.normal[1], v.normal[2])), 1.0f, 1e-4f);
     }
     for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(lo[axis], c.min[axis], c.shape == MeshShape::Runner ? 0.05f : 1e-5f) << "axis " << axis;
-      EXPECT_NEAR(hi[axis], c.max[axis], c.shape == MeshShape::Runner ? 0.05f : 1e-5f) << "axis " << axis;
+      EXPECT_NEAR(lo[axis], c.min[axis], c.shape == MeshShape::Runner ? 0.05f : 1e-5f)
+          << "axis " << axis;
+      EXPECT_NEAR(hi[axis], c.max[axis], c.shape == MeshShape::Runner ? 0.05f : 1e-5f)
+          << "axis " << axis;
     }
     for (const uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
   }

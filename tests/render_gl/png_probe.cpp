@@ -30,9 +30,11 @@ bool ToInt(const char* s, int lo, int hi, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 9) return Fail("usage: png_probe FILE WIDTH HEIGHT [R G B TOLERANCE PERCENT]");
+  if (argc != 4 && argc != 9)
+    return Fail("usage: png_probe FILE WIDTH HEIGHT [R G B TOLERANCE PERCENT]");
   int wantW = 0, wantH = 0;
-  if (!ToInt(argv[2], 1, 1 << 16, wantW) || !ToInt(argv[3], 1, 1 << 16, wantH)) return Fail("bad WIDTH or HEIGHT");
+  if (!ToInt(argv[2], 1, 1 << 16, wantW) || !ToInt(argv[3], 1, 1 << 16, wantH))
+    return Fail("bad WIDTH or HEIGHT");
   int colour[3] = {0, 0, 0}, tolerance = 0, percent = 0;
   const bool withColour = argc == 9;
   if (withColour && (!ToInt(argv[4], 0, 255, colour[0]) || !ToInt(argv[5], 0, 255, colour[1]) ||
@@ -45,8 +47,8 @@ int main(int argc, char** argv) {
   if (!pixels) return Fail(std::string(argv[1]) + ": not a picture: " + stbi_failure_reason());
   if (w != wantW || h != wantH) {
     stbi_image_free(pixels);
-    return Fail(std::string(argv[1]) + " is " + std::to_string(w) + "x" + std::to_string(h) + ", not " +
-                std::to_string(wantW) + "x" + std::to_string(wantH));
+    return Fail(std::string(argv[1]) + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                ", not " + std::to_string(wantW) + "x" + std::to_string(wantH));
   }
   std::unordered_map<uint32_t, int64_t> counts;
   int64_t near = 0;
@@ -69,10 +71,12 @@ int main(int argc, char** argv) {
     return Fail(std::string(argv[1]) + " is almost one flat colour: #" + hex + " covers " +
                 std::to_string(most * 100 / total) + "%");
   if (withColour && near * 100 < total * percent)
-    return Fail(std::string(argv[1]) + ": only " + std::to_string(near * 100 / total) + "% of the pixels lie near " +
-                argv[4] + " " + argv[5] + " " + argv[6] + ", " + argv[8] + "% wanted");
-  std::printf("png_probe: %s is %dx%d, %zu colours, the commonest #%s on %lld%%%s\n", argv[1], w, h, counts.size(),
-              hex, static_cast<long long>(most * 100 / total),
-              withColour ? (", " + std::to_string(near * 100 / total) + "% near the colour").c_str() : "");
+    return Fail(std::string(argv[1]) + ": only " + std::to_string(near * 100 / total) +
+                "% of the pixels lie near " + argv[4] + " " + argv[5] + " " + argv[6] + ", " +
+                argv[8] + "% wanted");
+  std::printf(
+      "png_probe: %s is %dx%d, %zu colours, the commonest #%s on %lld%%%s\n", argv[1], w, h,
+      counts.size(), hex, static_cast<long long>(most * 100 / total),
+      withColour ? (", " + std::to_string(near * 100 / total) + "% near the colour").c_str() : "");
   return 0;
 }

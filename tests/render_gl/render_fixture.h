@@ -11,8 +11,8 @@
 #include "render_gl/gl_renderer.h"
 #include "render_gl/offscreen_context.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +104,8 @@ class RenderFixture : public ::testing::Test {
     return *m;
   }
   Engine::MeshRenderer& MakeMesh(Engine::MeshShape shape, Engine::Vec3 position, Engine::Vec3 size,
-                                 Engine::Material& material, Engine::Vec3 center = Engine::Vec3(0.0f)) {
+                                 Engine::Material& material,
+                                 Engine::Vec3 center = Engine::Vec3(0.0f)) {
     Engine::SceneObject& o = world_->CreateObject("Mesh");
     o.GetTransform().SetLocalPosition(position);
     Engine::MeshRenderer* r = o.AddComponent<Engine::MeshRenderer>();
@@ -122,7 +123,8 @@ class RenderFixture : public ::testing::Test {
     const Engine::Vec3 d = point - t.Position();
     const float ahead = glm::dot(d, t.Forward());
     if (ahead <= 0.0f) return std::nullopt;
-    const float halfHeight = ahead * std::tan(camera.fieldOfView * std::numbers::pi_v<float> / 360.0f);
+    const float halfHeight =
+        ahead * std::tan(camera.fieldOfView * std::numbers::pi_v<float> / 360.0f);
     const float ndcX = glm::dot(d, t.Right()) / (halfHeight * camera.aspect);
     const float ndcY = glm::dot(d, t.Up()) / halfHeight;
     return Engine::Vec2((ndcX + 1.0f) * 0.5f * kWidth, (1.0f - ndcY) * 0.5f * kHeight);
@@ -133,7 +135,8 @@ class RenderFixture : public ::testing::Test {
     if (!p) return {0, 0, 0};
     const int x = static_cast<int>(p->x);
     const int y = static_cast<int>(p->y);
-    EXPECT_TRUE(x >= 0 && y >= 0 && x < kWidth && y < kHeight) << "projects off the picture: " << x << ", " << y;
+    EXPECT_TRUE(x >= 0 && y >= 0 && x < kWidth && y < kHeight)
+        << "projects off the picture: " << x << ", " << y;
     return At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
   }
 
@@ -146,7 +149,8 @@ class RenderFixture : public ::testing::Test {
 };
 
 inline bool Near(Pixel a, Pixel b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 }  // namespace RenderTest

@@ -101,27 +101,60 @@ struct DragCase {
 
 TEST_F(SdlInputTest, WindowEventsBecomeTheSwipeDeltasOfTheSameDragOnTheScreen) {
   const DragCase rows[] = {
-      {"a mouse drag: window points scale by 2 to the screen's pixels; after the release motion steers nothing",
-       540, 960, {{Press(270, 480)}, {Drag(324, 480)}, {Drag(378, 480)}, {Release(378, 480)}, {Drag(500, 480)}},
+      {"a mouse drag: window points scale by 2 to the screen's pixels; after the release motion "
+       "steers nothing",
+       540,
+       960,
+       {{Press(270, 480)},
+        {Drag(324, 480)},
+        {Drag(378, 480)},
+        {Release(378, 480)},
+        {Drag(500, 480)}},
        {0.0f, 108.0f / kUnit, 108.0f / kUnit}},
       {"a window widened by resizing: x scales by the window's own width",
-       1080, 960, {{Press(270, 480)}, {Drag(324, 480)}}, {0.0f, 54.0f / kUnit}},
+       1080,
+       960,
+       {{Press(270, 480)}, {Drag(324, 480)}},
+       {0.0f, 54.0f / kUnit}},
       {"a finger on a touch screen: positions normalised to the window",
-       540, 960, {{Touch(SDL_FINGERDOWN, 7, 0.5f, 0.5f)}, {Touch(SDL_FINGERMOTION, 7, 0.6f, 0.5f)}},
+       540,
+       960,
+       {{Touch(SDL_FINGERDOWN, 7, 0.5f, 0.5f)}, {Touch(SDL_FINGERMOTION, 7, 0.6f, 0.5f)}},
        {0.0f, 108.0f / kUnit}},
-      {"motion with no button down is only the pointer passing", 540, 960, {{Drag(100, 480)}, {Drag(300, 480)}}, {}},
-      {"a right-button drag is no finger", 540, 960,
-       {{Mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_BUTTON_RIGHT)}, {Drag(324, 480)}}, {}},
-      {"the mouse copy SDL makes of a touch is dropped: one finger, one delta per frame", 540, 960,
-       {{Touch(SDL_FINGERDOWN, 7, 0.5f, 0.5f), Mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
-        {Touch(SDL_FINGERMOTION, 7, 0.6f, 0.5f), Mouse(SDL_MOUSEMOTION, 324, 480, 0, SDL_TOUCH_MOUSEID)}},
+      {"motion with no button down is only the pointer passing",
+       540,
+       960,
+       {{Drag(100, 480)}, {Drag(300, 480)}},
+       {}},
+      {"a right-button drag is no finger",
+       540,
+       960,
+       {{Mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_BUTTON_RIGHT)}, {Drag(324, 480)}},
+       {}},
+      {"the mouse copy SDL makes of a touch is dropped: one finger, one delta per frame",
+       540,
+       960,
+       {{Touch(SDL_FINGERDOWN, 7, 0.5f, 0.5f),
+         Mouse(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
+        {Touch(SDL_FINGERMOTION, 7, 0.6f, 0.5f),
+         Mouse(SDL_MOUSEMOTION, 324, 480, 0, SDL_TOUCH_MOUSEID)}},
        {0.0f, 108.0f / kUnit}},
-      {"a press on the button at the window's bottom starts no drag: the over-UI test sees it there",
-       540, 960, {{Press(270, 860)}, {Drag(324, 860)}}, {}},
+      {"a press on the button at the window's bottom starts no drag: the over-UI test sees it "
+       "there",
+       540,
+       960,
+       {{Press(270, 860)}, {Drag(324, 860)}},
+       {}},
       {"a press at the window's top is far from the bottom button: y is turned upwards",
-       540, 960, {{Press(270, 100)}, {Drag(324, 100)}}, {0.0f, 108.0f / kUnit}},
+       540,
+       960,
+       {{Press(270, 100)}, {Drag(324, 100)}},
+       {0.0f, 108.0f / kUnit}},
       {"a drag dragged off the window's left edge stops at the screen's edge",
-       540, 960, {{Press(10, 480)}, {Drag(-200, 480)}}, {0.0f, -21.0f / kUnit}},
+       540,
+       960,
+       {{Press(10, 480)}, {Drag(-200, 480)}},
+       {0.0f, -21.0f / kUnit}},
   };
   for (const DragCase& row : rows) {
     sdl_.reset();
@@ -157,12 +190,14 @@ TEST_F(SdlInputTest, LiftingAllEndsTheDragSoNoFingerStaysDownWhileTheWindowIsAwa
 }
 
 TEST_F(SdlInputTest, EachPointerIsItsOwnFingerAndALiftedIndexIsReused) {
-  Play({{Press(270, 480), Touch(SDL_FINGERDOWN, 11, 0.1f, 0.1f), Touch(SDL_FINGERDOWN, 12, 0.9f, 0.1f)}});
+  Play({{Press(270, 480), Touch(SDL_FINGERDOWN, 11, 0.1f, 0.1f),
+         Touch(SDL_FINGERDOWN, 12, 0.9f, 0.1f)}});
   std::vector<int> down;
   for (const Engine::Finger& f : world().Touch().Fingers()) down.push_back(f.index);
   EXPECT_THAT(down, ElementsAre(0, 1, 2));
   // The second press of the same button without its release is no new finger.
-  Play({{Touch(SDL_FINGERUP, 11, 0.1f, 0.1f), Press(270, 480)}, {Touch(SDL_FINGERDOWN, 13, 0.5f, 0.9f)}});
+  Play({{Touch(SDL_FINGERUP, 11, 0.1f, 0.1f), Press(270, 480)},
+        {Touch(SDL_FINGERDOWN, 13, 0.5f, 0.9f)}});
   down.clear();
   for (const Engine::Finger& f : world().Touch().Fingers()) down.push_back(f.index);
   EXPECT_THAT(down, ElementsAre(0, 2, 1));

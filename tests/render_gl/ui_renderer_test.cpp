@@ -133,8 +133,9 @@ class TextColours : public UiRendererTest, public ::testing::WithParamInterface<
 
 TEST_P(TextColours, InkTakesTheLabelsOrTheTagsColour) {
   const TextRow& r = GetParam();
-  TextLabel* label = r.rich ? static_cast<TextLabel*>(&Place<RichText>("L", {540, 960, 0}, {600, 200}))
-                            : static_cast<TextLabel*>(&Place<Text>("L", {540, 960, 0}, {600, 200}));
+  TextLabel* label = r.rich
+                         ? static_cast<TextLabel*>(&Place<RichText>("L", {540, 960, 0}, {600, 200}))
+                         : static_cast<TextLabel*>(&Place<Text>("L", {540, 960, 0}, {600, 200}));
   label->text = r.text;
   label->color = r.color;
   label->fontSize = 120;
@@ -152,12 +153,23 @@ TEST_P(TextColours, InkTakesTheLabelsOrTheTagsColour) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, TextColours,
     ::testing::Values(
-        TextRow{"plain text in its colour", "LEVEL 1", false, {1, 0.85f, 0.2f, 1}, {255, 217, 51, 255}},
-        TextRow{"a colour tag overrides the label's", "<color=#00ff00>GO</color>", true, {1, 1, 1, 1},
+        TextRow{
+            "plain text in its colour", "LEVEL 1", false, {1, 0.85f, 0.2f, 1}, {255, 217, 51, 255}},
+        TextRow{"a colour tag overrides the label's",
+                "<color=#00ff00>GO</color>",
+                true,
+                {1, 1, 1, 1},
                 {0, 255, 0, 255}},
-        TextRow{"a plain text shows tags as they are, in its own colour", "<color=#00ff00>GO</color>", false,
-                {1, 0, 0, 1}, {255, 0, 0, 255}},
-        TextRow{"the label's alpha fades the ink", "SWIPE", false, {1, 1, 1, 0.5f}, {128, 128, 128, 255}}));
+        TextRow{"a plain text shows tags as they are, in its own colour",
+                "<color=#00ff00>GO</color>",
+                false,
+                {1, 0, 0, 1},
+                {255, 0, 0, 255}},
+        TextRow{"the label's alpha fades the ink",
+                "SWIPE",
+                false,
+                {1, 1, 1, 0.5f},
+                {128, 128, 128, 255}}));
 
 TEST_F(UiRendererTest, SpriteIsDrawnTintedByTheImageColour) {
   Image& icon = Place<Image>("Icon", {540, 960, 0}, {192, 192});
@@ -170,8 +182,9 @@ TEST_F(UiRendererTest, SpriteIsDrawnTintedByTheImageColour) {
   for (int y = 432; y < 528; ++y)
     for (int x = 222; x < 318; ++x) {
       const Pixel q = p.At(x, y);
-      tinted += q.r > 200 && q.g > 35 && q.g < 70 && q.b > 35 && q.b < 70;  // the white figure, tinted
-      untinted += q.g > 90;  // nothing of it stays white
+      tinted +=
+          q.r > 200 && q.g > 35 && q.g < 70 && q.b > 35 && q.b < 70;  // the white figure, tinted
+      untinted += q.g > 90;                                           // nothing of it stays white
     }
   EXPECT_GT(tinted, 400);
   EXPECT_EQ(untinted, 0);
@@ -205,13 +218,18 @@ TEST_F(UiRendererTest, APictureThatCanNotBeUsedIsOneErrorAndDrawsNothing) {
   const Row rows[] = {
       {"not_a_png.png", "not a PNG picture", "another format's file"},
       {"truncated.png", "the picture does not decode", "cut off in its picture data"},
-      {"claims_30000_px_a_side.png", "the picture is 30000 x 30000 px, beyond the sprite limit of 4096 x 4096 px",
+      {"claims_30000_px_a_side.png",
+       "the picture is 30000 x 30000 px, beyond the sprite limit of 4096 x 4096 px",
        "refused from its header, before its pixels take memory"},
-      {"grey_16384_by_65536_px.png", "the picture is 16384 x 65536 px, beyond the sprite limit", "4 GiB as RGBA"},
-      {"side_4097_px.png", "the picture is 4097 x 1 px, beyond the sprite limit", "one pixel past the limit"},
-      {"chunk_claims_2_gib.png", "the picture does not decode: a chunk at byte 33 claims 2080374830 bytes",
+      {"grey_16384_by_65536_px.png", "the picture is 16384 x 65536 px, beyond the sprite limit",
+       "4 GiB as RGBA"},
+      {"side_4097_px.png", "the picture is 4097 x 1 px, beyond the sprite limit",
+       "one pixel past the limit"},
+      {"chunk_claims_2_gib.png",
+       "the picture does not decode: a chunk at byte 33 claims 2080374830 bytes",
        "the decoder would make room for it first"},
-      {"empty_first_image_data.png", "the picture does not decode", "the decoder would copy into a buffer it has not made"},
+      {"empty_first_image_data.png", "the picture does not decode",
+       "the decoder would copy into a buffer it has not made"},
   };
   const fs::path root = fs::path(::testing::TempDir()) / "orvo_bad_pictures";
   fs::remove_all(root);
@@ -224,15 +242,18 @@ TEST_F(UiRendererTest, APictureThatCanNotBeUsedIsOneErrorAndDrawsNothing) {
   for (size_t i = 0; i < std::size(rows); ++i) {
     Sprite& sprite = world_->CreateAsset<Sprite>();
     sprite.texture = std::string("sprites/") + rows[i].file;
-    Place<Image>(rows[i].file, {100.0f + 200.0f * static_cast<float>(i), 960, 0}, {100, 100}).sprite = &sprite;
+    Place<Image>(rows[i].file, {100.0f + 200.0f * static_cast<float>(i), 960, 0}, {100, 100})
+        .sprite = &sprite;
   }
   Draw();
   const Picture p = Draw();
   fs::remove_all(root);
   EXPECT_EQ(p.LitAll(), 0) << "no picture and no blank box";
-  EXPECT_EQ(log_.Count(LogLevel::Error), static_cast<int>(std::size(rows))) << "one error each over two frames";
+  EXPECT_EQ(log_.Count(LogLevel::Error), static_cast<int>(std::size(rows)))
+      << "one error each over two frames";
   for (const Row& r : rows)
-    EXPECT_TRUE(log_.Contains(LogLevel::Error, std::string("picture 'sprites/") + r.file + "': " + r.mustSay))
+    EXPECT_TRUE(log_.Contains(LogLevel::Error,
+                              std::string("picture 'sprites/") + r.file + "': " + r.mustSay))
         << r.why;
 }
 
@@ -262,12 +283,13 @@ TEST_P(CanvasGroups, AlphaMultipliesDownTheTree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CanvasGroups,
-                         ::testing::Values(GroupRow{"both opaque", 1, 1, 255},
-                                           GroupRow{"the outer group fades all below it", 0.5f, 1, 128},
-                                           GroupRow{"nested groups multiply", 0.5f, 0.5f, 64},
-                                           GroupRow{"alpha 0 above draws nothing at all", 0, 1, 0},
-                                           GroupRow{"alpha 0 nearer draws nothing at all", 1, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CanvasGroups,
+    ::testing::Values(GroupRow{"both opaque", 1, 1, 255},
+                      GroupRow{"the outer group fades all below it", 0.5f, 1, 128},
+                      GroupRow{"nested groups multiply", 0.5f, 0.5f, 64},
+                      GroupRow{"alpha 0 above draws nothing at all", 0, 1, 0},
+                      GroupRow{"alpha 0 nearer draws nothing at all", 1, 0, 0}));
 
 // A door side 25 m down the lane, as door_side.json places its label and icon.
 struct DoorRow {
@@ -298,10 +320,11 @@ TEST_P(DoorLabels, AWorldLabelIsDrawnWhereTheCameraSeesIt) {
   EXPECT_TRUE(log_.Entries().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DoorLabels,
-                         ::testing::Values(DoorRow{"times", "\u00D72"}, DoorRow{"divide", "\u00F73"},
-                                           DoorRow{"the minus sign", "\u22125"}, DoorRow{"hyphen minus", "-5"},
-                                           DoorRow{"the times sign alone is a glyph, not a gap", "\u00D7"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DoorLabels,
+    ::testing::Values(DoorRow{"times", "\u00D72"}, DoorRow{"divide", "\u00F73"},
+                      DoorRow{"the minus sign", "\u22125"}, DoorRow{"hyphen minus", "-5"},
+                      DoorRow{"the times sign alone is a glyph, not a gap", "\u00D7"}));
 
 TEST_F(UiRendererTest, WorldLabelsBehindTheCameraOrWithoutOneAreNotDrawn) {
   SceneObject& crowd = world_->CreateObject("Crowd");
@@ -343,7 +366,8 @@ TEST_F(UiRendererTest, ScreenWidgetsLieOverWorldOnesAndDrawInHierarchyOrder) {
   SceneObject& side = world_->CreateObject("Side");
   side.GetTransform().SetPosition({0, 0, 10});
   side.AddComponent<Canvas>()->renderMode = CanvasRenderMode::World;
-  Image& sign = Place<Image>("Sign", {0, 2, 0}, {4000, 4000}, &side.GetTransform());  // fills the view
+  Image& sign =
+      Place<Image>("Sign", {0, 2, 0}, {4000, 4000}, &side.GetTransform());  // fills the view
   sign.color = {1, 0, 0, 1};
   Image& under = Place<Image>("Under", {540, 960, 0}, {400, 400});
   under.color = {0, 1, 0, 1};
@@ -399,12 +423,15 @@ TEST_F(UiRendererTest, TextTooWideForItsRectangleWrapsAtSpaces) {
 
 TEST_F(UiRendererTest, AFullAtlasIsRefilledWithinTheFrameAndNothingIsLost) {
   ui_.reset();
-  ui_ = std::make_unique<RenderGl::UiRenderer>(ORVO_ASSET_DIR, RenderGl::UiRendererSettings{.atlasSize = 256});
+  ui_ = std::make_unique<RenderGl::UiRenderer>(ORVO_ASSET_DIR,
+                                               RenderGl::UiRendererSettings{.atlasSize = 256});
   ASSERT_TRUE(ui_->Init());
   // Ten labels of big distinct glyphs need several atlases of 256 x 256.
-  const char* words[] = {"ABCD", "EFGH", "IJKL", "MNOP", "QRST", "UVWX", "YZab", "cdef", "ghij", "klmn"};
+  const char* words[] = {"ABCD", "EFGH", "IJKL", "MNOP", "QRST",
+                         "UVWX", "YZab", "cdef", "ghij", "klmn"};
   for (int i = 0; i < 10; ++i) {
-    const Vec3 at{270.0f + 540.0f * static_cast<float>(i % 2), 200.0f + 380.0f * static_cast<float>(i / 2), 0};
+    const Vec3 at{270.0f + 540.0f * static_cast<float>(i % 2),
+                  200.0f + 380.0f * static_cast<float>(i / 2), 0};
     Text& t = Place<Text>("Word", at, {500, 300});
     t.text = words[i];
     t.fontSize = 120;
@@ -422,7 +449,8 @@ TEST(UiRendererInit, AMissingFontGivesOneErrorNamingTheFile) {
   if (!ctx.Create(64, 64)) GTEST_SKIP() << "no offscreen GL here: " << ctx.Error();
   LogCapture log;
   World world(WorldSettings{.assetRoot = ORVO_ASSET_DIR});
-  RenderGl::UiRenderer ui(ORVO_ASSET_DIR, {.fontPath = "/nowhere/NoSuchFont.ttf", .boldFontPath = "/nowhere/Bold.ttf"});
+  RenderGl::UiRenderer ui(
+      ORVO_ASSET_DIR, {.fontPath = "/nowhere/NoSuchFont.ttf", .boldFontPath = "/nowhere/Bold.ttf"});
   EXPECT_FALSE(ui.Init());
   ASSERT_EQ(log.Count(LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "/nowhere/NoSuchFont.ttf"));

@@ -42,7 +42,8 @@ std::vector<std::string> EventRecorder::Names() const {
 
 std::vector<std::string> EventRecorder::Lines() const {
   std::vector<std::string> out;
-  for (const Orvo::GameEvent& e : events_) out.push_back(std::string(Engine::EnumName(e.kind)) + " " + e.name);
+  for (const Orvo::GameEvent& e : events_)
+    out.push_back(std::string(Engine::EnumName(e.kind)) + " " + e.name);
   return out;
 }
 

@@ -2,7 +2,8 @@
 // run, and the events of its story by kind. The process state is reset around each test by the
 // suite's main (ProcessStateReset).
 //   1. class Level01 : public TestSupport::LevelRun {};
-//   2. const RunResult r = PlayHeadless(RunOptions(ORVO_ASSET_DIR, 1, "level_01_shrink.json", 60), nullptr);
+//   2. const RunResult r = PlayHeadless(RunOptions(ORVO_ASSET_DIR, 1, "level_01_shrink.json", 60),
+//   nullptr);
 //   3. Of(r, GameEventKind::DoorPassed);  Count(r, GameEventKind::ButtonShown);
 #pragma once
 
@@ -22,19 +23,22 @@ class LevelRun : public ::testing::Test {
  protected:
   // `orvo run` of level `level` (from 1) in `assets` for at most `seconds` of game time: with the
   // input script `input` under tests/fixtures/levels, or with the autopilot when it is empty.
-  static Orvo::App::Options RunOptions(const std::string& assets, int level, const std::string& input,
-                                       float seconds) {
+  static Orvo::App::Options RunOptions(const std::string& assets, int level,
+                                       const std::string& input, float seconds) {
     Orvo::App::Options o;
     o.command = Orvo::App::Options::Command::Run;
     o.assets = assets;
     o.level = level;
     o.seconds = seconds;
-    if (input.empty()) o.autopilot = true;
-    else o.input = std::string(ORVO_FIXTURE_DIR) + "/levels/" + input;
+    if (input.empty())
+      o.autopilot = true;
+    else
+      o.input = std::string(ORVO_FIXTURE_DIR) + "/levels/" + input;
     return o;
   }
   // A shipped level played with the story only collected.
-  static Orvo::App::RunResult Play(int level, const std::string& input, float seconds, bool json = false) {
+  static Orvo::App::RunResult Play(int level, const std::string& input, float seconds,
+                                   bool json = false) {
     Orvo::App::Options o = RunOptions(ORVO_ASSET_DIR, level, input, seconds);
     o.json = json;
     return Orvo::App::PlayHeadless(o, nullptr);

@@ -50,7 +50,8 @@ void CountDoor::Interact(ElementTrigger& trigger, Role::IMasterEntity&) {
     const int32_t before = CurrentAliveChasers();
     {
       GameEvents::KillCount kills("door");
-      if (LevelScene* scene = CurrentLevelScene()) scene->CountChasers(side->countOperator, side->countValue);
+      if (LevelScene* scene = CurrentLevelScene())
+        scene->CountChasers(side->countOperator, side->countValue);
     }
     story.Lead({.kind = GameEventKind::DoorPassed,
                 .name = GetSceneObject().Name(),
@@ -72,7 +73,8 @@ void CountDoor::Interact(ElementTrigger& trigger, Role::IMasterEntity&) {
 }
 
 void CountDoor::Recover() {
-  if (Engine::MeshRenderer* renderer = m_meshRender.Get()) renderer->OwnMaterial().SetColor(m_originColor);
+  if (Engine::MeshRenderer* renderer = m_meshRender.Get())
+    renderer->OwnMaterial().SetColor(m_originColor);
 }
 
 void CountDoor::Hide() { GetSceneObject().SetActive(false); }

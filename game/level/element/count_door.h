@@ -28,8 +28,8 @@ class CountDoor : public Engine::Component, public IInteractiveElement<Role::IMa
   Engine::Ref<Engine::MeshRenderer> m_meshRender;
   Engine::Rgba m_originColor{0.0f, 0.0f, 0.0f, 0.0f};
   std::vector<CountDoorInteraction> interactions;  // the sides, in order
-  Engine::Rgba addColor{1.0f, 0.72f, 0.3f, 0.5f};   // tint of Add, Mul and Non sides
-  Engine::Rgba subColor{0.94f, 1.0f, 0.3f, 0.5f};   // tint of Sub and Div sides
+  Engine::Rgba addColor{1.0f, 0.72f, 0.3f, 0.5f};  // tint of Add, Mul and Non sides
+  Engine::Rgba subColor{0.94f, 1.0f, 0.3f, 0.5f};  // tint of Sub and Div sides
 
   // Dresses every side in order.
   void InitCounts();

@@ -10,7 +10,8 @@
 namespace Orvo::Level::Element {
 
 void RegisterElementComponents() {
-  Engine::RegisterComponent<ElementTrigger>("ElementTrigger").Order(ElementTrigger::kExecutionOrder);
+  Engine::RegisterComponent<ElementTrigger>("ElementTrigger")
+      .Order(ElementTrigger::kExecutionOrder);
   // Reached by delayed calls after a passing.
   Engine::RegisterComponent<CountDoor>("CountDoor")
       .Method("Recover", &CountDoor::Recover)

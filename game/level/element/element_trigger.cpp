@@ -38,8 +38,7 @@ void ElementTrigger::InteractWithCollider(Engine::Collider& other) {
     case Global::GameLayer::Master:
       InteractWithTarget<Role::IMasterEntity>(other, _masterInteraction.Get());
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

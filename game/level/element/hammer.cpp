@@ -41,7 +41,8 @@ void Hammer::ActivateHammer() {
   GameEvents::Tell({.kind = GameEventKind::HammerReleased, .name = GetSceneObject().Name()});
   // Quartic ease-in: a slow start and the strike at full speed.
   if (Engine::SceneObject* pivot = joint.Get())
-    Engine::Tween::LocalRotateZ(pivot->GetTransform(), 0.0f, fallTime, {.ease = Engine::Ease::QuartIn});
+    Engine::Tween::LocalRotateZ(pivot->GetTransform(), 0.0f, fallTime,
+                                {.ease = Engine::Ease::QuartIn});
 }
 
 void Hammer::HitChaser(Role::IChaserEntity& chaser) {

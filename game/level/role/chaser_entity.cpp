@@ -125,7 +125,8 @@ void ChaserEntity::OnPhysicsStep() {
     SetPhysicsStepUpdates(false);  // nothing to push until a push is asked for
     return;
   }
-  if (Engine::RigidBody* body = Rigidbody()) body->AddForce(m_force, Engine::ForceMode::VelocityChange);
+  if (Engine::RigidBody* body = Rigidbody())
+    body->AddForce(m_force, Engine::ForceMode::VelocityChange);
 }
 
 void ChaserEntity::OnFrame() {
@@ -137,7 +138,8 @@ void ChaserEntity::OnFrame() {
     return;
   }
   if (!m_enstairStage) return;
-  const Engine::Vec3 d = m_enstairStage->GetCurrentMoveDirection(GetSceneObject(), m_stairTargetPos);
+  const Engine::Vec3 d =
+      m_enstairStage->GetCurrentMoveDirection(GetSceneObject(), m_stairTargetPos);
   if (Engine::Length(d) <= kArrivedLength) {
     PlayAttackAnim();
     m_stairMoveEnd = true;
@@ -149,8 +151,7 @@ void ChaserEntity::OnFrame() {
 }
 
 void ChaserEntity::OnTriggerContact(Engine::Collider& other) {
-  if (other.GetSceneObject().Layer() != GetWorld()->Project().LayerFromName("OutGround"))
-    return;
+  if (other.GetSceneObject().Layer() != GetWorld()->Project().LayerFromName("OutGround")) return;
   if (m_navMeshAgent) m_navMeshAgent->SetEnabled(false);
   GameEvents::KillCount kills("pit");
   GoDie();

@@ -25,11 +25,10 @@ namespace {
 
 using Kest::Core::ObjectUtil;
 
-
-
 // An empty object of `world` named "target" under `parent` at `localPosition`: a member's
 // formation slot.
-Engine::SceneObject& CreateSlot(Engine::World& world, Engine::Transform* parent, Engine::Vec3 localPosition) {
+Engine::SceneObject& CreateSlot(Engine::World& world, Engine::Transform* parent,
+                                Engine::Vec3 localPosition) {
   // One name for every slot of every crowd.
   static const Engine::SharedText kSlotName("target");
   Engine::SceneObject& slot = world.CreateObject(kSlotName);
@@ -108,10 +107,11 @@ Engine::Routine ChaserGroup::SpawnAsync(int32_t startIndex, int32_t count, float
 }
 
 bool ChaserGroup::SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent) {
-  ChaserEntity* body =
-      ObjectUtil::Instantiate<ChaserEntity>(soldierEntityPrefab, &parent, ObjectUtil::StayOption::Local);
+  ChaserEntity* body = ObjectUtil::Instantiate<ChaserEntity>(soldierEntityPrefab, &parent,
+                                                             ObjectUtil::StayOption::Local);
   if (!body) {
-    Engine::Log::Warning("ChaserGroup->SpawnSoldier: soldierEntityPrefab is NOT set, NO chaser is spawned");
+    Engine::Log::Warning(
+        "ChaserGroup->SpawnSoldier: soldierEntityPrefab is NOT set, NO chaser is spawned");
     return false;
   }
   Engine::SceneObject& slot = CreateSlot(*GetWorld(), &parent, pos);
@@ -144,8 +144,9 @@ void ChaserGroup::Count(CountOperator countOperator, int32_t countValue) {
   if (!after) return;
   int32_t n = *after;
   if (n > MAX_CHASER_COUNT) {
-    Engine::Log::Warning("ChaserGroup->Count: [{0}] chasers asked for, the crowd is CAPPED at [{1}]", n,
-                         MAX_CHASER_COUNT);
+    Engine::Log::Warning(
+        "ChaserGroup->Count: [{0}] chasers asked for, the crowd is CAPPED at [{1}]", n,
+        MAX_CHASER_COUNT);
     n = std::max(c, MAX_CHASER_COUNT);
   }
   if (n > c) {
@@ -155,7 +156,8 @@ void ChaserGroup::Count(CountOperator countOperator, int32_t countValue) {
     SubChasers(c - n);
     const int32_t removed = c - _aliveEntityCount;
     if (removed > 0)
-      if (UI_Controller* hud = UI_Controller::Instance()) hud->ShowDisCountEffect(static_cast<float>(removed));
+      if (UI_Controller* hud = UI_Controller::Instance())
+        hud->ShowDisCountEffect(static_cast<float>(removed));
   }
 }
 
@@ -172,7 +174,8 @@ void ChaserGroup::AddChasers(int32_t count) {
   // once to the crowd's new size instead of doubling past it.
   if (Engine::World* world = GetWorld()) {
     if (ChaserEntity* prefab = soldierEntityPrefab.Get())
-      world->ReserveCopies(prefab->GetSceneObject(), static_cast<size_t>(count), static_cast<size_t>(count));
+      world->ReserveCopies(prefab->GetSceneObject(), static_cast<size_t>(count),
+                           static_cast<size_t>(count));
     GetTransform().ReserveChildren(static_cast<size_t>(count));
     Engine::ReserveMore(_entities, static_cast<size_t>(count));
   }
@@ -231,7 +234,8 @@ std::vector<Engine::SceneObject*> ChaserGroup::GetAllAliveEntities() const {
 void ChaserGroup::FollowStart(Engine::Transform& masterTrans) {
   _masterTrans = &masterTrans;
   if (!_followTarget) {
-    auto* target = ObjectUtil::InstantiateOrCreate<Engine::Transform>("", nullptr, ObjectUtil::StayOption::Local);
+    auto* target = ObjectUtil::InstantiateOrCreate<Engine::Transform>(
+        "", nullptr, ObjectUtil::StayOption::Local);
     _followTarget = target;
     if (target) target->GetSceneObject().SetName("ChaserFollowTarget");
   }

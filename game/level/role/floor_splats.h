@@ -30,7 +30,7 @@ class FloorSplats {
 
  private:
   std::vector<Engine::Ref<Engine::SceneObject>> splats_;  // in the order they are reused
-  size_t oldest_ = 0;  // index into splats_ once it is full
+  size_t oldest_ = 0;                                     // index into splats_ once it is full
 };
 
 }  // namespace Orvo::Level::Role

@@ -16,8 +16,6 @@ namespace {
 // Below this length a stairs direction means the master stands at its place.
 constexpr float kArrivedLength = 0.1f;
 
-
-
 }  // namespace
 
 void Master::Fields(Engine::FieldVisitor& v) {
@@ -37,7 +35,8 @@ void Master::OnFrame() {
   if (m_moveToEndStairs) {
     // The stage is looked up once, when the walk begins; without one there is no way to go.
     if (!m_enstairStage) return;
-    const Engine::Vec3 d = m_enstairStage->GetMasterMoveDirection(GetSceneObject(), m_stairTargetPos);
+    const Engine::Vec3 d =
+        m_enstairStage->GetMasterMoveDirection(GetSceneObject(), m_stairTargetPos);
     if (Engine::Length(d) <= kArrivedLength) {
       Idle();
       return;
@@ -90,7 +89,8 @@ void Master::Move(float delta) {
   Engine::Transform& body = entity->GetTransform();
   const Engine::Vec3 p = body.Position();
   const float half = info->groundWidth * 0.5f;
-  body.SetPosition(Engine::Vec3(Engine::Clamp(p.x + info->groundWidth * delta, -half, half), p.y, p.z));
+  body.SetPosition(
+      Engine::Vec3(Engine::Clamp(p.x + info->groundWidth * delta, -half, half), p.y, p.z));
 }
 
 void Master::Win() {

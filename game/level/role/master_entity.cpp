@@ -15,7 +15,6 @@ namespace {
 // The carrying pose lives on this animator layer.
 constexpr int kChestLayer = 1;
 
-
 }  // namespace
 
 void MasterEntity::Fields(Engine::FieldVisitor& v) { v.Field("chest", chest); }

@@ -15,7 +15,8 @@ void RegisterRoleComponents() {
       .Method("SwitchNextLevel", &Master::SwitchNextLevel)
       .Method("TryAgain", &Master::TryAgain);
   Engine::RegisterComponent<MasterEntity>("MasterEntity");
-  Engine::RegisterComponent<ChaserEntity>("ChaserEntity").Method("HideEntity", &ChaserEntity::HideEntity);
+  Engine::RegisterComponent<ChaserEntity>("ChaserEntity")
+      .Method("HideEntity", &ChaserEntity::HideEntity);
   Engine::RegisterComponent<ChaserGroup>("ChaserGroup").Order(ChaserGroup::kExecutionOrder);
 }
 

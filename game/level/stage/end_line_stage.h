@@ -6,6 +6,8 @@
 
 class EndLineStage : public Orvo::Level::Stage::Stage {
  public:
-  ::Orvo::Level::Stage::StageId StageId() const override { return ::Orvo::Level::Stage::StageId::End; }
+  ::Orvo::Level::Stage::StageId StageId() const override {
+    return ::Orvo::Level::Stage::StageId::End;
+  }
   void PlayStart() override;
 };

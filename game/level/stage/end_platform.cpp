@@ -12,8 +12,9 @@ namespace Level::Stage {
 
 using Kest::Core::ObjectUtil;
 
-Engine::Routine EndPlatform::StackPyramidAsync(std::vector<Engine::SceneObject*> goes, int32_t maxLayerCount,
-                                               float stackStepTime, std::function<void(Rows)> endAction) {
+Engine::Routine EndPlatform::StackPyramidAsync(std::vector<Engine::SceneObject*> goes,
+                                               int32_t maxLayerCount, float stackStepTime,
+                                               std::function<void(Rows)> endAction) {
   // Members are held by reference: one destroyed mid-run is skipped rather than touched.
   std::vector<Engine::Ref<Engine::SceneObject>> members(goes.begin(), goes.end());
   std::vector<Engine::Ref<Engine::SceneObject>> layerRoots;
@@ -23,7 +24,8 @@ Engine::Routine EndPlatform::StackPyramidAsync(std::vector<Engine::SceneObject*>
   int32_t layerPointCount = _constructor.NextGroupPointCount();
   while (members.size() - stackCount >= static_cast<size_t>(layerPointCount) &&
          layerRoots.size() < static_cast<size_t>(std::max(maxLayerCount, 0))) {
-    auto* root = ObjectUtil::InstantiateOrCreate<Engine::Transform>("", &GetTransform(), ObjectUtil::StayOption::Local);
+    auto* root = ObjectUtil::InstantiateOrCreate<Engine::Transform>("", &GetTransform(),
+                                                                    ObjectUtil::StayOption::Local);
     root->GetSceneObject().SetName(fmt::format("pyramid_layer_{0}", layerRoots.size()));
     root->SetLocalPosition(Engine::Vec3(0.0f, 0.0f, 1.0f));
     Engine::Ref<Engine::Transform> layer = root;
@@ -62,13 +64,15 @@ Engine::Routine EndPlatform::StackPyramidAsync(std::vector<Engine::SceneObject*>
   }
 }
 
-void EndPlatform::StackPyramid(std::vector<Engine::SceneObject*> goes, int32_t maxLayerCount, float stackTime,
-                               std::function<void(Rows)> endAction) {
+void EndPlatform::StackPyramid(std::vector<Engine::SceneObject*> goes, int32_t maxLayerCount,
+                               float stackTime, std::function<void(Rows)> endAction) {
   StartRoutine(StackPyramidAsync(std::move(goes), maxLayerCount, stackTime, std::move(endAction)));
 }
 
-void EndPlatform::MoveToCenter(Engine::SceneObject& go, float time, std::function<void()> endAction) {
-  Engine::Tween::Move(go.GetTransform(), GetTransform().Position(), time, {.onComplete = std::move(endAction)});
+void EndPlatform::MoveToCenter(Engine::SceneObject& go, float time,
+                               std::function<void()> endAction) {
+  Engine::Tween::Move(go.GetTransform(), GetTransform().Position(), time,
+                      {.onComplete = std::move(endAction)});
 }
 
 }  // namespace Level::Stage

@@ -70,8 +70,9 @@ void EndStage::TimelinePlay(bool resume) {
   Engine::TimelineDirector* d = director.Get();
   if (!d) {
     if (FirstReport(kDirector))
-      Engine::Log::Error("EndStage->TimelinePlay: [{0}] has NO director, the finale plays without its timeline",
-                         GetSceneObject().Name());
+      Engine::Log::Error(
+          "EndStage->TimelinePlay: [{0}] has NO director, the finale plays without its timeline",
+          GetSceneObject().Name());
     return;
   }
   if (resume)
@@ -90,7 +91,8 @@ Engine::Routine EndStage::PlayAsync() {
   co_await PlayClimbStepAsync();
   auto rows = std::make_shared<Rows>();
   // Named locals: GCC 12 destroys a co_await operand's heap-owning temporaries a second time.
-  Engine::Routine stackStep = PlayStackStepAsync([rows](Rows stacked) { *rows = std::move(stacked); });
+  Engine::Routine stackStep =
+      PlayStackStepAsync([rows](Rows stacked) { *rows = std::move(stacked); });
   co_await stackStep;
   Engine::Routine chaseStep = PlayChaseStepAsync(*rows);
   co_await chaseStep;
@@ -109,20 +111,24 @@ void EndStage::RolesFollowBee() {
   Role::Master* master = LevelMaster();
   Role::ChaserGroup* group = LevelChaserGroup();
   if ((!master || !group) && FirstReport(kRoles))
-    Engine::Log::Error("EndStage->RolesFollowBee: the level scene has NO {0}, [{1}] plays its finale without it",
-                       master ? "ChaserGroup" : "Master", GetSceneObject().Name());
+    Engine::Log::Error(
+        "EndStage->RolesFollowBee: the level scene has NO {0}, [{1}] plays its finale without it",
+        master ? "ChaserGroup" : "Master", GetSceneObject().Name());
   ::Level::Stage::GuideBee* mBee = masterBee.Get();
   ::Level::Stage::GuideBee* cBee = chaserBee.Get();
   if (!mBee && FirstReport(kMasterBee))
-    Engine::Log::Error("EndStage->RolesFollowBee: [{0}] has NO masterBee, the master stays where it stopped",
-                       GetSceneObject().Name());
+    Engine::Log::Error(
+        "EndStage->RolesFollowBee: [{0}] has NO masterBee, the master stays where it stopped",
+        GetSceneObject().Name());
   if (!cBee && FirstReport(kChaserBee))
-    Engine::Log::Error("EndStage->RolesFollowBee: [{0}] has NO chaserBee, the crowd stays where it stopped",
-                       GetSceneObject().Name());
+    Engine::Log::Error(
+        "EndStage->RolesFollowBee: [{0}] has NO chaserBee, the crowd stays where it stopped",
+        GetSceneObject().Name());
   if (master) {
     master->Run(false);
     if (mBee) mBee->GuideObject(master->GetSceneObject(), Engine::Vec3(0.0f), closeInTime);
-    if (Engine::Transform* body = master->EntityTrans()) Engine::Tween::LocalMove(*body, Engine::Vec3(0.0f), closeInTime);
+    if (Engine::Transform* body = master->EntityTrans())
+      Engine::Tween::LocalMove(*body, Engine::Vec3(0.0f), closeInTime);
   }
   if (group) {
     group->Run(false);
@@ -143,7 +149,8 @@ Engine::Routine EndStage::PlayClimbStepAsync() {
   if (Role::Master* master = LevelMaster()) {
     master->Idle();
     // Facing back down the stairs, towards the crowd.
-    if (Engine::Transform* body = master->EntityTrans()) body->SetLocalEulerAngles(Engine::Vec3(0.0f, 180.0f, 0.0f));
+    if (Engine::Transform* body = master->EntityTrans())
+      body->SetLocalEulerAngles(Engine::Vec3(0.0f, 180.0f, 0.0f));
     master->PutDownChest();
   }
 }
@@ -155,19 +162,22 @@ Engine::Routine EndStage::PlayStackStepAsync(std::function<void(Rows)> endAction
   Role::ChaserGroup* group = LevelChaserGroup();
   if (group) {
     group->HideCountUI();
-    ChasersStackPyramid(*group, stackStepTime, [received](Rows rows) { *received = std::move(rows); });
+    ChasersStackPyramid(*group, stackStepTime,
+                        [received](Rows rows) { *received = std::move(rows); });
   } else {
     *received = Rows{};
   }
   Engine::Ref<::Level::Stage::EndPlatform> stacking = platform;
   // A platform destroyed mid-run never calls back: the rows are then lost, and none is moved.
-  Engine::WaitWhile whileStacking{[received, stacking] { return !received->has_value() && stacking; }};
+  Engine::WaitWhile whileStacking{
+      [received, stacking] { return !received->has_value() && stacking; }};
   co_await whileStacking;
   Rows rows = received->value_or(Rows{});
   if (Role::ChaserGroup* g = LevelChaserGroup()) g->GetTransform().SetParent(&GetTransform(), true);
   Engine::SceneObject* bottom = rows.empty() ? nullptr : rows.back();
   if (bottom)
-    if (::Level::Stage::GuideBee* bee = chaserBee.Get()) bottom->GetTransform().SetParent(&bee->GetTransform(), true);
+    if (::Level::Stage::GuideBee* bee = chaserBee.Get())
+      bottom->GetTransform().SetParent(&bee->GetTransform(), true);
   const std::vector<Role::ChaserEntity*> bottomRow = GetLayerChasers(bottom);
   for (Role::ChaserEntity* chaser : bottomRow) chaser->PlayRunAnim();
   TimelinePlay(true);
@@ -181,14 +191,16 @@ void EndStage::ChasersStackPyramid(Role::ChaserGroup& chaserGroup, float stepTim
   ::Level::Stage::EndPlatform* p = platform.Get();
   if (!p) {
     if (FirstReport(kPlatform))
-      Engine::Log::Error("EndStage->ChasersStackPyramid: [{0}] has NO platform, NO pyramid is stacked",
-                         GetSceneObject().Name());
+      Engine::Log::Error(
+          "EndStage->ChasersStackPyramid: [{0}] has NO platform, NO pyramid is stacked",
+          GetSceneObject().Name());
     endAction(Rows{});
     return;
   }
   const ::Orvo::EndStair* s = stair.Get();
   const int32_t maxLayers = s ? s->stepCount : 0;
-  p->StartRoutine(p->StackPyramidAsync(chaserGroup.GetAllAliveEntities(), maxLayers, stepTime, std::move(endAction)));
+  p->StartRoutine(p->StackPyramidAsync(chaserGroup.GetAllAliveEntities(), maxLayers, stepTime,
+                                       std::move(endAction)));
 }
 
 std::vector<Role::ChaserEntity*> EndStage::GetLayerChasers(Engine::SceneObject* layerRoot) {
@@ -197,12 +209,13 @@ std::vector<Role::ChaserEntity*> EndStage::GetLayerChasers(Engine::SceneObject* 
   const auto& children = layerRoot->GetTransform().Children();
   chasers.reserve(children.size());
   for (const Engine::Transform* child : children)
-    if (auto* chaser = child->GetSceneObject().GetComponent<Role::ChaserEntity>()) chasers.push_back(chaser);
+    if (auto* chaser = child->GetSceneObject().GetComponent<Role::ChaserEntity>())
+      chasers.push_back(chaser);
   return chasers;
 }
 
-void EndStage::ChaserRootMoveToStairStep(Engine::SceneObject& chaserRoot, int32_t step, float moveTime,
-                                         std::function<void()> endAction) {
+void EndStage::ChaserRootMoveToStairStep(Engine::SceneObject& chaserRoot, int32_t step,
+                                         float moveTime, std::function<void()> endAction) {
   // Held by reference: a chaser destroyed during the glide is passed over at its end.
   std::vector<Engine::Ref<Role::ChaserEntity>> row;
   for (Role::ChaserEntity* chaser : GetLayerChasers(&chaserRoot)) {
@@ -241,12 +254,14 @@ Engine::Routine EndStage::PlayChaseStepAsync(Rows stackRoots) {
   Role::Master* master = LevelMaster();
   const ::Orvo::EndStair* s = stair.Get();
   if (!s && FirstReport(kStair))
-    Engine::Log::Error("EndStage->PlayChaseStepAsync: [{0}] has NO stair, the pyramid can NOT reach the master",
-                       GetSceneObject().Name());
+    Engine::Log::Error(
+        "EndStage->PlayChaseStepAsync: [{0}] has NO stair, the pyramid can NOT reach the master",
+        GetSceneObject().Name());
   const int32_t stepCount = s ? s->stepCount : 0;
   if (s && stepCount < 1)
     Engine::Log::Warning(
-        "EndStage->PlayChaseStepAsync: the stair of [{0}] has stepCount [{1}], below 1: NO pyramid can strike, the "
+        "EndStage->PlayChaseStepAsync: the stair of [{0}] has stepCount [{1}], below 1: NO pyramid "
+        "can strike, the "
         "master wins",
         GetSceneObject().Name(), stepCount);
   if (n < stepCount || stepCount < 1) {
@@ -263,7 +278,8 @@ Engine::Routine EndStage::PlayChaseStepAsync(Rows stackRoots) {
   } else {
     // Without a verdict the player would be left with no button at all.
     Engine::Log::Warning(
-        "EndStage->PlayChaseStepAsync: the apex row of [{0}]'s pyramid holds NO chaser; the master fails without "
+        "EndStage->PlayChaseStepAsync: the apex row of [{0}]'s pyramid holds NO chaser; the master "
+        "fails without "
         "the strike",
         GetSceneObject().Name());
   }

@@ -55,7 +55,9 @@ class EndStage : public Stage {
   Engine::Ref<::Level::Stage::GuideBee> chaserBee;
   float closeInTime = 3.0f;  // s, the roles' glide onto their bees
 
-  ::Orvo::Level::Stage::StageId StageId() const override { return ::Orvo::Level::Stage::StageId::End; }
+  ::Orvo::Level::Stage::StageId StageId() const override {
+    return ::Orvo::Level::Stage::StageId::End;
+  }
   void PlayStart() override;
   // A timeline signal naming a step: pauses the director when it names the current one.
   void OnTimelineEnd(const std::string& playStep);
@@ -70,7 +72,14 @@ class EndStage : public Stage {
   void Fields(Engine::FieldVisitor& v) override;
 
  private:
-  enum Piece : uint8_t { kDirector = 1, kPlatform = 2, kStair = 4, kMasterBee = 8, kChaserBee = 16, kRoles = 32 };
+  enum Piece : uint8_t {
+    kDirector = 1,
+    kPlatform = 2,
+    kStair = 4,
+    kMasterBee = 8,
+    kChaserBee = 16,
+    kRoles = 32
+  };
 
   Engine::Routine PlayAsync();
   Engine::Routine PlayStartStepAsync();
@@ -79,7 +88,8 @@ class EndStage : public Stage {
   Engine::Routine PlayChaseStepAsync(Rows stackRoots);
   Engine::Routine WaitTimeline();
   void RolesFollowBee();
-  void ChasersStackPyramid(Role::ChaserGroup& chaserGroup, float stepTime, std::function<void(Rows)> endAction);
+  void ChasersStackPyramid(Role::ChaserGroup& chaserGroup, float stepTime,
+                           std::function<void(Rows)> endAction);
   void ChaserRootMoveToStairStep(Engine::SceneObject& chaserRoot, int32_t step, float moveTime,
                                  std::function<void()> endAction);
   // Reports a missing piece of level data once per finale; true the first time.
@@ -88,7 +98,6 @@ class EndStage : public Stage {
   PlayStep _playStep = PlayStep::None;
   uint8_t _reported = 0;
 };
-
 
 }  // namespace Orvo::Level::Stage
 

@@ -20,22 +20,24 @@ namespace Orvo {
 
 class EndStair : public Engine::Component {
  public:
-  int32_t stepCount = 10;   // caps the finale pyramid's rows and decides the finale
-  float stepSpacing = 1.0f; // m, the rise and the run of one step
+  int32_t stepCount = 10;    // caps the finale pyramid's rows and decides the finale
+  float stepSpacing = 1.0f;  // m, the rise and the run of one step
 
   int32_t StepCount() const { return stepCount; }
   // Any step: 0 is the stair's own position, negative ones lie below and behind it.
   Engine::Vec3 GetStepPosition(int32_t step) const;
   // Glides `go`'s world position to the step over `time` seconds, then calls `endAction`.
-  void MoveToStep(Engine::SceneObject& go, int32_t step, float time, std::function<void()> endAction);
+  void MoveToStep(Engine::SceneObject& go, int32_t step, float time,
+                  std::function<void()> endAction);
   // Hops `go` up from step 1 to `step`, one hop and one pause of `stepTime` per step; x is kept.
-  void ClimbStairs(Engine::SceneObject& go, int32_t step, float stepTime, std::function<void()> endAction);
+  void ClimbStairs(Engine::SceneObject& go, int32_t step, float stepTime,
+                   std::function<void()> endAction);
 
   void Fields(Engine::FieldVisitor& v) override;
 
  private:
-  Engine::Routine ClimbStairsAsync(Engine::Ref<Engine::SceneObject> go, int32_t step, float stepTime,
-                                   std::function<void()> endAction);
+  Engine::Routine ClimbStairsAsync(Engine::Ref<Engine::SceneObject> go, int32_t step,
+                                   float stepTime, std::function<void()> endAction);
 };
 
 }  // namespace Orvo

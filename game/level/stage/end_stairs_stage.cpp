@@ -23,7 +23,6 @@ using Engine::Vec3;
 using Orvo::Level::Role::ChaserEntity;
 using Orvo::Level::Role::ChaserGroup;
 
-
 ChaserGroup* Group() {
   Orvo::Level::LevelScene* scene = Orvo::CurrentLevelScene();
   return scene ? scene->ChaserGroup() : nullptr;
@@ -43,7 +42,8 @@ Vec3 FinishPlace(const EndStairsStage& stage, const SceneObject& master) {
   for (const auto& ref : stage.m_sixPyramidConstrucors)
     if (const SixPyramidConstructor* p = ref.Get()) last = p;
   Engine::Log::Warning(
-      "EndStairsStage->PlayOnStairs: [{0}] has NO m_finish; the master heads for {1}", stage.GetSceneObject().Name(),
+      "EndStairsStage->PlayOnStairs: [{0}] has NO m_finish; the master heads for {1}",
+      stage.GetSceneObject().Name(),
       last ? "the last pyramid's place" : "where it stands, as there is NO pyramid either");
   return last ? last->GetTransform().Position() : master.GetTransform().Position();
 }
@@ -65,7 +65,8 @@ Engine::Routine PlayOnStairs(EndStairsStage* stage) {
     Vec3 place(0.0f);
     if (stage->GetMoveTarget(*chaser, place)) {
       ++placed;
-      if (auto* entity = chaser->GetComponent<ChaserEntity>()) entity->MoveToEndStairs(place, stage);
+      if (auto* entity = chaser->GetComponent<ChaserEntity>())
+        entity->MoveToEndStairs(place, stage);
     }
   }
   SceneObject& masterObject = master->GetSceneObject();
@@ -78,9 +79,9 @@ Engine::Routine PlayOnStairs(EndStairsStage* stage) {
       chosenIndex = i;
     }
   Orvo::GameEvents::Tell({.kind = Orvo::GameEventKind::MasterPlaced,
-                     .value = chosen ? static_cast<int32_t>(chosenIndex + 1) : 0,
-                     .after = placed,
-                     .count = static_cast<int32_t>(pyramids.size())});
+                          .value = chosen ? static_cast<int32_t>(chosenIndex + 1) : 0,
+                          .after = placed,
+                          .count = static_cast<int32_t>(pyramids.size())});
   if (chosen) {
     Vec3 unused(0.0f);
     chosen->AddCount(masterObject, unused);
@@ -137,7 +138,8 @@ bool EndStairsStage::AllMoveEndFrom(size_t& from) const {
   if (!group) return true;
   const auto& members = group->Entities();
   for (; from < members.size(); ++from)
-    if (const ChaserEntity* entity = members[from].Get(); entity && entity->IsAlive() && !entity->m_stairMoveEnd)
+    if (const ChaserEntity* entity = members[from].Get();
+        entity && entity->IsAlive() && !entity->m_stairMoveEnd)
       return false;
   return true;
 }

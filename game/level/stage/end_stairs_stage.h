@@ -23,7 +23,9 @@ class EndStairsStage : public Orvo::Level::Stage::Stage {
   Engine::Ref<Engine::SceneObject> m_finish;
   bool m_isSuccess = false;
 
-  ::Orvo::Level::Stage::StageId StageId() const override { return ::Orvo::Level::Stage::StageId::End; }
+  ::Orvo::Level::Stage::StageId StageId() const override {
+    return ::Orvo::Level::Stage::StageId::End;
+  }
   void PlayStart() override;
 
   // Offers `go` to the pyramids in order (master-only ones skipped); false when none takes it.

@@ -31,7 +31,8 @@ void PlayStage::StartRoleMotion() {
   _isMasterMoving = true;
   if (_master) _master->Run(true);
   if (_chaserGroup) _chaserGroup->Run(true);
-  if (_chaserGroup && _master && _master->EntityTrans()) _chaserGroup->FollowStart(*_master->EntityTrans());
+  if (_chaserGroup && _master && _master->EntityTrans())
+    _chaserGroup->FollowStart(*_master->EntityTrans());
   if (UI_Controller* hud = UI_Controller::Instance()) hud->HideStartTips();
 }
 

@@ -22,7 +22,9 @@ class PlayStage : public Stage {
  public:
   Engine::Ref<Engine::VirtualCamera> mainVirtualCamera;
 
-  ::Orvo::Level::Stage::StageId StageId() const override { return ::Orvo::Level::Stage::StageId::Play; }
+  ::Orvo::Level::Stage::StageId StageId() const override {
+    return ::Orvo::Level::Stage::StageId::Play;
+  }
   void PlayStart() override;
   // Starts the master and the crowd; harmless while they already run.
   virtual void StartRoleMotion();

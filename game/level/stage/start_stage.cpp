@@ -27,7 +27,8 @@ constexpr float kAfterSpawnSeconds = 0.8f;
 
 // The body's yaw about the vertical axis, degrees.
 void TurnBody(Role::Master& master, float yaw) {
-  if (Engine::Transform* body = master.EntityTrans()) body->SetLocalEulerAngles(Engine::Vec3(0.0f, yaw, 0.0f));
+  if (Engine::Transform* body = master.EntityTrans())
+    body->SetLocalEulerAngles(Engine::Vec3(0.0f, yaw, 0.0f));
 }
 
 }  // namespace
@@ -50,8 +51,9 @@ void StartStage::OnTimelineEnd(const std::string& playStep) {
   if (Engine::TimelineDirector* d = director.Get()) {
     d->Pause();
   } else if (FirstReport(kDirector)) {
-    Engine::Log::Error("StartStage->OnTimelineEnd: [{0}] has NO director, the timeline is NOT paused at [{1}]",
-                       GetSceneObject().Name(), playStep);
+    Engine::Log::Error(
+        "StartStage->OnTimelineEnd: [{0}] has NO director, the timeline is NOT paused at [{1}]",
+        GetSceneObject().Name(), playStep);
   }
 }
 
@@ -69,7 +71,8 @@ Engine::Routine StartStage::PlayStartStepAsync() {
     cvc = cart->GetSceneObject().GetComponent<Engine::VirtualCamera>();
     if (!cvc && FirstReport(kCvc))
       Engine::Log::Error(
-          "StartStage->PlayStartStepAsync: NO VirtualCamera on [{1}], the object of dollyCartCVC of [{0}]; cvc is "
+          "StartStage->PlayStartStepAsync: NO VirtualCamera on [{1}], the object of dollyCartCVC "
+          "of [{0}]; cvc is "
           "empty and the opening camera is NOT aimed",
           GetSceneObject().Name(), cart->GetSceneObject().Name());
   }
@@ -121,14 +124,16 @@ Engine::Routine StartStage::PlayRunStepAsync() {
   if (!(cameraMoveSpeed > 0.0f)) {
     // The cart would never reach the end of its track, and the level would never begin.
     Engine::Log::Warning(
-        "StartStage->PlayRunStepAsync: cameraMoveSpeed of [{0}] is [{1}], NOT above 0; the opening camera does NOT "
+        "StartStage->PlayRunStepAsync: cameraMoveSpeed of [{0}] is [{1}], NOT above 0; the opening "
+        "camera does NOT "
         "run to the end of its track",
         GetSceneObject().Name(), cameraMoveSpeed);
   } else {
     // The check comes before the advance, so the camera goes off one frame after the cart arrives.
     while (Engine::DollyCart* cart = Cart("PlayRunStepAsync")) {
       if (cart->Position() >= 1.0f) break;
-      cart->SetPosition(std::min(cart->Position() + Engine::Time::DeltaTime() * cameraMoveSpeed, 1.0f));
+      cart->SetPosition(
+          std::min(cart->Position() + Engine::Time::DeltaTime() * cameraMoveSpeed, 1.0f));
       co_await Engine::NextFrame{};
     }
   }
@@ -139,8 +144,9 @@ Engine::Routine StartStage::PlayRunStepAsync() {
 Engine::DollyCart* StartStage::Cart(std::string_view operation) {
   Engine::DollyCart* cart = dollyCartCVC.Get();
   if (!cart && FirstReport(kCart))
-    Engine::Log::Error("StartStage->{0}: [{1}] has NO dollyCartCVC, the opening camera does NOT move", operation,
-                       GetSceneObject().Name());
+    Engine::Log::Error(
+        "StartStage->{0}: [{1}] has NO dollyCartCVC, the opening camera does NOT move", operation,
+        GetSceneObject().Name());
   return cart;
 }
 
@@ -148,8 +154,9 @@ Role::Master* StartStage::LevelMaster(std::string_view operation) {
   LevelScene* scene = CurrentLevelScene();
   Role::Master* master = scene ? scene->Master() : nullptr;
   if (!master && FirstReport(kMaster))
-    Engine::Log::Error("StartStage->{0}: the level scene has NO Master, [{1}] does NOT turn it or look at it",
-                       operation, GetSceneObject().Name());
+    Engine::Log::Error(
+        "StartStage->{0}: the level scene has NO Master, [{1}] does NOT turn it or look at it",
+        operation, GetSceneObject().Name());
   return master;
 }
 
@@ -158,7 +165,8 @@ Role::ChaserGroup* StartStage::LevelChaserGroup(std::string_view operation) {
   Role::ChaserGroup* group = scene ? scene->ChaserGroup() : nullptr;
   if (!group && FirstReport(kChaserGroup))
     Engine::Log::Error(
-        "StartStage->{0}: the level scene has NO ChaserGroup, [{1}] does NOT look at it or spawn the crowd",
+        "StartStage->{0}: the level scene has NO ChaserGroup, [{1}] does NOT look at it or spawn "
+        "the crowd",
         operation, GetSceneObject().Name());
   return group;
 }

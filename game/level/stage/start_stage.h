@@ -45,7 +45,9 @@ class StartStage : public Stage {
   // Only paused here, never played or resumed.
   Engine::Ref<Engine::TimelineDirector> director;
 
-  ::Orvo::Level::Stage::StageId StageId() const override { return ::Orvo::Level::Stage::StageId::Start; }
+  ::Orvo::Level::Stage::StageId StageId() const override {
+    return ::Orvo::Level::Stage::StageId::Start;
+  }
   void PlayStart() override;
   // A timeline signal naming a step: pauses the director when it names the current one.
   void OnTimelineEnd(const std::string& playStep);

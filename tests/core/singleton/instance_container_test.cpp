@@ -134,14 +134,10 @@ TEST_F(InstanceContainerTest, BindUnbindAndClashes) {
     c.steps(o_);
     const auto object = [&](Who w) -> Engine::Object* {
       switch (w) {
-        case Who::A1:
-          return &o_.a1;
-        case Who::A2:
-          return &o_.a2;
-        case Who::B:
-          return &o_.b;
-        default:
-          return nullptr;
+        case Who::A1: return &o_.a1;
+        case Who::A2: return &o_.a2;
+        case Who::B: return &o_.b;
+        default: return nullptr;
       }
     };
     EXPECT_EQ(InstanceContainer::Get<BoundAlpha>(), object(c.underAlpha));

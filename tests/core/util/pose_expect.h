@@ -3,8 +3,8 @@
 
 #include "engine/math.h"
 
-#include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtx/string_cast.hpp>
 
 #include <cmath>
 

@@ -39,7 +39,8 @@ TEST_F(CrownEffectsTest, SpinsAQuarterTurnPerSecondAboutItsOwnForwardAxis) {
   ExpectNear(forward, {1, 0, 0}, kTolerance, "turned to face +x");
   world().RunFrames(30);  // half a second at 60 frames a second
   ExpectNear(t.Forward(), forward, kTolerance, "the forward axis stays after half a second");
-  ExpectNear(t.Right(), glm::normalize(right + up), kTolerance, "an eighth of a turn after half a second");
+  ExpectNear(t.Right(), glm::normalize(right + up), kTolerance,
+             "an eighth of a turn after half a second");
   world().RunFrames(30);
   ExpectNear(t.Forward(), forward, kTolerance, "the forward axis stays after a second");
   ExpectNear(t.Right(), up, kTolerance, "a quarter turn after a second: right is where up was");

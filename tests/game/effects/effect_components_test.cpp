@@ -18,7 +18,8 @@ class EffectComponentsTest : public EffectsFixture {};
 TEST_F(EffectComponentsTest, LevelDataNamesEveryFieldAndNewComponentsTakeTheDefaults) {
   Write("resources/render/gradient.json", R"({"type": "Shader", "name": "Orvo/Gradient"})");
   Write("resources/render/fog.json", R"({"type": "Shader", "name": "Orvo/FogWithDepth"})");
-  Write("resources/render/fog_material.json", R"({"type": "Material", "shader": {"resource": "render/fog"}})");
+  Write("resources/render/fog_material.json",
+        R"({"type": "Material", "shader": {"resource": "render/fog"}})");
   Write("scenes/effects.json", R"({"objects": [
     {"id": "cam", "name": "Main", "components": [
       {"type": "Camera"},
@@ -31,7 +32,8 @@ TEST_F(EffectComponentsTest, LevelDataNamesEveryFieldAndNewComponentsTakeTheDefa
       {"type": "PostEffectsBase"}]},
     {"id": "crown", "components": [{"type": "CrownEffects", "m_angleSpeed": 90}]},
     {"id": "sdk", "components": [{"type": "SdkBootstrap"}]}]})");
-  ASSERT_TRUE(world().LoadSceneNow("effects")) << (log_.Entries().empty() ? "" : log_.Entries()[0].text);
+  ASSERT_TRUE(world().LoadSceneNow("effects"))
+      << (log_.Entries().empty() ? "" : log_.Entries()[0].text);
 
   auto* gradient = world().FindObjectOfType<GradientPostProcess>();
   ASSERT_NE(gradient, nullptr);
@@ -62,7 +64,8 @@ TEST_F(EffectComponentsTest, LevelDataNamesEveryFieldAndNewComponentsTakeTheDefa
   const Engine::Material* shared = fog->fogMaterial.Get();
   world().RunFrame();
   EXPECT_EQ(fog->fogMaterial.Get(), shared);
-  EXPECT_EQ(world().Render().ScreenTexture().Content(), "Orvo/FogWithDepth(Orvo/Gradient(camera:Main))");
+  EXPECT_EQ(world().Render().ScreenTexture().Content(),
+            "Orvo/FogWithDepth(Orvo/Gradient(camera:Main))");
 
   const FogWithDepthTexture fresh;
   EXPECT_EQ(fresh.fogDensity, 1.0f);

@@ -39,7 +39,8 @@ class FogCornerRays : public ::testing::TestWithParam<RaysRow> {};
 
 TEST_P(FogCornerRays, RowsAreTheRaysThroughTheNearPlanesCornersPerMetreOfDepth) {
   const RaysRow& r = GetParam();
-  const Mat4 m = FogWithDepthTexture::FrustumCornersRay(r.fov, r.nearClip, r.aspect, r.right, r.up, r.forward);
+  const Mat4 m =
+      FogWithDepthTexture::FrustumCornersRay(r.fov, r.nearClip, r.aspect, r.right, r.up, r.forward);
   const char* names[4] = {"bottom left", "bottom right", "top right", "top left"};
   for (int i = 0; i < 4; ++i) {
     const Vec4 row = Row(m, i);
@@ -53,15 +54,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cameras, FogCornerRays,
     ::testing::Values(
         // halfHeight = 0.3 tan 30 = 0.1732; each ray sqrt(0.3^2 + 2 * 0.1732^2) / 0.3 = 1.291 long.
-        RaysRow{"60 degrees, near 0.3, aspect 1, facing +z", 60, 0.3f, 1, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+        RaysRow{"60 degrees, near 0.3, aspect 1, facing +z",
+                60,
+                0.3f,
+                1,
+                {1, 0, 0},
+                {0, 1, 0},
+                {0, 0, 1},
                 {{-kT30, -kT30, 1}, {kT30, -kT30, 1}, {kT30, kT30, 1}, {-kT30, kT30, 1}}},
-        RaysRow{"a farther near plane gives the same rays: they are per metre", 60, 3.0f, 1,
-                {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+        RaysRow{"a farther near plane gives the same rays: they are per metre",
+                60,
+                3.0f,
+                1,
+                {1, 0, 0},
+                {0, 1, 0},
+                {0, 0, 1},
                 {{-kT30, -kT30, 1}, {kT30, -kT30, 1}, {kT30, kT30, 1}, {-kT30, kT30, 1}}},
-        RaysRow{"a wide picture reaches twice as far sideways", 90, 1.0f, 2, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+        RaysRow{"a wide picture reaches twice as far sideways",
+                90,
+                1.0f,
+                2,
+                {1, 0, 0},
+                {0, 1, 0},
+                {0, 0, 1},
                 {{-2, -1, 1}, {2, -1, 1}, {2, 1, 1}, {-2, 1, 1}}},
-        RaysRow{"a camera turned to face +x: the rays follow its axes", 60, 0.3f, 1, {0, 0, -1}, {0, 1, 0},
-                {1, 0, 0}, {{1, -kT30, kT30}, {1, -kT30, -kT30}, {1, kT30, -kT30}, {1, kT30, kT30}}}));
+        RaysRow{"a camera turned to face +x: the rays follow its axes",
+                60,
+                0.3f,
+                1,
+                {0, 0, -1},
+                {0, 1, 0},
+                {1, 0, 0},
+                {{1, -kT30, kT30}, {1, -kT30, -kT30}, {1, kT30, -kT30}, {1, kT30, kT30}}}));
 
 // ---- the pass on a camera ----
 
@@ -95,7 +119,8 @@ TEST_F(FogWithDepthTextureTest, HandsTheRaysAndFogValuesToItsMaterialInOrderAndD
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->IsNeverSaved());
   const Mat4 rays = m->GetMatrix("_FrustumCornersRay");
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(glm::length(Vec4(Row(rays, i))), 1.291f, 1e-3f) << "row " << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(glm::length(Vec4(Row(rays, i))), 1.291f, 1e-3f) << "row " << i;
   EXPECT_LT(glm::length(Vec3(Row(rays, 0)) - Vec3(1, -kT30, kT30)), 1e-4f)
       << "bottom left, seen from a camera facing +x";
   EXPECT_LT(glm::length(Vec3(Row(rays, 2)) - Vec3(1, kT30, -kT30)), 1e-4f) << "top right";
@@ -131,7 +156,8 @@ struct DepthRow {
 };
 void PrintTo(const DepthRow& r, std::ostream* os) { *os << r.why; }
 
-class FogDepthFlag : public FogWithDepthTextureTest, public ::testing::WithParamInterface<DepthRow> {};
+class FogDepthFlag : public FogWithDepthTextureTest,
+                     public ::testing::WithParamInterface<DepthRow> {};
 
 TEST_P(FogDepthFlag, AddsTheDepthFlagToWhatTheCameraAlreadyRenders) {
   FogCamera(GetParam().before);
@@ -140,19 +166,21 @@ TEST_P(FogDepthFlag, AddsTheDepthFlagToWhatTheCameraAlreadyRenders) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FogDepthFlag,
-    ::testing::Values(
-        DepthRow{"nothing before", DepthTextureMode::None, DepthTextureMode::Depth},
-        DepthRow{"depth and normals keep both", DepthTextureMode::DepthNormals,
-                 DepthTextureMode::Depth | DepthTextureMode::DepthNormals},
-        DepthRow{"depth already asked for", DepthTextureMode::Depth, DepthTextureMode::Depth}));
+    ::testing::Values(DepthRow{"nothing before", DepthTextureMode::None, DepthTextureMode::Depth},
+                      DepthRow{"depth and normals keep both", DepthTextureMode::DepthNormals,
+                               DepthTextureMode::Depth | DepthTextureMode::DepthNormals},
+                      DepthRow{"depth already asked for", DepthTextureMode::Depth,
+                               DepthTextureMode::Depth}));
 
 TEST_F(FogWithDepthTextureTest, WithoutAUsableShaderTheImagePassesThroughUnchangedQuietly) {
   for (const bool missing : {true, false}) {
     SCOPED_TRACE(missing ? "no shader" : "a shader this device can not run");
     RestartWorld();
     FogWithDepthTexture& fog = FogCamera();
-    if (missing) fog.fogShader = nullptr;
-    else fog.fogShader->isSupported = false;
+    if (missing)
+      fog.fogShader = nullptr;
+    else
+      fog.fogShader->isSupported = false;
     world().RunFrames(2);
     EXPECT_EQ(fog.fogMaterial.Get(), nullptr);
     EXPECT_EQ(Screen(), "camera:Main");
@@ -171,7 +199,8 @@ TEST_F(FogWithDepthTextureTest, WithoutACameraTheImagePassesThroughAndIsToldOnce
   ASSERT_EQ(destination.Draws().size(), 2u);
   EXPECT_EQ(destination.Draws()[1].material, "") << "copied without a material";
   EXPECT_EQ(log_.Count(LogLevel::Error), 1) << "once, not per pass";
-  EXPECT_TRUE(log_.Contains(LogLevel::Error, "FogWithDepthTexture->OnEnabled: NO camera on [Fogless]"));
+  EXPECT_TRUE(
+      log_.Contains(LogLevel::Error, "FogWithDepthTexture->OnEnabled: NO camera on [Fogless]"));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ struct SupportRow {
 };
 void PrintTo(const SupportRow& r, std::ostream* os) { *os << r.why; }
 
-class PostEffectsSupport : public PostEffectsBaseTest, public ::testing::WithParamInterface<SupportRow> {};
+class PostEffectsSupport : public PostEffectsBaseTest,
+                           public ::testing::WithParamInterface<SupportRow> {};
 
 TEST_P(PostEffectsSupport, ALackingDeviceIsToldOncePerComponentWhichThenStaysOff) {
   const SupportRow& r = GetParam();
@@ -56,22 +57,23 @@ TEST_P(PostEffectsSupport, ALackingDeviceIsToldOncePerComponentWhichThenStaysOff
   FogWithDepthTexture& a = FogCamera("Main");
   FogWithDepthTexture& b = FogCamera("Second");
   world().RunFrames(3);
-  EXPECT_EQ(log_.Count(LogLevel::Warning, "平台不支持"), r.runs ? 0 : 2) << "once for each component";
+  EXPECT_EQ(log_.Count(LogLevel::Warning, "平台不支持"), r.runs ? 0 : 2)
+      << "once for each component";
   EXPECT_EQ(a.IsEnabled(), r.runs);
   EXPECT_EQ(b.IsEnabled(), r.runs);
   EXPECT_EQ(world().Render().ScreenTexture().Content(),
             r.runs ? "Orvo/FogWithDepth(camera:Second)" : "camera:Second");
   EXPECT_EQ(a.CheckSupport(), r.runs);
-  EXPECT_EQ(log_.Count(LogLevel::Warning, "平台不支持"), r.runs ? 0 : 2) << "asking again says nothing more";
+  EXPECT_EQ(log_.Count(LogLevel::Warning, "平台不支持"), r.runs ? 0 : 2)
+      << "asking again says nothing more";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, PostEffectsSupport,
-    ::testing::Values(
-        SupportRow{"a capable device runs the passes", {true, true}, true},
-        SupportRow{"without image effects", {false, true}, false},
-        SupportRow{"without render textures", {true, false}, false},
-        SupportRow{"without either: still one message", {false, false}, false}));
+    ::testing::Values(SupportRow{"a capable device runs the passes", {true, true}, true},
+                      SupportRow{"without image effects", {false, true}, false},
+                      SupportRow{"without render textures", {true, false}, false},
+                      SupportRow{"without either: still one message", {false, false}, false}));
 
 // ---- making materials ----
 
@@ -86,7 +88,8 @@ struct MaterialRow {
 };
 void PrintTo(const MaterialRow& r, std::ostream* os) { *os << r.why; }
 
-class PostEffectsMaterial : public PostEffectsBaseTest, public ::testing::WithParamInterface<MaterialRow> {};
+class PostEffectsMaterial : public PostEffectsBaseTest,
+                            public ::testing::WithParamInterface<MaterialRow> {};
 
 TEST_P(PostEffectsMaterial, GivesAMaterialOfTheShaderAndReleasesOnlyWhatItMadeAndReplaced) {
   const MaterialRow& r = GetParam();
@@ -134,24 +137,25 @@ TEST_P(PostEffectsMaterial, GivesAMaterialOfTheShaderAndReleasesOnlyWhatItMadeAn
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PostEffectsMaterial,
-    ::testing::Values(
-        MaterialRow{"no shader, nothing given", false, true, Given::None, MaterialRow::Nothing, false},
-        MaterialRow{"no shader any more: its own material is not left behind", false, true,
-                    Given::MadeForThis, MaterialRow::Nothing, true},
-        MaterialRow{"a shader and no material yet", true, true, Given::None, MaterialRow::ANewOne, false},
-        MaterialRow{"its material already uses the shader: kept", true, true, Given::MadeForThis,
-                    MaterialRow::TheGiven, false},
-        MaterialRow{"its material is for another shader: replaced and released", true, true,
-                    Given::MadeForOther, MaterialRow::ANewOne, true},
-        MaterialRow{"a shared material of the shader is used as it is", true, true,
-                    Given::SharedForThis, MaterialRow::TheGiven, false},
-        MaterialRow{"a shared material of another shader is replaced, not destroyed", true, true,
-                    Given::SharedForOther, MaterialRow::ANewOne, false},
-        MaterialRow{"a shader that does not run here gives nothing", true, false, Given::None,
-                    MaterialRow::Nothing, false},
-        MaterialRow{"and its own material for it goes", true, false, Given::MadeForThis,
-                    MaterialRow::Nothing, true},
-        MaterialRow{"while a shared one stays", true, false, Given::SharedForThis,
-                    MaterialRow::Nothing, false}));
+    ::testing::Values(MaterialRow{"no shader, nothing given", false, true, Given::None,
+                                  MaterialRow::Nothing, false},
+                      MaterialRow{"no shader any more: its own material is not left behind", false,
+                                  true, Given::MadeForThis, MaterialRow::Nothing, true},
+                      MaterialRow{"a shader and no material yet", true, true, Given::None,
+                                  MaterialRow::ANewOne, false},
+                      MaterialRow{"its material already uses the shader: kept", true, true,
+                                  Given::MadeForThis, MaterialRow::TheGiven, false},
+                      MaterialRow{"its material is for another shader: replaced and released", true,
+                                  true, Given::MadeForOther, MaterialRow::ANewOne, true},
+                      MaterialRow{"a shared material of the shader is used as it is", true, true,
+                                  Given::SharedForThis, MaterialRow::TheGiven, false},
+                      MaterialRow{"a shared material of another shader is replaced, not destroyed",
+                                  true, true, Given::SharedForOther, MaterialRow::ANewOne, false},
+                      MaterialRow{"a shader that does not run here gives nothing", true, false,
+                                  Given::None, MaterialRow::Nothing, false},
+                      MaterialRow{"and its own material for it goes", true, false,
+                                  Given::MadeForThis, MaterialRow::Nothing, true},
+                      MaterialRow{"while a shared one stays", true, false, Given::SharedForThis,
+                                  MaterialRow::Nothing, false}));
 
 }  // namespace

@@ -102,10 +102,12 @@ TEST_F(ShortCatalogueTest, AnIndexPastTheEndIsAMissingLevelAndLoadsNothing) {
   world().RunFrame();
   EXPECT_EQ(world().SceneName(), "only_b") << "nothing is loaded";
   EXPECT_EQ(gm->CurrLevelInfo(), nullptr);
-  EXPECT_TRUE(log_.Contains(Engine::LogLevel::Error,
-                            "LevelSettings->GetLevelInfo: level index [2] has NO record, the catalogue "
-                            "holds [2] levels"));
-  EXPECT_TRUE(log_.Contains(Engine::LogLevel::Error, "level index [2] has NO record, nothing is loaded"));
+  EXPECT_TRUE(
+      log_.Contains(Engine::LogLevel::Error,
+                    "LevelSettings->GetLevelInfo: level index [2] has NO record, the catalogue "
+                    "holds [2] levels"));
+  EXPECT_TRUE(
+      log_.Contains(Engine::LogLevel::Error, "level index [2] has NO record, nothing is loaded"));
 }
 
 class NoCatalogueTest : public GameFixture {
@@ -115,9 +117,10 @@ class NoCatalogueTest : public GameFixture {
 
 TEST_F(NoCatalogueTest, AMissingCatalogueHasNoFallback) {
   EXPECT_EQ(LevelSettings::Instance(), nullptr);
-  EXPECT_TRUE(log_.Contains(Engine::LogLevel::Error,
-                            "SingletonUtil->Create: can NOT create singleton [LevelSettings] by provider "
-                            "[LevelSettingsProvider]"));
+  EXPECT_TRUE(
+      log_.Contains(Engine::LogLevel::Error,
+                    "SingletonUtil->Create: can NOT create singleton [LevelSettings] by provider "
+                    "[LevelSettingsProvider]"));
   EXPECT_EQ(GameManager::Instance()->CurrLevelInfo(), nullptr);
 }
 

@@ -14,7 +14,8 @@ class LevelSettingsLoad : public GameTest::GameFixture {
   // The catalogue read from `text`, or nullptr with the error in `error_`.
   Orvo::Global::LevelSettings* Load(const std::string& text) {
     Engine::LoadedResource out;
-    if (!Engine::LoadResourceText(world(), text, "level_settings.json", store_, out, error_)) return nullptr;
+    if (!Engine::LoadResourceText(world(), text, "level_settings.json", store_, out, error_))
+      return nullptr;
     asset_ = std::move(out.asset);
     return dynamic_cast<Orvo::Global::LevelSettings*>(asset_.get());
   }
@@ -34,7 +35,8 @@ TEST_F(LevelSettingsLoad, AChaserCountPastTheCrowdsCapIsCappedWithAWarning) {
   EXPECT_EQ(s->levelInfos[1].chaserCount, cap) << "the cap itself is allowed";
   EXPECT_EQ(s->levelInfos[2].chaserCount, cap) << "one past it is not";
   EXPECT_EQ(log_.Count(Engine::LogLevel::Warning), 2);
-  EXPECT_TRUE(log_.Contains(Engine::LogLevel::Warning, "chaserCount [2000000000] of level [a] is CAPPED"));
+  EXPECT_TRUE(
+      log_.Contains(Engine::LogLevel::Warning, "chaserCount [2000000000] of level [a] is CAPPED"));
 }
 
 }  // namespace

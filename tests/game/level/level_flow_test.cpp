@@ -22,9 +22,12 @@ using namespace Orvo;
 class LevelFlowTest : public GameTest::GameFixture {};
 
 TEST_F(LevelFlowTest, AScriptedSwipeRunsTheLevelToAWinAndTheNextLevelButton) {
-  ASSERT_TRUE(world().LoadSceneNow("flow_run")) << (log_.Entries().empty() ? "" : log_.Entries()[0].text);
+  ASSERT_TRUE(world().LoadSceneNow("flow_run"))
+      << (log_.Entries().empty() ? "" : log_.Entries()[0].text);
   std::string error;
-  ASSERT_TRUE(world().Touch().PlayScriptFile(GameTest::FixtureDir() + "/flow_run_input.json", error)) << error;
+  ASSERT_TRUE(
+      world().Touch().PlayScriptFile(GameTest::FixtureDir() + "/flow_run_input.json", error))
+      << error;
   Level::LevelScene* scene = CurrentLevelScene();
   ASSERT_NE(scene, nullptr);
   Level::Role::Master* master = scene->Master();
@@ -92,7 +95,8 @@ TEST_F(LevelFlowTest, TheSameSeedAndInputGiveTheSameGame) {
     RestartWorld(11);
     ASSERT_TRUE(world().LoadSceneNow("flow_run"));
     std::string error;
-    ASSERT_TRUE(world().Touch().PlayScriptFile(GameTest::FixtureDir() + "/flow_run_input.json", error));
+    ASSERT_TRUE(
+        world().Touch().PlayScriptFile(GameTest::FixtureDir() + "/flow_run_input.json", error));
     world().RunFrames(240);
     digest = Digest(world());
   }

@@ -1,3 +1,4 @@
+#include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "game/game_events.h"
 #include "game/global/game_manager.h"
@@ -7,7 +8,6 @@
 #include "game/level/stage/stage.h"
 #include "game/ui/level_result_panel.h"
 #include "game/ui/ui_controller.h"
-#include "engine/ui_widgets.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/event_recorder.h"
 
@@ -40,7 +40,9 @@ class ProbePlayStage : public Level::Stage::PlayStage {
   void PlayStart() override { g_calls.push_back("play.PlayStart"); }
   void StartRoleMotion() override { g_calls.push_back("play.StartRoleMotion"); }
   void StopRoleMotion() override { g_calls.push_back("play.StopRoleMotion"); }
-  void MoveRole(float delta) override { g_calls.push_back("play.MoveRole " + std::to_string(delta)); }
+  void MoveRole(float delta) override {
+    g_calls.push_back("play.MoveRole " + std::to_string(delta));
+  }
   void MasterWin(std::function<void()> endAction) override {
     g_calls.push_back("play.MasterWin");
     if (endAction) endAction();
@@ -202,7 +204,8 @@ TEST_F(LevelSceneTest, MasterDeathStopsEverythingAndOffersAReplayOneSecondLater)
   world().RunFrame();
   replay.SetActive(false);  // hidden until the replay is offered
   scene_->OnMasterDead();
-  EXPECT_THAT(g_calls, ElementsAre("play.PlayStart", "play.StopRoleMotion")) << "no finale after a death";
+  EXPECT_THAT(g_calls, ElementsAre("play.PlayStart", "play.StopRoleMotion"))
+      << "no finale after a death";
   scene_->OnMaserReachedEndLine();  // a later end-line report changes nothing
   EXPECT_THAT(g_calls, ElementsAre("play.PlayStart", "play.StopRoleMotion"));
   world().RunSeconds(0.98f);

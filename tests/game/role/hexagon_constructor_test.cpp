@@ -37,29 +37,29 @@ TEST(HexagonConstructorTest, HandsOutCentreThenRingsInWalkOrder) {
   };
   // Calls 1 to 23 after Init(1); the comments mark the turns where a walk goes wrong first.
   const Row rows[] = {
-      {0.0f, 0.0f, 1},         // 1: the centre, reached by the zero step
-      {0.5f, 0.8660f, 6},      // 2: ring 1 entered on side 5, upper right
-      {1.0f, 0.0f, 6},         // 3: ring 1 has no side-0 step (g - 1 = 0)
-      {0.5f, -0.8660f, 6},     // 4
-      {-0.5f, -0.8660f, 6},    // 5
-      {-1.0f, 0.0f, 6},        // 6
-      {-0.5f, 0.8660f, 6},     // 7: last of ring 1, count still 6
-      {0.0f, 1.7321f, 12},     // 8: ring 2 entered from the last point of ring 1
-      {1.0f, 1.7321f, 12},     // 9: the single side-0 step of ring 2
-      {1.5f, 0.8660f, 12},     // 10: two steps per side from here on
-      {2.0f, 0.0f, 12},        // 11
-      {1.5f, -0.8660f, 12},    // 12
-      {1.0f, -1.7321f, 12},    // 13
-      {0.0f, -1.7321f, 12},    // 14
-      {-1.0f, -1.7321f, 12},   // 15
-      {-1.5f, -0.8660f, 12},   // 16
-      {-2.0f, 0.0f, 12},       // 17
-      {-1.5f, 0.8660f, 12},    // 18
-      {-1.0f, 1.7321f, 12},    // 19: last of ring 2, closes the ring next to its entry
-      {-0.5f, 2.5981f, 18},    // 20: ring 3 entered
-      {0.5f, 2.5981f, 18},     // 21: ring 3 takes two side-0 steps
-      {1.5f, 2.5981f, 18},     // 22
-      {2.0f, 1.7321f, 18},     // 23: turn onto side 1
+      {0.0f, 0.0f, 1},        // 1: the centre, reached by the zero step
+      {0.5f, 0.8660f, 6},     // 2: ring 1 entered on side 5, upper right
+      {1.0f, 0.0f, 6},        // 3: ring 1 has no side-0 step (g - 1 = 0)
+      {0.5f, -0.8660f, 6},    // 4
+      {-0.5f, -0.8660f, 6},   // 5
+      {-1.0f, 0.0f, 6},       // 6
+      {-0.5f, 0.8660f, 6},    // 7: last of ring 1, count still 6
+      {0.0f, 1.7321f, 12},    // 8: ring 2 entered from the last point of ring 1
+      {1.0f, 1.7321f, 12},    // 9: the single side-0 step of ring 2
+      {1.5f, 0.8660f, 12},    // 10: two steps per side from here on
+      {2.0f, 0.0f, 12},       // 11
+      {1.5f, -0.8660f, 12},   // 12
+      {1.0f, -1.7321f, 12},   // 13
+      {0.0f, -1.7321f, 12},   // 14
+      {-1.0f, -1.7321f, 12},  // 15
+      {-1.5f, -0.8660f, 12},  // 16
+      {-2.0f, 0.0f, 12},      // 17
+      {-1.5f, 0.8660f, 12},   // 18
+      {-1.0f, 1.7321f, 12},   // 19: last of ring 2, closes the ring next to its entry
+      {-0.5f, 2.5981f, 18},   // 20: ring 3 entered
+      {0.5f, 2.5981f, 18},    // 21: ring 3 takes two side-0 steps
+      {1.5f, 2.5981f, 18},    // 22
+      {2.0f, 1.7321f, 18},    // 23: turn onto side 1
   };
   HexagonConstructor hexagon;
   hexagon.Init(1.0f);
@@ -83,8 +83,8 @@ TEST(HexagonConstructorTest, RowDistanceIsTheFloatFactorOneUlpAboveHalfRootThree
 
 TEST(HexagonConstructorTest, GroupCountAndSizeChangeOnlyWhenARingIsEntered) {
   struct Row {
-    int calls;       // NextPointPosition calls after Init
-    int ring;        // ring of the last point handed out
+    int calls;  // NextPointPosition calls after Init
+    int ring;   // ring of the last point handed out
     int groupCount;
   };
   // After n full rings the walk has handed out 1 + 3n(n + 1) points: 1, 7, 19, 37, 61.
@@ -151,7 +151,7 @@ TEST(HexagonConstructorTest, InitRestartsAtTheCentreWithTheNewSpacing) {
   ExpectSame(hexagon.Size(), Engine::Vec3(0.0f));
   // The hexagon of radius 2, clockwise from the upper right seen from above with +z up.
   const Engine::Vec3 expected[] = {
-      {0.0f, 0.0f, 0.0f},         {1.0f, 0.0f, 2.0f * kRow},  {2.0f, 0.0f, 0.0f},
+      {0.0f, 0.0f, 0.0f},         {1.0f, 0.0f, 2.0f * kRow},   {2.0f, 0.0f, 0.0f},
       {1.0f, 0.0f, -2.0f * kRow}, {-1.0f, 0.0f, -2.0f * kRow}, {-2.0f, 0.0f, 0.0f},
       {-1.0f, 0.0f, 2.0f * kRow},
   };

@@ -61,12 +61,12 @@ TEST(PyramidConstructorTest, SpacingScalesBothAxes) {
     Engine::Vec3 point;
   };
   const Row rows[] = {
-      {2.0f, 1, {0.0f, 0.0f, 0.0f}},   // the first point ignores the spacing
-      {2.0f, 3, {1.0f, 2.0f, 0.0f}},   // right end of layer 1
-      {2.0f, 4, {-2.0f, 4.0f, 0.0f}},  // left end of layer 2
-      {0.5f, 10, {0.75f, 1.5f, 0.0f}}, // right end of layer 3, a fractional spacing
-      {0.0f, 9, {0.0f, 0.0f, 0.0f}},   // spacing 0 folds the pyramid onto the origin
-      {-1.0f, 2, {0.5f, -1.0f, 0.0f}}, // a negative spacing mirrors it, no clamping
+      {2.0f, 1, {0.0f, 0.0f, 0.0f}},    // the first point ignores the spacing
+      {2.0f, 3, {1.0f, 2.0f, 0.0f}},    // right end of layer 1
+      {2.0f, 4, {-2.0f, 4.0f, 0.0f}},   // left end of layer 2
+      {0.5f, 10, {0.75f, 1.5f, 0.0f}},  // right end of layer 3, a fractional spacing
+      {0.0f, 9, {0.0f, 0.0f, 0.0f}},    // spacing 0 folds the pyramid onto the origin
+      {-1.0f, 2, {0.5f, -1.0f, 0.0f}},  // a negative spacing mirrors it, no clamping
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "spacing " << row.spacing << ", call " << row.call);

@@ -24,14 +24,24 @@ TEST(SpecialConstructorTest, PlacesPointsOnTheCircleFromTheTopCounterClockwise) 
   };
   const Row rows[] = {
       {"four points land on the axes, turning towards -x first",
-       {0.0f, 0.0f, 0.0f}, 2.0f, 4,
+       {0.0f, 0.0f, 0.0f},
+       2.0f,
+       4,
        {{0.0f, 2.0f, 0.0f}, {-2.0f, 0.0f, 0.0f}, {0.0f, -2.0f, 0.0f}, {2.0f, 0.0f, 0.0f}}},
       {"a single point sits straight above the start",
-       {1.0f, 2.0f, 3.0f}, 5.0f, 1, {{1.0f, 7.0f, 3.0f}}},
+       {1.0f, 2.0f, 3.0f},
+       5.0f,
+       1,
+       {{1.0f, 7.0f, 3.0f}}},
       {"two points are opposite, about an off-origin start",
-       {-1.0f, 0.5f, 4.0f}, 1.0f, 2, {{-1.0f, 1.5f, 4.0f}, {-1.0f, -0.5f, 4.0f}}},
+       {-1.0f, 0.5f, 4.0f},
+       1.0f,
+       2,
+       {{-1.0f, 1.5f, 4.0f}, {-1.0f, -0.5f, 4.0f}}},
       {"three points are 120 degrees apart",
-       {0.0f, 0.0f, 0.0f}, 1.0f, 3,
+       {0.0f, 0.0f, 0.0f},
+       1.0f,
+       3,
        {{0.0f, 1.0f, 0.0f}, {-0.8660254f, -0.5f, 0.0f}, {0.8660254f, -0.5f, 0.0f}}},
       {"count 0 gives an empty list", {1.0f, 1.0f, 1.0f}, 2.0f, 0, {}},
       {"a negative count gives an empty list too", {1.0f, 1.0f, 1.0f}, 2.0f, -3, {}},
@@ -71,10 +81,10 @@ TEST(SpecialConstructorTest, RotatesAboutZCounterClockwiseKeepingZ) {
     Engine::Vec3 expected;
   };
   const Row rows[] = {
-      {{1.0f, 0.0f, 5.0f}, 90.0f, {0.0f, 1.0f, 5.0f}},    // +x turns to +y; z untouched
-      {{1.0f, 2.0f, 0.0f}, 0.0f, {1.0f, 2.0f, 0.0f}},     // no angle, no change
+      {{1.0f, 0.0f, 5.0f}, 90.0f, {0.0f, 1.0f, 5.0f}},       // +x turns to +y; z untouched
+      {{1.0f, 2.0f, 0.0f}, 0.0f, {1.0f, 2.0f, 0.0f}},        // no angle, no change
       {{1.0f, 2.0f, -3.0f}, 180.0f, {-1.0f, -2.0f, -3.0f}},  // both terms of each row at work
-      {{0.0f, 1.0f, 0.0f}, -90.0f, {1.0f, 0.0f, 0.0f}},   // negative angles turn clockwise
+      {{0.0f, 1.0f, 0.0f}, -90.0f, {1.0f, 0.0f, 0.0f}},      // negative angles turn clockwise
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "angle " << row.angle);

@@ -25,7 +25,9 @@ namespace {
 // the HUD, so the buttons' scene loads can be watched.
 class HudTest : public GameTest::GameFixture {
  protected:
-  HudTest() : GameFixture(GameTest::FixtureDir() + "/ui_flow") { Orvo::RegisterUiAndInputComponents(); }
+  HudTest() : GameFixture(GameTest::FixtureDir() + "/ui_flow") {
+    Orvo::RegisterUiAndInputComponents();
+  }
 
   UI_Controller& LoadHud() {
     EXPECT_TRUE(world().LoadSceneNow("ui_flow_a"));
@@ -219,7 +221,8 @@ TEST_F(HudTest, AHudMissingItsWidgetsSaysSoAndNeverCrashes) {
   hud->ShowNextLevelButton();
   hud->ShowReplayButton();
   hud->ShowDisCountEffect(5);
-  EXPECT_TRUE(log_.Contains(Engine::LogLevel::Error, "UI_Controller->OnCreate: [bare hud] has NO [nextLevelButton]"));
+  EXPECT_TRUE(log_.Contains(Engine::LogLevel::Error,
+                            "UI_Controller->OnCreate: [bare hud] has NO [nextLevelButton]"));
   EXPECT_TRUE(log_.Contains(Engine::LogLevel::Error, "has NO [startTops]"));
 }
 

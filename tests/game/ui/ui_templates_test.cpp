@@ -22,7 +22,9 @@ using ::testing::IsEmpty;
 
 class ShippedHudAndResultPanelTest : public GameTest::GameFixture {
  protected:
-  ShippedHudAndResultPanelTest() : GameFixture(ORVO_ASSET_DIR) { Orvo::RegisterUiAndInputComponents(); }
+  ShippedHudAndResultPanelTest() : GameFixture(ORVO_ASSET_DIR) {
+    Orvo::RegisterUiAndInputComponents();
+  }
 
   int Errors() const { return log_.Count(Engine::LogLevel::Error); }
 };

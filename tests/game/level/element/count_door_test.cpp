@@ -64,29 +64,45 @@ struct DressRow {
 
 TEST_F(CountDoorTest, EachSideShowsItsOperationWithTheIconAndTintOfItsKind) {
   const DressRow rows[] = {
-      {CountOperator::Add, 5, true, true, true, false, "+5", "chaser_icon", kGrowIcon, kAddTint, "growing: see-through crowd icon"},
-      {CountOperator::Sub, 10, true, true, true, false, "-10", "icon_Skeleton", kWhite, kSubTint, "ASCII hyphen-minus, opaque skull"},
-      {CountOperator::Mul, 2, true, true, true, false, "\xC3\x97" "2", "chaser_icon", kGrowIcon, kAddTint, "U+00D7 in UTF-8"},
-      {CountOperator::Div, 3, true, true, true, false, "\xC3\xB7" "3", "icon_Skeleton", kWhite, kSubTint, "U+00F7 in UTF-8"},
+      {CountOperator::Add, 5, true, true, true, false, "+5", "chaser_icon", kGrowIcon, kAddTint,
+       "growing: see-through crowd icon"},
+      {CountOperator::Sub, 10, true, true, true, false, "-10", "icon_Skeleton", kWhite, kSubTint,
+       "ASCII hyphen-minus, opaque skull"},
+      {CountOperator::Mul, 2, true, true, true, false,
+       "\xC3\x97"
+       "2",
+       "chaser_icon", kGrowIcon, kAddTint, "U+00D7 in UTF-8"},
+      {CountOperator::Div, 3, true, true, true, false,
+       "\xC3\xB7"
+       "3",
+       "icon_Skeleton", kWhite, kSubTint, "U+00F7 in UTF-8"},
       {CountOperator::Non, 7, true, true, true, false, "7", "icon_Skeleton", kWhite, kAddTint,
        "the bare value; the shrinking icon but the growing tint"},
-      {static_cast<CountOperator>(9), 4, true, true, true, false, "4", "icon_Skeleton", kWhite, kAddTint,
-       "an unknown operator is dressed like Non"},
+      {static_cast<CountOperator>(9), 4, true, true, true, false, "4", "icon_Skeleton", kWhite,
+       kAddTint, "an unknown operator is dressed like Non"},
       {CountOperator::Add, 5, false, true, true, false, nullptr, nullptr, kWhite, kAddTint,
        "no label: no icon either, though an image is there; the tint still applies"},
       {CountOperator::Sub, 10, true, true, false, true, "-10", "icon_Skeleton", kWhite, kUntinted,
        "no renderer on the trigger's object: labelled, and the one below is not tinted"},
-      {CountOperator::Mul, 3, true, false, true, false, "\xC3\x97" "3", nullptr, kWhite, kAddTint, "no image: the label alone"},
+      {CountOperator::Mul, 3, true, false, true, false,
+       "\xC3\x97"
+       "3",
+       nullptr, kWhite, kAddTint, "no image: the label alone"},
   };
   for (const DressRow& r : rows) {
-    CountDoor& door = BuildDoor(
-        r.op, r.value, {.label = r.label, .icon = r.icon, .renderer = r.renderer, .rendererBelow = r.rendererBelow});
+    CountDoor& door = BuildDoor(r.op, r.value,
+                                {.label = r.label,
+                                 .icon = r.icon,
+                                 .renderer = r.renderer,
+                                 .rendererBelow = r.rendererBelow});
     Engine::SceneObject& side = door.interactions[0].trigger->GetSceneObject();
     if (r.label) {
       EXPECT_EQ(side.GetComponentInChildren<Engine::RichText>()->text, r.text) << r.why;
     }
     if (auto* icon = side.GetComponentInChildren<Engine::Image>()) {
-      EXPECT_EQ(icon->sprite.Get(), r.sprite ? Engine::Resources::Load<Engine::Sprite>(r.sprite) : nullptr) << r.why;
+      EXPECT_EQ(icon->sprite.Get(),
+                r.sprite ? Engine::Resources::Load<Engine::Sprite>(r.sprite) : nullptr)
+          << r.why;
       EXPECT_EQ(icon->color, r.iconColor) << r.why;
     }
     if (auto* renderer = side.GetComponentInChildren<Engine::MeshRenderer>()) {
@@ -155,7 +171,8 @@ TEST_F(CountDoorTest, ReenteringASideWhileItIsWhiteCountsAgainAndKeepsItWhite) {
   MoveMaster(Vec3(-2.5f, 0, 10));  // and back in, still white
   EXPECT_EQ(group_->AliveCount(), 40);
   RunUntil(passed + 0.25);
-  EXPECT_EQ(SideMaterial(door, 0).Color(), kWhite) << "white was the colour it had when touched again";
+  EXPECT_EQ(SideMaterial(door, 0).Color(), kWhite)
+      << "white was the colour it had when touched again";
 }
 
 TEST_F(CountDoorTest, ASideWithoutRendererStillCountsAndHidesWithoutAFlash) {

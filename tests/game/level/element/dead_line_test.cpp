@@ -33,7 +33,8 @@ TEST_F(DeadLineTest, KillsEveryChaserAndTheMasterThatEnters) {
   MoveMaster(Vec3(0, 0, 10));
   EXPECT_FALSE(body_->IsAlive());
   EXPECT_EQ(play_->stops, 1) << "the level scene heard of the master's death";
-  EXPECT_EQ(told_.EventsOf(GameEventKind::ChasersKilled).size(), 2u) << "the master is not counted among the chasers";
+  EXPECT_EQ(told_.EventsOf(GameEventKind::ChasersKilled).size(), 2u)
+      << "the master is not counted among the chasers";
 }
 
 }  // namespace

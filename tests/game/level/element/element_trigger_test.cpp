@@ -115,7 +115,8 @@ struct RouteRow {
 
 TEST_F(ElementTriggerTest, TheLayerPicksTheBodyOnTheCollidersOwnObjectAndTheAnswerFiltersIt) {
   using B = Body;
-  const InteractionType M = InteractionType::Master, C = InteractionType::Chaser, N = InteractionType::None;
+  const InteractionType M = InteractionType::Master, C = InteractionType::Chaser,
+                        N = InteractionType::None;
   const RouteRow rows[] = {
       {6, B::Master, kBoth, 1, 0, "master layer: the master's body"},
       {7, B::Chaser, kBoth, 0, 1, "chaser layer: the chaser's body"},
@@ -124,7 +125,8 @@ TEST_F(ElementTriggerTest, TheLayerPicksTheBodyOnTheCollidersOwnObjectAndTheAnsw
       {6, B::Master, N, 0, 0, "None (a hammer's third trigger) ignores the master"},
       {7, B::Chaser, N, 0, 0, "and chasers"},
       {7, B::None, kBoth, 0, 0, "a chaser-layer collider without a chaser body"},
-      {7, B::Master, kBoth, 0, 0, "the layer picks the contract: a master's body on the chaser layer"},
+      {7, B::Master, kBoth, 0, 0,
+       "the layer picks the contract: a master's body on the chaser layer"},
       {6, B::Chaser, kBoth, 0, 0, "a chaser's body on the master layer"},
       {9, B::Chaser, kBoth, 0, 0, "another layer"},
       {0, B::Master, kBoth, 0, 0, "the default layer"},
@@ -194,7 +196,8 @@ TEST_F(ElementTriggerTest, TriggersFindTheirElementsWhateverTheOrderInTheFile) {
   Engine::Collider& master = MakeToucher(6, Body::Master);
   master.GetComponent<RoleTest::MasterEntity>()->Init(probe);
 
-  world().FindObjectOfType<DeadLine>()->GetComponent<ElementTrigger>()->InteractWithCollider(master);
+  world().FindObjectOfType<DeadLine>()->GetComponent<ElementTrigger>()->InteractWithCollider(
+      master);
   EXPECT_EQ(probe->dead, 1) << "the dead line heard the master";
 
   auto* hammer = world().FindObjectOfType<Hammer>();
@@ -204,11 +207,16 @@ TEST_F(ElementTriggerTest, TriggersFindTheirElementsWhateverTheOrderInTheFile) {
   auto* door = world().FindObjectOfType<CountDoor>();
   Engine::SceneObject& right = door->interactions[0].trigger->GetSceneObject();
   Engine::SceneObject& left = door->interactions[1].trigger->GetSceneObject();
-  EXPECT_EQ(right.GetComponentInChildren<Engine::RichText>()->text, "\xC3\x97" "2");
-  EXPECT_EQ(left.GetComponentInChildren<Engine::RichText>()->text, "\xC3\xB7" "3");
+  EXPECT_EQ(right.GetComponentInChildren<Engine::RichText>()->text,
+            "\xC3\x97"
+            "2");
+  EXPECT_EQ(left.GetComponentInChildren<Engine::RichText>()->text,
+            "\xC3\xB7"
+            "3");
   EXPECT_EQ(SideMaterial(*door, 1).Color(), door->subColor);
   door->interactions[1].trigger->InteractWithCollider(MakeToucher(6, Body::Master));
-  EXPECT_EQ(SideMaterial(*door, 1).Color(), kWhite) << "the side whose trigger is listed last heard the master";
+  EXPECT_EQ(SideMaterial(*door, 1).Color(), kWhite)
+      << "the side whose trigger is listed last heard the master";
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ class HammerTest : public ElementFixture {
   }
   static constexpr float kMasterMiddle = 0.9f;
   static constexpr float kChaserMiddle = 0.8f;
-  static float JointAngle(Hammer& hammer) { return hammer.joint->GetTransform().LocalEulerAngles().z; }
+  static float JointAngle(Hammer& hammer) {
+    return hammer.joint->GetTransform().LocalEulerAngles().z;
+  }
 };
 
 TEST_F(HammerTest, TheButtonHearsOnlyTheMasterAndTheHeadOnlyChasers) {
@@ -83,8 +85,9 @@ TEST_F(HammerTest, EachTriggerIsAskedForTheRoleItServes) {
   };
   for (const AnswerRow& r : rows) {
     Hammer& hammer = Place<Hammer>("elements/hammer", Vec3(0, 0, 10));
-    ElementTrigger* triggers[] = {hammer.buttonTrigger.Get(), hammer.hammerTrigger.Get(),
-                                  hammer.GetSceneObject().GetComponentsInChildren<ElementTrigger>().back()};
+    ElementTrigger* triggers[] = {
+        hammer.buttonTrigger.Get(), hammer.hammerTrigger.Get(),
+        hammer.GetSceneObject().GetComponentsInChildren<ElementTrigger>().back()};
     if (r.headIsTheButton) hammer.hammerTrigger = hammer.buttonTrigger;
     EXPECT_EQ(hammer.RegisterTrigger(*triggers[r.trigger]), r.expected) << r.why;
   }
@@ -100,7 +103,8 @@ TEST_F(HammerTest, TheButtonSinksOnEveryPressAndASecondPressDoesNotRestartTheFal
   MoveMaster(Into(button, kMasterMiddle));
   const double pressed = world().Now();
   RunUntil(pressed + 0.5);
-  EXPECT_NEAR(JointAngle(hammer), 90.0f * (1.0f - 0.0625f), 0.01f) << "a sixteenth of the way down at 0.5 s";
+  EXPECT_NEAR(JointAngle(hammer), 90.0f * (1.0f - 0.0625f), 0.01f)
+      << "a sixteenth of the way down at 0.5 s";
 
   // Off the button and on again: it sinks again, the fall goes on as it was.
   Engine::Vec3 up = button.GetTransform().LocalPosition();

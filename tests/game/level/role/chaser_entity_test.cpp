@@ -111,7 +111,8 @@ TEST_F(ChaserEntityTest, DyingAgainLeavesAnotherSplatButReportsOnce) {
   EXPECT_EQ(owner_->dead, 1);
   EXPECT_EQ(CountActiveRoots("FloorSplat"), 2);
   EXPECT_TRUE(chaser_->IsInvoking("HideEntity"));
-  EXPECT_FALSE(chaser_->m_particleFloor->IsActiveSelf()) << "the template of the splat stays inactive";
+  EXPECT_FALSE(chaser_->m_particleFloor->IsActiveSelf())
+      << "the template of the splat stays inactive";
 }
 
 TEST_F(ChaserEntityTest, TheFloorSplatIsLeftWhereTheChaserDied) {
@@ -138,13 +139,15 @@ TEST_F(ChaserEntityTest, PastTheBoundTheOldestSplatIsMovedToTheNewestDeath) {
     chaser_->GoDie();
     chaser_->Rebirth();
   }
-  EXPECT_EQ(CountActiveRoots("FloorSplat"), static_cast<int>(Orvo::Level::Role::FloorSplats::kMaxSplats));
+  EXPECT_EQ(CountActiveRoots("FloorSplat"),
+            static_cast<int>(Orvo::Level::Role::FloorSplats::kMaxSplats));
   // The first six places were given up to the last six deaths.
   std::vector<float> zs;
   std::vector<Engine::SceneObject*> all;
   Engine::detail::CollectInOrder(world().Objects(), true, all);
   for (Engine::SceneObject* o : all)
-    if (o->Name() == "FloorSplat" && !o->GetTransform().Parent()) zs.push_back(o->GetTransform().Position().z);
+    if (o->Name() == "FloorSplat" && !o->GetTransform().Parent())
+      zs.push_back(o->GetTransform().Position().z);
   for (const float gone : {0.0f, 5.0f})
     EXPECT_EQ(std::count(zs.begin(), zs.end(), gone), 0) << "z " << gone;
   for (const float kept : {6.0f, static_cast<float>(deaths - 1)})
@@ -219,7 +222,8 @@ TEST_F(ChaserEntityTest, OnTheStairsItWalksAtItsAgentsSpeedUntilWithinOneTenth) 
     if (!r.walks) {
       // Set this frame; the animator may already have taken it.
       Engine::Animator& a = *chaser_->Animator();
-      EXPECT_TRUE(a.IsTriggerSet(Engine::Animator::StringToHash("attack")) || a.CurrentStateName() == "Attack");
+      EXPECT_TRUE(a.IsTriggerSet(Engine::Animator::StringToHash("attack")) ||
+                  a.CurrentStateName() == "Attack");
     }
   }
 }

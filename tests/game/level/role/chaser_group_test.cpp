@@ -70,17 +70,18 @@ TEST_P(DoorArithmetic, GivesTheNewSizeOnARealCrowd) {
 
 INSTANTIATE_TEST_SUITE_P(
     ChaserGroup, DoorArithmetic,
-    ::testing::Values(DoorRow{CountOperator::Add, 5, 15, false, true, "plain add"},
-                      DoorRow{CountOperator::Sub, 3, 7, false, false, "plain subtract"},
-                      DoorRow{CountOperator::Sub, 20, 0, true, false, "never below 0; the crowd is dead"},
-                      DoorRow{CountOperator::Mul, 3, 30, false, true, "plain multiply"},
-                      DoorRow{CountOperator::Mul, 0, 0, true, false, "times 0 kills the crowd"},
-                      DoorRow{CountOperator::Div, 4, 2, false, false, "2.5 goes to the even 2"},
-                      DoorRow{CountOperator::Div, 3, 3, false, false, "3.33 rounds down"},
-                      DoorRow{CountOperator::Div, 0, 1, false, false, "divide by 0 leaves one"},
-                      DoorRow{CountOperator::Non, 7, 10, false, false, "no operation, no running"},
-                      DoorRow{CountOperator::Add, 0, 10, false, false, "adding 0 changes nothing"},
-                      DoorRow{CountOperator::Mul, -1, 0, true, false, "a negative product kills the crowd"}));
+    ::testing::Values(
+        DoorRow{CountOperator::Add, 5, 15, false, true, "plain add"},
+        DoorRow{CountOperator::Sub, 3, 7, false, false, "plain subtract"},
+        DoorRow{CountOperator::Sub, 20, 0, true, false, "never below 0; the crowd is dead"},
+        DoorRow{CountOperator::Mul, 3, 30, false, true, "plain multiply"},
+        DoorRow{CountOperator::Mul, 0, 0, true, false, "times 0 kills the crowd"},
+        DoorRow{CountOperator::Div, 4, 2, false, false, "2.5 goes to the even 2"},
+        DoorRow{CountOperator::Div, 3, 3, false, false, "3.33 rounds down"},
+        DoorRow{CountOperator::Div, 0, 1, false, false, "divide by 0 leaves one"},
+        DoorRow{CountOperator::Non, 7, 10, false, false, "no operation, no running"},
+        DoorRow{CountOperator::Add, 0, 10, false, false, "adding 0 changes nothing"},
+        DoorRow{CountOperator::Mul, -1, 0, true, false, "a negative product kills the crowd"}));
 // Overflowing doors: see ASaturatedDoorGrowsTheCrowdToTheCapAndWarns.
 
 TEST_F(RolesFixture, ASaturatedDoorGrowsTheCrowdToTheCapAndWarns) {
@@ -233,7 +234,8 @@ TEST_F(RolesFixture, SpawnSoldiersSpawnsTheFirstAtOnceAndEndsAfterNMinusOneInter
     int alive;
     int ended;
   };
-  const Step steps[] = {{1, 2, 0}, {2, 3, 0}, {3, 3, 0}, {4, 4, 0}, {6, 5, 0}, {7, 5, 0}, {8, 5, 1}, {12, 5, 1}};
+  const Step steps[] = {{1, 2, 0}, {2, 3, 0}, {3, 3, 0}, {4, 4, 0},
+                        {6, 5, 0}, {7, 5, 0}, {8, 5, 1}, {12, 5, 1}};
   int run = 0;
   for (const Step& s : steps) {
     for (; run < s.frames; ++run) world().RunFrame(0.05f);
@@ -334,10 +336,8 @@ struct BatchRow {
 
 TEST_F(RolesFixture, EndTriggerBatchesAreSizedOnceFromTheFirstContact) {
   const BatchRow rows[] = {
-      {95, 10, 10, "9.5 + 1 = 10.5 truncates to 10"},
-      {150, 16, 16, "15 + 1"},
-      {109, 11, 11, "10.9 + 1 truncates to 11"},
-      {40, 10, 10, "never fewer than 10"},
+      {95, 10, 10, "9.5 + 1 = 10.5 truncates to 10"},    {150, 16, 16, "15 + 1"},
+      {109, 11, 11, "10.9 + 1 truncates to 11"},         {40, 10, 10, "never fewer than 10"},
       {9, 9, 0, "more asked than alive kills them all"},
   };
   for (const BatchRow& r : rows) {
@@ -375,7 +375,8 @@ TEST_F(RolesFixture, TheExtentRefreshStopsAtTheFirstDeadMemberAndRunsAgainEachFr
   m[3]->GoDie();
   world().RunFrame();
   Engine::Box3 head(Vec3(0.0f), Vec3(0.0f));
-  for (int i = 0; i < 3; ++i) head.Encapsulate(m[static_cast<size_t>(i)]->GetTransform().Position());
+  for (int i = 0; i < 3; ++i)
+    head.Encapsulate(m[static_cast<size_t>(i)]->GetTransform().Position());
   ExpectNear(group.EntityBounds().Min(), head.Min(), "only the members before the dead one");
   ExpectNear(group.EntityBounds().Max(), head.Max(), "only the members before the dead one");
 
@@ -411,7 +412,8 @@ TEST_F(RolesFixture, TheFollowTargetFollowsTheMasterWithinTheLaneAndKeepsItsHeig
   ASSERT_NE(target, nullptr);
   EXPECT_EQ(target->GetSceneObject().Name(), "ChaserFollowTarget");
   EXPECT_EQ(target->Parent(), nullptr);
-  ExpectNear(target->Position(), Vec3(hi, 0, 12), "clamped right; its own height, not the master's");
+  ExpectNear(target->Position(), Vec3(hi, 0, 12),
+             "clamped right; its own height, not the master's");
   auto* follower = group.GetComponent<Orvo::ObjectFollower>();
   ASSERT_NE(follower, nullptr);
   EXPECT_TRUE(follower->IsFollowing());
@@ -422,7 +424,8 @@ TEST_F(RolesFixture, TheFollowTargetFollowsTheMasterWithinTheLaneAndKeepsItsHeig
     const char* why;
   };
   target->SetPosition(Vec3(target->Position().x, 2.5f, target->Position().z));
-  const Row rows[] = {{-4.9f, lo, "clamped left"}, {0.3f, 0.3f, "inside the range"}, {hi, hi, "on the edge"}};
+  const Row rows[] = {
+      {-4.9f, lo, "clamped left"}, {0.3f, 0.3f, "inside the range"}, {hi, hi, "on the edge"}};
   float z = 12;
   for (const Row& r : rows) {
     z += 3;

@@ -118,7 +118,8 @@ struct OfferRow {
 };
 
 TEST_F(MasterTest, ThreeSecondsAfterTheOutcomeTheHudOffersTheNextLevelOrAReplay) {
-  for (const OfferRow r : {OfferRow{true, "NextButton", "ReplayButton"}, OfferRow{false, "ReplayButton", "NextButton"}}) {
+  for (const OfferRow r : {OfferRow{true, "NextButton", "ReplayButton"},
+                           OfferRow{false, "ReplayButton", "NextButton"}}) {
     RestartWorld();
     UseLevel(Level(1, 6, 8));
     MakeLevelScene();
@@ -126,8 +127,9 @@ TEST_F(MasterTest, ThreeSecondsAfterTheOutcomeTheHudOffersTheNextLevelOrAReplay)
     UI_Controller& hud = MakeHud();
     world().RunFrame();
     const auto button = [&hud](const char* name) {
-      return hud.nextLevelButton->GetSceneObject().Name() == name ? &hud.nextLevelButton->GetSceneObject()
-                                                                  : &hud.currenLevelButton->GetSceneObject();
+      return hud.nextLevelButton->GetSceneObject().Name() == name
+                 ? &hud.nextLevelButton->GetSceneObject()
+                 : &hud.currenLevelButton->GetSceneObject();
     };
     const double at = world().Now();
     r.win ? master.Win() : master.Fail();
@@ -147,7 +149,8 @@ TEST_F(MasterTest, WinShowsTheEffectAndAsksForTheNextLevelButtonThreeSecondsLate
   EXPECT_TRUE(master_->IsInvoking("SwitchNextLevel"));
   world().RunSeconds(0.2f);
   EXPECT_FALSE(master_->IsInvoking("SwitchNextLevel"));
-  EXPECT_FALSE(log_.Contains(Engine::LogLevel::Error, "SwitchNextLevel")) << "the method is registered";
+  EXPECT_FALSE(log_.Contains(Engine::LogLevel::Error, "SwitchNextLevel"))
+      << "the method is registered";
 }
 
 TEST_F(MasterTest, PuttingDownTheChestDropsTheCarryPoseAndSetsItOnTheBody) {
@@ -169,7 +172,8 @@ struct StairsRow {
 TEST_F(MasterTest, OnTheStairsADirectionOfOneTenthOrLessCountsAsArrived) {
   SixPyramidConstructor& pyramid = MakeStairs(Vec3(0, 1, 20));
   Vec3 unused(0.0f);
-  ASSERT_TRUE(pyramid.AddCount(master_->GetSceneObject(), unused));  // its own pyramid: head for the place
+  ASSERT_TRUE(
+      pyramid.AddCount(master_->GetSceneObject(), unused));  // its own pyramid: head for the place
   const StairsRow rows[] = {
       {0.1f, false, "exactly 0.1 is arrival"},
       {0.05f, false, "inside"},

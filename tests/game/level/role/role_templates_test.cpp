@@ -41,7 +41,8 @@ TEST_F(ShippedRoleTemplates, TheChaserCarriesItsBodyPhysicsAgentModelAndEffects)
   copy->PlayIdleAnim();
   world().RunSeconds(0.6f);
   EXPECT_EQ(animator->CurrentStateName(), "Idle");
-  EXPECT_EQ(log_.Count(Engine::LogLevel::Warning), 0) << "every parameter the bodies set is declared";
+  EXPECT_EQ(log_.Count(Engine::LogLevel::Warning), 0)
+      << "every parameter the bodies set is declared";
 }
 
 TEST_F(ShippedRoleTemplates, TheMasterCarriesItsBodyChestEffectsAndACarryLayer) {
@@ -50,7 +51,8 @@ TEST_F(ShippedRoleTemplates, TheMasterCarriesItsBodyChestEffectsAndACarryLayer) 
   EXPECT_EQ(log_.Count(Engine::LogLevel::Error), 0);
   ASSERT_TRUE(master->entity);
   MasterEntity& body = *master->entity;
-  EXPECT_EQ(body.GetTransform().Parent(), &master->GetTransform()) << "the controller carries the body";
+  EXPECT_EQ(body.GetTransform().Parent(), &master->GetTransform())
+      << "the controller carries the body";
   EXPECT_EQ(body.GetSceneObject().Layer(), Layer("Master"));
   EXPECT_NE(body.GetSceneObject().GetComponent<Engine::RigidBody>(), nullptr);
   EXPECT_NE(body.GetSceneObject().GetComponent<Engine::CapsuleCollider>(), nullptr);

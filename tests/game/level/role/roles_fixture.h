@@ -69,7 +69,8 @@ class ProbeGroup : public Engine::Component, public IChaserGroup {
     if (watched) {
       aliveWhileReported = watched->IsAlive();
       physicsOnWhileReported = watched->Collider() && watched->Collider()->IsEnabled();
-      modelShownWhileReported = watched->Animator() && watched->Animator()->GetSceneObject().IsActiveSelf();
+      modelShownWhileReported =
+          watched->Animator() && watched->Animator()->GetSceneObject().IsActiveSelf();
     }
   }
   void OnEntityAlive() override { ++alive; }
@@ -118,8 +119,8 @@ class RolesFixture : public GameTest::GameFixture {
     Orvo::Global::LevelSettings::Instance()->levelInfos.clear();
     Orvo::Global::GameInfo().SetCurrLevel(0);
   }
-  static Orvo::Global::LevelInfo Level(int32_t chaserCount, float groundWidth = 10, int32_t masterSpeed = 10,
-                                       float chaserSpacing = 1) {
+  static Orvo::Global::LevelInfo Level(int32_t chaserCount, float groundWidth = 10,
+                                       int32_t masterSpeed = 10, float chaserSpacing = 1) {
     Orvo::Global::LevelInfo info;
     info.chaserCount = chaserCount;
     info.groundWidth = groundWidth;
@@ -194,15 +195,20 @@ class RolesFixture : public GameTest::GameFixture {
   }
 
   // The heads-up display, which becomes UI_Controller::Instance().
-  UI_Controller& MakeHud() { return *Engine::Instantiate(*Engine::Resources::Load<UI_Controller>("roles/hud")); }
+  UI_Controller& MakeHud() {
+    return *Engine::Instantiate(*Engine::Resources::Load<UI_Controller>("roles/hud"));
+  }
   // Texts of the praise pop-ups on screen now.
   std::vector<std::string> PraiseTexts() {
     std::vector<std::string> out;
-    for (UI_ShowDisCountEffect* fx : world().FindObjectsOfType<UI_ShowDisCountEffect>()) out.push_back(fx->m_text->text);
+    for (UI_ShowDisCountEffect* fx : world().FindObjectsOfType<UI_ShowDisCountEffect>())
+      out.push_back(fx->m_text->text);
     return out;
   }
 
-  Master& MakeMaster() { return *Engine::Instantiate(*Engine::Resources::Load<Master>("roles/master")); }
+  Master& MakeMaster() {
+    return *Engine::Instantiate(*Engine::Resources::Load<Master>("roles/master"));
+  }
 
   // A trigger volume on a layer (by name), optionally tagged.
   Engine::SceneObject& MakeVolume(const char* layer, Engine::Vec3 at, std::string tag = "Untagged",

@@ -182,7 +182,8 @@ TEST_P(PyramidStack, RowsGrowByOneFromTheApexUntilMembersOrLayersRunOut) {
   EndPlatform& platform = MakePlatform({0, 0, 15});
   std::vector<SceneObject*> members = Members(c.members);
   std::optional<EndPlatform::Rows> rows;
-  platform.StackPyramid(members, c.maxLayers, 0.1f, [&](EndPlatform::Rows r) { rows = std::move(r); });
+  platform.StackPyramid(members, c.maxLayers, 0.1f,
+                        [&](EndPlatform::Rows r) { rows = std::move(r); });
   RunSeconds(10.0f);
   ASSERT_TRUE(rows) << c.why;
   ASSERT_EQ(rows->size(), c.rowSizes.size()) << c.why;
@@ -208,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StackCase{5, 0, {}, "no layers allowed"},
                       StackCase{2, 10, {1}, "two members: the second can not open a row of two"},
                       StackCase{6, 10, {1, 2, 3}, "six members: three rows"},
-                      StackCase{100, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "a hundred members, ten rows: 55 stacked"}));
+                      StackCase{100,
+                                10,
+                                {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                                "a hundred members, ten rows: 55 stacked"}));
 
 TEST_F(FinaleTest, SixMembersEndAsATriangleOverTheBottomRowsRoot) {
   EndPlatform& platform = MakePlatform({4, 0, 15});
@@ -220,9 +224,11 @@ TEST_F(FinaleTest, SixMembersEndAsATriangleOverTheBottomRowsRoot) {
   ASSERT_EQ(rows->size(), 3u);
   const Vec3 base = rows->back()->GetTransform().Position();
   ExpectNear(base, {4, 0, 15}, "the bottom row slid back onto the platform");
-  const Vec3 expected[] = {{0, 2, 0}, {-0.5f, 1, 0}, {0.5f, 1, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}};
+  const Vec3 expected[] = {{0, 2, 0},  {-0.5f, 1, 0}, {0.5f, 1, 0},
+                           {-1, 0, 0}, {0, 0, 0},     {1, 0, 0}};
   for (size_t i = 0; i < 6; ++i)
-    ExpectNear(members[i]->GetTransform().Position() - base, expected[i], "member " + std::to_string(i));
+    ExpectNear(members[i]->GetTransform().Position() - base, expected[i],
+               "member " + std::to_string(i));
 }
 
 TEST_F(FinaleTest, ABeeHidesItsBodyAndCarriesWhatItGuides) {
@@ -251,7 +257,8 @@ TEST_F(FinaleTest, ABeeHidesItsBodyAndCarriesWhatItGuides) {
     o.GetTransform().SetPosition(o.GetTransform().Position() + Vec3(0, 0.05f, 0));
     world().RunFrame();
   }
-  ExpectNear(go.GetTransform().Position(), o.GetTransform().Position(), "on the moving bee's origin");
+  ExpectNear(go.GetTransform().Position(), o.GetTransform().Position(),
+             "on the moving bee's origin");
 }
 
 // ---- the finale ----
@@ -275,7 +282,8 @@ TEST_P(FinaleVerdict, APyramidAsHighAsTheStairsStrikesTheMasterDown) {
   stage.PlayStart();
   RunSeconds(20.0f);
   EXPECT_EQ(told_.Of(GameEventKind::PyramidRowStacked).size(), c.rows) << c.why;
-  EXPECT_EQ(told_.Of(GameEventKind::PyramidRowClimbed).size(), c.rows > 0 ? c.rows - 1 : 0) << c.why;
+  EXPECT_EQ(told_.Of(GameEventKind::PyramidRowClimbed).size(), c.rows > 0 ? c.rows - 1 : 0)
+      << c.why;
   EXPECT_EQ(told_.Outcome(), std::optional<std::string>(c.outcome)) << c.why;
   EXPECT_EQ(told_.Of(GameEventKind::ChaserStruck).size(), c.strike ? 1u : 0u) << c.why;
   EXPECT_EQ(stage.CurrentPlayStep(), EndStage::PlayStep::Chase);
@@ -283,12 +291,13 @@ TEST_P(FinaleVerdict, APyramidAsHighAsTheStairsStrikesTheMasterDown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Finale, FinaleVerdict,
-    ::testing::Values(VerdictCase{54, 10, 9, "win", false, "54 chasers build nine rows: one short of the top"},
-                      VerdictCase{55, 10, 10, "fail", true, "55 chasers reach the tenth step"},
-                      VerdictCase{100, 10, 10, "fail", true, "100 chasers: ten rows, 45 left standing"},
-                      VerdictCase{1, 1, 1, "fail", true, "one step: a single chaser strikes"},
-                      VerdictCase{0, 1, 0, "win", false, "no chaser left: nothing to stack"},
-                      VerdictCase{3, 0, 0, "win", false, "a stair without steps can not be climbed"}));
+    ::testing::Values(
+        VerdictCase{54, 10, 9, "win", false, "54 chasers build nine rows: one short of the top"},
+        VerdictCase{55, 10, 10, "fail", true, "55 chasers reach the tenth step"},
+        VerdictCase{100, 10, 10, "fail", true, "100 chasers: ten rows, 45 left standing"},
+        VerdictCase{1, 1, 1, "fail", true, "one step: a single chaser strikes"},
+        VerdictCase{0, 1, 0, "win", false, "no chaser left: nothing to stack"},
+        VerdictCase{3, 0, 0, "win", false, "a stair without steps can not be climbed"}));
 
 TEST_F(FinaleTest, AStairWithoutStepsWarnsAndLetsTheMasterWin) {
   EndStage& stage = MakeFinale(3, 0);
@@ -308,13 +317,16 @@ TEST_F(FinaleTest, RowsGlideUpOneAfterAnotherAndEndOnTheirSteps) {
   EXPECT_EQ(climbs[0].event.value, 1) << "the middle row, carrying the apex, goes first";
   EXPECT_EQ(climbs[0].event.count, 2);
   EXPECT_EQ(climbs[1].event.value, 2);
-  EXPECT_NEAR(climbs[1].time - climbs[0].time, 0.3, 1.0 / 60 + 1e-6) << "the next glide starts when one ends";
+  EXPECT_NEAR(climbs[1].time - climbs[0].time, 0.3, 1.0 / 60 + 1e-6)
+      << "the next glide starts when one ends";
   SceneObject* middle = Named("pyramid_layer_1");
   SceneObject* apex = Named("pyramid_layer_0");
   ASSERT_TRUE(middle && apex);
-  ExpectNear(middle->GetTransform().Position(), stair_->GetStepPosition(1), "the middle row on step 1");
+  ExpectNear(middle->GetTransform().Position(), stair_->GetStepPosition(1),
+             "the middle row on step 1");
   ExpectNear(apex->GetTransform().Position(), stair_->GetStepPosition(2), "the apex on step 2");
-  EXPECT_EQ(middle->GetTransform().Parent(), &stage.GetTransform()) << "moved rows belong to the stage";
+  EXPECT_EQ(middle->GetTransform().Parent(), &stage.GetTransform())
+      << "moved rows belong to the stage";
   EXPECT_EQ(group_->GetTransform().Parent(), &stage.GetTransform());
   EXPECT_EQ(told_.Outcome(), "win");
 }
@@ -337,7 +349,8 @@ TEST_F(FinaleTest, TheStrikeComesHalfASecondBeforeTheFailAndTheMastersDeath) {
 TEST_F(FinaleTest, AnApexRowWithoutAChaserFailsTheMasterWithoutTheStrike) {
   EndStage& stage = MakeFinale(1, 1);
   stage.PlayStart();
-  for (int i = 0; i < 600 && told_.Of(GameEventKind::PyramidRowStacked).empty(); ++i) world().RunFrame();
+  for (int i = 0; i < 600 && told_.Of(GameEventKind::PyramidRowStacked).empty(); ++i)
+    world().RunFrame();
   ASSERT_EQ(told_.Of(GameEventKind::PyramidRowStacked).size(), 1u);
   // The apex chaser is gone before the verdict.
   group_->GetAllAliveEntities().front()->SetActive(false);
@@ -380,7 +393,8 @@ TEST_F(FinaleTest, TheRolesRideTheirBeesAndTheCrowdsAgentsLetGo) {
   EXPECT_EQ(master_->GetTransform().Parent(), &stage.masterBee->GetTransform());
   EXPECT_EQ(group_->GetTransform().Parent(), &stage.chaserBee->GetTransform());
   for (SceneObject* chaser : group_->GetAllAliveEntities()) {
-    EXPECT_EQ(chaser->GetTransform().Parent(), &group_->GetTransform()) << "each member rides with its group";
+    EXPECT_EQ(chaser->GetTransform().Parent(), &group_->GetTransform())
+        << "each member rides with its group";
     EXPECT_FALSE(chaser->GetComponent<ChaserEntity>()->m_navMeshAgent->IsEnabled());
   }
   // The bee flies off up the stairs: the crowd goes with it, unheld by the lane.

@@ -37,7 +37,8 @@ class EndStairsTest : public RolesFixture {
 
 TEST_F(EndStairsTest, APyramidHandsOutItsPlacesRowByRowThenRefuses) {
   SixPyramidConstructor& p = Pyramid({10, 20, 30});
-  const Vec3 places[] = {{-1, 0.5f, 0}, {0, 0.5f, 0}, {1, 0.5f, 0}, {-0.5f, 1.5f, 0}, {0.5f, 1.5f, 0}, {0, 2.5f, 0}};
+  const Vec3 places[] = {{-1, 0.5f, 0},    {0, 0.5f, 0},    {1, 0.5f, 0},
+                         {-0.5f, 1.5f, 0}, {0.5f, 1.5f, 0}, {0, 2.5f, 0}};
   for (const Vec3& offset : places) {
     Vec3 at(0.0f);
     ASSERT_TRUE(p.AddCount(world().CreateObject("member"), at));
@@ -53,7 +54,8 @@ TEST_F(EndStairsTest, PlacesBeyondTheRowsShareTheSpotLeftOfTheBottomRow) {
   SixPyramidConstructor& three = Pyramid({0, 0, 0});
   ExpectNear(three.CalculatePosition(7), {-2, 0.5f, 0}, kTolerance, "past the six places");
   SixPyramidConstructor& four = Pyramid({0, 0, 0}, false, 4);
-  ExpectNear(four.CalculatePosition(1), {-1.5f, 0.5f, 0}, kTolerance, "a bottom row of four starts at -1.5");
+  ExpectNear(four.CalculatePosition(1), {-1.5f, 0.5f, 0}, kTolerance,
+             "a bottom row of four starts at -1.5");
   ExpectNear(four.CalculatePosition(10), {0, 3.5f, 0}, kTolerance, "the apex of four rows");
   int32_t line = -1;
   EXPECT_EQ(three.CalculateLineCount(5, line), 2);
@@ -80,7 +82,9 @@ TEST_F(EndStairsTest, ChaserDirectionsClimbAndAdvancePastEarlierPyramidsThenHead
   const Row rows[] = {
       {{0, 0, 0}, {0, 1, 0}, "below the first pyramid: climb"},
       {{0, 2, 0}, {0, 0, 1}, "level with it but behind: advance"},
-      {{0, 2, 5}, Engine::Normalized(place - Vec3(0, 2, 5)), "past it: head for the place, length 1"},
+      {{0, 2, 5},
+       Engine::Normalized(place - Vec3(0, 2, 5)),
+       "past it: head for the place, length 1"},
       {place + Vec3(0.05f, 0, 0), {-0.05f, 0, 0}, "close by: the raw offset"},
   };
   for (const Row& r : rows) {
@@ -96,9 +100,11 @@ TEST_F(EndStairsTest, TheMasterClimbsHalfAUnitAboveEachPyramidButTheLast) {
   Engine::SceneObject& master = world().CreateObject("master");
   Engine::Transform& t = master.GetTransform();
   t.SetPosition({0, 2.4f, 0});
-  EXPECT_EQ(stairs.GetMasterMoveDirection(master, {}), Vec3(0, 1, 0)) << "not yet half a unit above";
+  EXPECT_EQ(stairs.GetMasterMoveDirection(master, {}), Vec3(0, 1, 0))
+      << "not yet half a unit above";
   t.SetPosition({0, 2.5f, 6});
-  EXPECT_EQ(stairs.GetMasterMoveDirection(master, {}), Vec3(0, 1, 0)) << "the last one's own height";
+  EXPECT_EQ(stairs.GetMasterMoveDirection(master, {}), Vec3(0, 1, 0))
+      << "the last one's own height";
   t.SetPosition({0, 4, 11});
   EXPECT_EQ(stairs.GetMasterMoveDirection(master, {}), Vec3(0.0f)) << "past every pyramid";
   EXPECT_EQ(Stairs({}).GetMasterMoveDirection(master, {}), Vec3(0.0f)) << "no pyramids at all";
@@ -124,7 +130,8 @@ TEST_P(StairsVerdict, DependsOnHowFarTheChasersReach) {
   SpawnAll(group);
   std::vector<SixPyramidConstructor*> pyramids;
   for (int i = 0; i < row.pyramids; ++i)
-    pyramids.push_back(&Pyramid({0, 1.0f + i, 8.0f + 3.0f * i}, row.lastMasterOnly && i + 1 == row.pyramids));
+    pyramids.push_back(
+        &Pyramid({0, 1.0f + i, 8.0f + 3.0f * i}, row.lastMasterOnly && i + 1 == row.pyramids));
   Engine::SceneObject& o = world().CreateObject("Stairs");
   o.SetActive(false);
   auto* stage = o.AddComponent<EndStairsStage>();
@@ -138,13 +145,14 @@ TEST_P(StairsVerdict, DependsOnHowFarTheChasersReach) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StairsVerdict,
-    ::testing::Values(VerdictRow{3, 2, false, false, "pyramid 1 holds them; the master takes the last"},
-                      VerdictRow{6, 3, true, true, "six fill pyramid 1; the master takes pyramid 2"},
-                      VerdictRow{7, 3, true, false, "one spills into pyramid 2; the master takes the last"},
-                      VerdictRow{13, 2, false, false, "no pyramid is left for the master"},
-                      VerdictRow{18, 5, false, true, "three of five filled: the master takes the fourth"},
-                      VerdictRow{19, 5, false, false, "one reaches the fourth: the master takes the last"},
-                      VerdictRow{25, 5, false, false, "all five taken: the master heads for the finish"}));
+    ::testing::Values(
+        VerdictRow{3, 2, false, false, "pyramid 1 holds them; the master takes the last"},
+        VerdictRow{6, 3, true, true, "six fill pyramid 1; the master takes pyramid 2"},
+        VerdictRow{7, 3, true, false, "one spills into pyramid 2; the master takes the last"},
+        VerdictRow{13, 2, false, false, "no pyramid is left for the master"},
+        VerdictRow{18, 5, false, true, "three of five filled: the master takes the fourth"},
+        VerdictRow{19, 5, false, false, "one reaches the fourth: the master takes the last"},
+        VerdictRow{25, 5, false, false, "all five taken: the master heads for the finish"}));
 
 TEST_F(EndStairsTest, WithoutAFinishTheMasterHeadsForTheLastPyramidAndTheStoryTellsIt) {
   TestSupport::EventRecorder told;
@@ -158,7 +166,8 @@ TEST_F(EndStairsTest, WithoutAFinishTheMasterHeadsForTheLastPyramidAndTheStoryTe
   stage.PlayStart();
   world().RunSeconds(10.0f);
   EXPECT_FALSE(stage.m_isSuccess);
-  ExpectNear(master.m_stairTargetPos, Vec3(0, 2.5f, 8), kTolerance, "the last pyramid's place, half a unit up");
+  ExpectNear(master.m_stairTargetPos, Vec3(0, 2.5f, 8), kTolerance,
+             "the last pyramid's place, half a unit up");
   EXPECT_EQ(log_.Count(Engine::LogLevel::Warning, "has NO m_finish"), 1);
   const std::vector<Orvo::GameEvent> placed = told.EventsOf(Orvo::GameEventKind::MasterPlaced);
   ASSERT_FALSE(placed.empty());

@@ -93,8 +93,8 @@ class OpeningTest : public RolesFixture {
 
 TEST_F(OpeningTest, TheMasterTurnsAwayThenTheCameraCreepsPastItsMarkAndWatchesTheCrowdSpawn) {
   LoadOpening(4);
-  ASSERT_EQ(level_->GetStage(StageId::End), static_cast<Orvo::Level::Stage::IStage*>(
-                                                 world().FindObjectOfType<EndLineStage>()))
+  ASSERT_EQ(level_->GetStage(StageId::End),
+            static_cast<Orvo::Level::Stage::IStage*>(world().FindObjectOfType<EndLineStage>()))
       << "the level data's finale registers by its name";
   master_->Run(true);  // running before the opening: the Start step stands it still
 
@@ -123,7 +123,8 @@ TEST_F(OpeningTest, TheMasterTurnsAwayThenTheCameraCreepsPastItsMarkAndWatchesTh
   Frames(3, 0.1f);
   EXPECT_NEAR(cart_->Position(), 0.20f, 1e-6f);
   world().RunFrame(0.1f);
-  EXPECT_NEAR(cart_->Position(), 0.25f, 1e-6f) << "0.2 + 0.1 x 0.5: past the mark, not held at 0.24";
+  EXPECT_NEAR(cart_->Position(), 0.25f, 1e-6f)
+      << "0.2 + 0.1 x 0.5: past the mark, not held at 0.24";
   EXPECT_EQ(Members(), 1u) << "the mark is tested before each advance, so not in this frame";
 
   // Spawning frame S: the first chaser at once, then one per 0.08 s (frames of 0.02 s).
@@ -144,7 +145,8 @@ TEST_F(OpeningTest, TheMasterTurnsAwayThenTheCameraCreepsPastItsMarkAndWatchesTh
   EXPECT_EQ(Members(), 4u);
   world().RunFrame(0.02f);  // 0.8 s
   EXPECT_EQ(stage_->CurrentPlayStep(), PlayStep::Run);
-  EXPECT_NEAR(cart_->Position(), 0.25f + 0.02f * 1.5f, 1e-6f) << "the Run step advances in its own frame";
+  EXPECT_NEAR(cart_->Position(), 0.25f + 0.02f * 1.5f, 1e-6f)
+      << "the Run step advances in its own frame";
   EXPECT_FALSE(level_->IsPlaying());
   EXPECT_EQ(log_.Count(Engine::LogLevel::Error), 0);
   EXPECT_EQ(log_.Count(Engine::LogLevel::Warning), 0);
@@ -153,8 +155,8 @@ TEST_F(OpeningTest, TheMasterTurnsAwayThenTheCameraCreepsPastItsMarkAndWatchesTh
 // Both sides of the spawning mark: the position is set while the cart creeps towards it.
 struct MarkCase {
   const char* why;
-  float at;          // the cart's position before the frame
-  float after;       // after a frame of 0.1 s
+  float at;     // the cart's position before the frame
+  float after;  // after a frame of 0.1 s
   bool spawnsNow;
   friend void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.why; }
 };
@@ -194,8 +196,8 @@ TEST_F(OpeningTest, ACrowdOfOneSpawnsNothingAndTheStepGoesStraightToItsWait) {
 // The Run step from the cart at 0.25, in frames of 0.125 s (binary fractions, so exact sums).
 struct RunCase {
   const char* why;
-  float speed;                // track units per second
-  std::vector<float> cart;    // the position after each frame of the step, the last at 1
+  float speed;              // track units per second
+  std::vector<float> cart;  // the position after each frame of the step, the last at 1
   friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.why; }
 };
 
@@ -224,10 +226,11 @@ TEST_P(RunStep, TheCartStopsAtExactlyOneAndTheCameraGoesOffOneFrameLater) {
 
 INSTANTIATE_TEST_SUITE_P(
     Opening, RunStep,
-    ::testing::Values(RunCase{"lands on 1 exactly", 1.5f, {0.4375f, 0.625f, 0.8125f, 1.0f}},
-                      RunCase{"would pass 1 in its last frame: held at 1", 1.6f, {0.45f, 0.65f, 0.85f, 1.0f}},
-                      RunCase{"reaches 1 in the step's first frame", 6.0f, {1.0f}},
-                      RunCase{"far too fast: still 1", 1000.0f, {1.0f}}));
+    ::testing::Values(
+        RunCase{"lands on 1 exactly", 1.5f, {0.4375f, 0.625f, 0.8125f, 1.0f}},
+        RunCase{"would pass 1 in its last frame: held at 1", 1.6f, {0.45f, 0.65f, 0.85f, 1.0f}},
+        RunCase{"reaches 1 in the step's first frame", 6.0f, {1.0f}},
+        RunCase{"far too fast: still 1", 1000.0f, {1.0f}}));
 
 // ---- the timeline's signals ----
 
@@ -254,22 +257,24 @@ TEST_P(TimelineSignal, PausesTheDirectorOnlyWhenItNamesTheCurrentStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Opening, TimelineSignal,
-    ::testing::Values(SignalCase{"before the opening the step is None", PlayStep::None, "None", true},
-                      SignalCase{"the current step", PlayStep::Start, "Start", true},
-                      SignalCase{"a step that is over", PlayStep::Chase, "Start", false},
-                      SignalCase{"a step still to come", PlayStep::Chase, "Run", false},
-                      SignalCase{"the current step in another case", PlayStep::Chase, "chase", false},
-                      SignalCase{"the current step with a trailing space", PlayStep::Chase, "Chase ", false},
-                      SignalCase{"the Chase step", PlayStep::Chase, "Chase", true},
-                      SignalCase{"the Run step", PlayStep::Run, "Run", true},
-                      SignalCase{"no name at all", PlayStep::Run, "", false}));
+    ::testing::Values(
+        SignalCase{"before the opening the step is None", PlayStep::None, "None", true},
+        SignalCase{"the current step", PlayStep::Start, "Start", true},
+        SignalCase{"a step that is over", PlayStep::Chase, "Start", false},
+        SignalCase{"a step still to come", PlayStep::Chase, "Run", false},
+        SignalCase{"the current step in another case", PlayStep::Chase, "chase", false},
+        SignalCase{"the current step with a trailing space", PlayStep::Chase, "Chase ", false},
+        SignalCase{"the Chase step", PlayStep::Chase, "Chase", true},
+        SignalCase{"the Run step", PlayStep::Run, "Run", true},
+        SignalCase{"no name at all", PlayStep::Run, "", false}));
 
 TEST_F(OpeningTest, TheTimelinesSignalsReachTheStageByNameAndNothingResumesThePause) {
   LoadOpening(2);
   auto& asset = world().CreateAsset<Engine::TimelineAsset>();
   asset.duration = 10.0f;
   // The first "Chase" comes during the Start step (0.1 s to 1.1 s), the second during Chase.
-  asset.signalTracks = {{"steps", {{0.5f, "OnTimelineEnd", "Chase"}, {1.5f, "OnTimelineEnd", "Chase"}}}};
+  asset.signalTracks = {
+      {"steps", {{0.5f, "OnTimelineEnd", "Chase"}, {1.5f, "OnTimelineEnd", "Chase"}}}};
   director_->asset = &asset;
   director_->Play();
   RunUntilPlaying(0.1f);
@@ -301,11 +306,10 @@ TEST_P(StandingCart, ASpeedThatNeverReachesTheEndIsWarnedAndTheOpeningEndsAtOnce
   EXPECT_EQ(log_.Count(Engine::LogLevel::Error), 0) << c.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Opening, StandingCart,
-    ::testing::Values(SpeedCase{"zero", 0.0f}, SpeedCase{"backwards", -0.5f},
-                      SpeedCase{"not a number, which no comparison stops",
-                                std::numeric_limits<float>::quiet_NaN()}));
+INSTANTIATE_TEST_SUITE_P(Opening, StandingCart,
+                         ::testing::Values(SpeedCase{"zero", 0.0f}, SpeedCase{"backwards", -0.5f},
+                                           SpeedCase{"not a number, which no comparison stops",
+                                                     std::numeric_limits<float>::quiet_NaN()}));
 
 enum class Missing { Cart, CameraOnCart, Master, ChaserGroup };
 
@@ -320,7 +324,8 @@ class MissingPiece : public OpeningTest, public ::testing::WithParamInterface<Mi
 
 TEST_P(MissingPiece, IsReportedOnceAndItsPartSkippedWhileTheOpeningStillEnds) {
   const MissingCase& c = GetParam();
-  LoadOpening(3, {.master = c.missing != Missing::Master, .group = c.missing != Missing::ChaserGroup});
+  LoadOpening(3,
+              {.master = c.missing != Missing::Master, .group = c.missing != Missing::ChaserGroup});
   DollyCart* bare = nullptr;
   if (c.missing == Missing::Cart) stage_->dollyCartCVC = nullptr;
   if (c.missing == Missing::CameraOnCart) {
@@ -334,7 +339,8 @@ TEST_P(MissingPiece, IsReportedOnceAndItsPartSkippedWhileTheOpeningStillEnds) {
   EXPECT_EQ(brain_->LiveCamera(), runCam_) << c.why;
   switch (c.missing) {
     case Missing::Cart:
-      EXPECT_EQ(cart_->Position(), 0.6f) << "the scene's cart, no longer the stage's, is left alone";
+      EXPECT_EQ(cart_->Position(), 0.6f)
+          << "the scene's cart, no longer the stage's, is left alone";
       EXPECT_EQ(Members(), 3u);
       break;
     case Missing::CameraOnCart:
@@ -354,11 +360,12 @@ TEST_P(MissingPiece, IsReportedOnceAndItsPartSkippedWhileTheOpeningStillEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Opening, MissingPiece,
-    ::testing::Values(MissingCase{"no cart: no camera moves", Missing::Cart, "has NO dollyCartCVC"},
-                      MissingCase{"a cart without a camera: nothing to aim or switch off",
-                                  Missing::CameraOnCart, "cvc is empty"},
-                      MissingCase{"no master: nothing to turn or look at", Missing::Master, "has NO Master"},
-                      MissingCase{"no crowd: nothing spawned", Missing::ChaserGroup, "has NO ChaserGroup"}));
+    ::testing::Values(
+        MissingCase{"no cart: no camera moves", Missing::Cart, "has NO dollyCartCVC"},
+        MissingCase{"a cart without a camera: nothing to aim or switch off", Missing::CameraOnCart,
+                    "cvc is empty"},
+        MissingCase{"no master: nothing to turn or look at", Missing::Master, "has NO Master"},
+        MissingCase{"no crowd: nothing spawned", Missing::ChaserGroup, "has NO ChaserGroup"}));
 
 TEST_F(OpeningTest, ACrowdDestroyedWhileSpawningDoesNotHoldTheOpening) {
   LoadOpening(10);
