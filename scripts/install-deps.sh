@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every package the build, the tests and the benchmarks need (Debian 12, as root): the
 # window's back end needs SDL2 (window, input, fonts), libepoxy (GL entry points), Mesa's EGL
-# and software renderer (offscreen pictures without a display) and Xvfb (the window under CI).
+# and software renderer (offscreen pictures without a display) and Xvfb (the window under CI);
+# clang-format keeps the tree's style.
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev
   libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
+  clang-format
 )
 
 missing=()

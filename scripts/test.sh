@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the project with warnings as errors and AddressSanitizer/UndefinedBehaviorSanitizer,
-# then runs every test suite. Does all set-up on a fresh Debian machine.
+# Checks the tree's format, builds the project with warnings as errors and
+# AddressSanitizer/UndefinedBehaviorSanitizer, then runs every test suite. Does all set-up on a fresh Debian machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-format.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_WERROR=ON -DORVO_SANITIZE=ON \
   -DORVO_BUILD_BENCH=OFF
