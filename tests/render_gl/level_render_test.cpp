@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace RenderTest {
 namespace {
@@ -81,7 +84,8 @@ std::optional<std::pair<int, int>> PngSize(const fs::path& file) {
 }
 
 TEST_F(LevelRenderTest, ShotPlaysToTheMomentAndWritesAPictureOfTheSize) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "orvo_shot";
+  // One folder per process: suites of other checkouts may run on the same machine at once.
+  const fs::path dir = fs::path(::testing::TempDir()) / ("orvo_shot_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path badInput = dir / "bad_input.json";
   std::ofstream(badInput) << R"({"events": [{"time": 0, "action": "tap"}]})";
@@ -121,6 +125,7 @@ TEST_F(LevelRenderTest, ShotPlaysToTheMomentAndWritesAPictureOfTheSize) {
       EXPECT_FALSE(size.has_value()) << "no picture";
     }
   }
+  fs::remove_all(dir);
 }
 
 }  // namespace
