@@ -65,14 +65,15 @@ namespace Engine {
 // The meshes a renderer can draw, made by the window's back end; level data names them in lower
 // case ("box"), and "" draws nothing. Each is a unit mesh: a box 1 m wide, high and deep about
 // its middle, a capsule and a cylinder 1 m wide and high, a plane 1 m square facing up, a
-// runner figure 1 m high standing on its origin.
-enum class MeshShape : int32_t { None = 0, Box, Capsule, Cylinder, Plane, Runner };
-constexpr int kMeshShapeCount = 6;
+// runner figure 1 m high standing on its origin, a bee 1 m across its wings about its middle,
+// flying towards +z.
+enum class MeshShape : int32_t { None = 0, Box, Capsule, Cylinder, Plane, Runner, Bee };
+constexpr int kMeshShapeCount = 7;
 
 }  // namespace Engine
 
 ENGINE_ENUM_NAMES(Engine::MeshShape, {"", None}, {"box", Box}, {"capsule", Capsule},
-                  {"cylinder", Cylinder}, {"plane", Plane}, {"runner", Runner});
+                  {"cylinder", Cylinder}, {"plane", Plane}, {"runner", Runner}, {"bee", Bee});
 
 namespace Engine {
 

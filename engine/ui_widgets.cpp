@@ -55,6 +55,7 @@ std::string Sprite::TextureFileProblem(const fs::path& assetRoot) const {
 void Canvas::Fields(FieldVisitor& v) {
   v.Field("renderMode", renderMode);
   v.Field("worldUnit", worldUnit);
+  v.Field("keepOnScreen", keepOnScreen);
 }
 
 Canvas* CanvasOf(const SceneObject& object) {

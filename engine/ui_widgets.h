@@ -67,6 +67,9 @@ class Canvas final : public Component {
  public:
   CanvasRenderMode renderMode = CanvasRenderMode::Screen;
   float worldUnit = 0.01f;  // m per widget pixel under a world canvas, > 0
+  // A world label that must stay readable (the crowd's count) is moved onto the screen where
+  // its place would put part of it past an edge; one that lies behind the view stays hidden.
+  bool keepOnScreen = false;
   void Fields(FieldVisitor& v) override;
 };
 

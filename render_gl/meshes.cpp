@@ -127,6 +127,27 @@ MeshData Runner() {
   return m;
 }
 
+// About 1 m across its wings, its middle on the origin, flying towards +z: a round body lying
+// along z, a head in front, a stinger behind and two flat wings raised over the back.
+MeshData Bee() {
+  MeshData m;
+  MeshData body;
+  AddRound(body, Vec3(0, -0.45f, 0), 0.2f, 0.0f, 0.8f, true, RunnerPart::None, kProp);
+  AddRound(body, Vec3(0, -0.55f, 0), 0.05f, 0.0f, 0.2f, true, RunnerPart::None, kFigure);
+  // Stood up along y, then laid along z: a quarter turn about x keeps the winding.
+  const Vec3 bodyAt(0, -0.15f, 0.05f);
+  for (MeshVertex v : body.vertices) {
+    const Vec3 p(v.position[0], -v.position[2], v.position[1]);
+    const Vec3 n(v.normal[0], -v.normal[2], v.normal[1]);
+    AddVertex(m, p + bodyAt, n, RunnerPart::None);
+  }
+  for (const uint32_t i : body.indices) m.indices.push_back(i);
+  AddSphere(m, Vec3(0, -0.1f, 0.38f), 0.12f, RunnerPart::None, kProp);
+  for (const float side : {-1.0f, 1.0f})
+    AddBox(m, Vec3(0.27f * side, 0.2f, -0.1f), Vec3(0.23f, 0.015f, 0.18f), RunnerPart::None);
+  return m;
+}
+
 }  // namespace
 
 MeshData BuildMesh(Engine::MeshShape shape) {
@@ -150,6 +171,7 @@ MeshData BuildMesh(Engine::MeshShape shape) {
       break;
     }
     case Engine::MeshShape::Runner: m = Runner(); break;
+    case Engine::MeshShape::Bee: m = Bee(); break;
   }
   return m;
 }

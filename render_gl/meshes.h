@@ -1,6 +1,6 @@
-// The meshes level data names ("box", "capsule", "cylinder", "plane", "runner"), made in code:
-// positions, normals and, for the runner, which part of the figure each vertex belongs to, so
-// the shader can swing arms and legs per instance.
+// The meshes level data names ("box", "capsule", "cylinder", "plane", "runner", "bee"), made in
+// code: positions, normals and, for the runner, which part of the figure each vertex belongs
+// to, so the shader can swing arms and legs per instance.
 //   1. const RenderGl::MeshData box = RenderGl::BuildMesh(Engine::MeshShape::Box);
 //   2. upload box.vertices and box.indices; draw GL_TRIANGLES
 #pragma once

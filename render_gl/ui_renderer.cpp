@@ -5,6 +5,7 @@
 #include "engine/project_settings.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
+#include "engine/screen_projection.h"
 #include "engine/transform.h"
 #include "engine/ui.h"
 #include "engine/ui_widgets.h"
@@ -12,7 +13,6 @@
 #include "render_gl/font.h"
 #include "render_gl/sprite_images.h"
 #include "render_gl/ui_atlas.h"
-#include "render_gl/ui_camera.h"
 #include "render_gl/ui_rich_text.h"
 
 #include <epoxy/gl.h>
@@ -286,24 +286,18 @@ std::vector<Item> UiRenderer::Impl::Collect(Engine::World& world) {
         // The camera whose picture the screen shows, seen as the 3D view sees it.
         cam = world.Render().ScreenCamera();
         if (cam)
-          viewProjection =
-              ViewProjectionOf(*cam, static_cast<float>(width) / static_cast<float>(height));
+          viewProjection = Engine::ViewProjectionOf(
+              *cam, static_cast<float>(width) / static_cast<float>(height));
       }
       if (!cam) continue;
-      const Engine::Transform& t = w->GetTransform();
-      const auto at = ProjectToFramebuffer(viewProjection, t.Position(), width, height);
+      const auto at = Engine::ProjectWorldWidget(viewProjection, *cam, *w, width, height);
       if (!at) continue;
-      const float unit = canvas->worldUnit > 0.0f ? canvas->worldUnit : 0.01f;
-      const float pxPerUnit = unit * PixelsPerMetre(*cam, at->depth, height);
-      const Engine::Vec3 s = t.LossyScale();
-      const Engine::Vec2 extent = glm::max(w->size, Engine::Vec2(0.0f)) *
-                                  Engine::Vec2(std::abs(s.x), std::abs(s.y)) * pxPerUnit;
-      item.rect.min = at->pixel - w->pivot * extent;
-      item.rect.max = item.rect.min + extent;
-      item.textScale = pxPerUnit * std::abs(s.y);
+      item.rect.min = at->min;
+      item.rect.max = at->max;
+      item.textScale = at->pxPerUnit * std::abs(w->GetTransform().LossyScale().y);
       item.world = true;
       const Engine::Vec3 anchorAt = WorldAnchor(*w).GetTransform().Position();
-      const auto anchor = ProjectToFramebuffer(viewProjection, anchorAt, width, height);
+      const auto anchor = Engine::ProjectToFramebuffer(viewProjection, anchorAt, width, height);
       item.depth = anchor ? anchor->depth : at->depth;
     } else {
       const Engine::ScreenRect r = w->Rect();

@@ -3,6 +3,7 @@
 #include "engine/component_type.h"
 #include "game/input/object_follower.h"
 #include "game/input/screen_input.h"
+#include "game/ui/level_progress_bar.h"
 #include "game/ui/level_result_panel.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_show_dis_count_effect.h"
@@ -21,6 +22,7 @@ void RegisterUiAndInputComponents() {
       .Method("HideStartTips", &UI_Controller::HideStartTips)
       .Method("ShowNextLevelButton", &UI_Controller::ShowNextLevelButton)
       .Method("ShowReplayButton", &UI_Controller::ShowReplayButton);
+  Engine::RegisterComponent<LevelProgressBar>("LevelProgressBar");
   Engine::RegisterComponent<UI_ShowDisCountEffect>("UI_ShowDisCountEffect")
       .Method("AutoDestroy", &UI_ShowDisCountEffect::AutoDestroy);
   Engine::RegisterComponent<LevelResultPanel>("LevelResultPanel")

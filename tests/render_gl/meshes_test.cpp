@@ -28,6 +28,9 @@ TEST(MeshesTest, EachUnitMeshFillsTheExtentLevelDataSizesItBy) {
       // A chaser of 1.6 m is the runner sized 1.6: its feet on the ground, its head at the top.
       {MeshShape::Runner, Vec3(-0.25f, 0, -0.15f), Vec3(0.25f, 1.0f, 0.17f),
        "1 m high standing on its origin"},
+      // A guide bee sized 1.2 is 1.2 m across its wings and long, carried over what it guides.
+      {MeshShape::Bee, Vec3(-0.5f, -0.35f, -0.5f), Vec3(0.5f, 0.215f, 0.5f),
+       "1 m across its wings and from stinger to head, flying towards +z"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -58,7 +61,8 @@ TEST(MeshesTest, TheRunnerIsBuiltOfLabelledPartsAndNoOtherMeshIs) {
   for (const RenderGl::MeshVertex& v : RenderGl::BuildMesh(MeshShape::Runner).vertices)
     parts.insert(static_cast<int>(v.part));
   EXPECT_EQ(parts, (std::set<int>{1, 2, 3, 4, 5, 6}));
-  for (MeshShape s : {MeshShape::Box, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Plane})
+  for (MeshShape s :
+       {MeshShape::Box, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Plane, MeshShape::Bee})
     for (const RenderGl::MeshVertex& v : RenderGl::BuildMesh(s).vertices) ASSERT_EQ(v.part, 0.0f);
 }
 

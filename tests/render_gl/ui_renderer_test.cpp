@@ -4,12 +4,12 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/scene_object.h"
+#include "engine/screen_projection.h"
 #include "engine/transform.h"
 #include "engine/ui.h"
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "render_gl/offscreen_context.h"
-#include "render_gl/ui_camera.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -310,8 +310,8 @@ TEST_P(DoorLabels, AWorldLabelIsDrawnWhereTheCameraSeesIt) {
   label.text = GetParam().text;
   const Picture p = Draw();
 
-  const auto at = RenderGl::ProjectToFramebuffer(RenderGl::ViewProjectionOf(camera, 0.5625f),
-                                                 label.GetTransform().Position(), kWidth, kHeight);
+  const auto at = Engine::ProjectToFramebuffer(Engine::ViewProjectionOf(camera, 0.5625f),
+                                               label.GetTransform().Position(), kWidth, kHeight);
   ASSERT_TRUE(at);
   // 2.4 m x 1.1 m about 38 m away: about 32 x 15 px.
   const int x = static_cast<int>(at->pixel.x), y = static_cast<int>(at->pixel.y);

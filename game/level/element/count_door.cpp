@@ -3,6 +3,8 @@
 #include "engine/field_visitor.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
+#include "engine/ui_widgets.h"
+#include "game/effects/label_feedback.h"
 #include "game/game_events.h"
 #include "game/global/game_manager.h"
 #include "game/level/element/element_trigger.h"
@@ -68,6 +70,9 @@ void CountDoor::Interact(ElementTrigger& trigger, Role::IMasterEntity&) {
     m_originColor = material.Color();
     material.SetColor(kFlashColor);
   }
+  // The passed side's value pops until the door switches off.
+  if (auto* label = trigger.GetSceneObject().GetComponentInChildren<Engine::RichText>())
+    Effects::PopLabel(*label, kHideDelay);
   Invoke("Recover", kRecoverDelay);
   Invoke("Hide", kHideDelay);
 }

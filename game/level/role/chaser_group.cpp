@@ -9,6 +9,7 @@
 #include "engine/transform.h"
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
+#include "game/effects/label_feedback.h"
 #include "game/game_events.h"
 #include "game/global/game_manager.h"
 #include "game/input/object_follower.h"
@@ -307,7 +308,12 @@ void ChaserGroup::ShowCount(int32_t count) {
     if (countPanel) countPanel->SetActive(false);
     return;
   }
-  if (countText) countText->text = std::to_string(count);
+  if (countText) {
+    // The plate punches when its number changes, so a player sees every change of the crowd.
+    std::string shown = std::to_string(count);
+    if (countPanel && countText->text != shown) Effects::PunchScale(countPanel->GetTransform());
+    countText->text = std::move(shown);
+  }
   if (countPanel && !countPanel->IsActiveSelf() && !_hideUI) countPanel->SetActive(true);
 }
 

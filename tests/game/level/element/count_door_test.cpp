@@ -145,6 +145,29 @@ TEST_F(CountDoorTest, TheMasterPassingASideAppliesItOnceFlashesItAndHidesTheDoor
   EXPECT_EQ(log_.Count(Engine::LogLevel::Error), 0) << "Recover and Hide are callable by name";
 }
 
+TEST_F(CountDoorTest, ThePassedSidesValuePopsUntilTheDoorSwitchesOff) {
+  MakeLevel(30);
+  CountDoor& door = Place<CountDoor>("elements/door", Vec3(0, 0, 10));
+  world().RunFrame(0.02f);
+  Engine::RichText* labels[2] = {};
+  for (size_t i = 0; i < 2; ++i)
+    labels[i] =
+        door.interactions[i].trigger->GetSceneObject().GetComponentInChildren<Engine::RichText>();
+  ASSERT_TRUE(labels[0] && labels[1]);
+  const Engine::Vec3 scale = labels[0]->GetTransform().LocalScale();
+  const float alpha = labels[0]->color.a;
+  MoveMaster(Vec3(-2.5f, 0, 10));  // into the left side
+  const double passed = world().Now();
+  RunUntil(passed + 0.15);
+  EXPECT_GT(labels[0]->GetTransform().LocalScale().x, scale.x) << "the passed value grows";
+  EXPECT_LT(labels[0]->color.a, alpha) << "and fades";
+  EXPECT_EQ(labels[1]->GetTransform().LocalScale(), scale) << "the other side's value stays";
+  EXPECT_EQ(labels[1]->color.a, alpha);
+  RunUntil(passed + 0.31);
+  EXPECT_FALSE(door.GetSceneObject().IsActiveSelf());
+  EXPECT_EQ(labels[0]->color.a, 0.0f) << "faded out by the time the door switches off";
+}
+
 TEST_F(CountDoorTest, TheOtherSideWithinTheHidingDelayCountsTooAndTheFirstHideStillHolds) {
   MakeLevel(30);
   CountDoor& door = Place<CountDoor>("elements/door", Vec3(0, 0, 10));
