@@ -39,7 +39,21 @@ int64_t SoundDirector::Now() const { return Engine::AudioMixer::SampleAt(world_.
 
 void SoundDirector::Collect() {
   cues_.clear();
-  for (SoundCue* cue : world_.FindObjectsOfType<SoundCue>()) cues_.emplace_back(cue);
+  for (SoundCue* cue : world_.FindObjectsOfType<SoundCue>()) {
+    cues_.emplace_back(cue);
+    // Read as the scene loads, so a bad clip is reported then, not when its event comes.
+    Readable(*cue);
+  }
+}
+
+bool SoundDirector::Readable(const SoundCue& cue) {
+  if (!cue.clip) return false;
+  Engine::AudioClip& clip = *cue.clip;
+  std::string problem;
+  if (clip.Read(settings_.assetRoot, problem)) return true;
+  // Once per clip: the game plays on without it.
+  if (reported_.insert(clip.file).second) Engine::Log::Error("{0}", problem);
+  return false;
 }
 
 const SoundCue* SoundDirector::Find(std::string_view event, std::string_view detail,
@@ -56,16 +70,9 @@ const SoundCue* SoundDirector::Find(std::string_view event, std::string_view det
 
 Engine::AudioVoiceId SoundDirector::Play(const SoundCue* cue, float loudness, int64_t at,
                                          bool loop) {
-  if (!cue || !cue->clip) return 0;
-  Engine::AudioClip& clip = *cue->clip;
-  std::string problem;
-  if (!clip.Read(settings_.assetRoot, problem)) {
-    // Once per clip: the game plays on without it.
-    if (reported_.insert(clip.file).second) Engine::Log::Error("{0}", problem);
-    return 0;
-  }
+  if (!cue || !Readable(*cue)) return 0;
   return mixer_.Play(
-      clip.Samples(),
+      cue->clip->Samples(),
       {.volume = cue->volume * loudness, .pitch = cue->pitch, .pan = cue->pan, .loop = loop}, at);
 }
 

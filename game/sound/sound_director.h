@@ -51,6 +51,8 @@ class SoundDirector {
  private:
   void OnEvent(const GameEvent& e);
   void Collect();
+  // Its clip read; false, the fault logged once per clip, when it can not play.
+  bool Readable(const SoundCue& cue);
   // The cue for `event` and `detail`, the one under the object named `source` first.
   const SoundCue* Find(std::string_view event, std::string_view detail,
                        std::string_view source = {}) const;

@@ -3,6 +3,7 @@
 // for the same seed and script.
 #include "apps/orvo/run.h"
 #include "engine/audio_mixer.h"
+#include "engine/log.h"
 #include "engine/wav_file.h"
 #include "game/game_components.h"
 #include "game/game_events.h"
@@ -12,6 +13,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,33 @@ TEST_F(Level01Sound, TheMusicLoopsUnderThePlayAndDucksUnderTheResult) {
   const double after = outcome[0]->time + 1.2;  // past the win jingle
   EXPECT_LT(Rms(r, after, after + 1.5), 0.5 * playing) << "ducked under the result";
   EXPECT_GT(Rms(r, after, after + 1.5), 0.0) << "ducked, not stopped";
+}
+
+TEST_F(Level01Sound, ABadClipIsOneErrorNamingItAndTheLevelPlaysOnWithoutThatCue) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "orvo_bad_clip_assets";
+  fs::remove_all(root);
+  fs::copy(ORVO_ASSET_DIR, root, fs::copy_options::recursive);
+  std::ofstream(root / "audio" / "door_shrink.wav", std::ios::trunc) << "not a sound";
+  const RunResult good = PlayWithSound("level_01_shrink.json", false);
+  Orvo::ResetProcessState();
+  Engine::LogCapture log;
+  Orvo::App::Options o = RunOptions(root.string(), 1, "level_01_shrink.json", 60);
+  o.audioOut = "not_written.wav";
+  o.noMusic = true;
+  const RunResult bad = Orvo::App::PlayHeadless(o, nullptr);
+  EXPECT_EQ(bad.exitCode, 0) << bad.story;
+  EXPECT_EQ(bad.story, good.story) << "the game plays as it did";
+  EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                           "audio clip 'audio/door_shrink.wav' is not a WAV file"));
+  const auto doors = Of(bad, GameEventKind::DoorPassed);
+  ASSERT_FALSE(doors.empty());
+  EXPECT_GT(Rms(good, doors[0]->time + 0.17, doors[0]->time + 0.27), 1000.0);
+  EXPECT_EQ(Rms(bad, doors[0]->time + 0.17, doors[0]->time + 0.27), 0.0)
+      << "the shrinking door's cue is silent, the kill cue before it played";
+  EXPECT_GT(Rms(bad, doors[0]->time, doors[0]->time + 0.1), 1000.0);
+  fs::remove_all(root);
 }
 
 // FNV-1a over the track's WAV file, as --audio-out writes it.

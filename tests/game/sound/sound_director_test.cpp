@@ -133,8 +133,10 @@ TEST_F(SoundDirectorTest, ADoorSoundsItsGrowingOrShrinkingCueAndItsOwnFirst) {
 TEST_F(SoundDirectorTest, ABadClipIsOneErrorNamingItAndTheOtherCuesPlayOn) {
   Cue(*hud_, "button_pressed", "", "audio/no_such_clip.wav");
   Cue(*hud_, "outcome", "win", "audio/win.wav");
-  Loaded();
   Engine::LogCapture log;
+  Loaded();
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "audio/no_such_clip.wav"))
+      << "told as the scene loads, before any press";
   for (int i = 0; i < 3; ++i) {
     Frame();
     GameEvents::Tell({.kind = GameEventKind::ButtonPressed, .name = "replay"});
