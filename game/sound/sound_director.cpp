@@ -90,7 +90,8 @@ void SoundDirector::StartMusic() {
 
 void SoundDirector::EndFrame() {
   if (kills_.empty()) return;
-  const int64_t at = Engine::AudioMixer::SampleAt(world_.Now());
+  // At the sample of the frame they died in, even when that frame's end went unmarked.
+  const int64_t at = killsAt_;
   for (const auto& [cause, count] : kills_) {
     const SoundCue* cue = Find("chasers_killed", cause);
     if (!cue) cue = Find("chasers_killed", "");
@@ -115,6 +116,7 @@ void SoundDirector::OnEvent(const GameEvent& e) {
       break;
     case GameEventKind::ChasersKilled: {
       if (e.count <= 0) break;
+      if (kills_.empty()) killsAt_ = now;
       auto it = std::find_if(kills_.begin(), kills_.end(),
                              [&](const auto& k) { return k.first == e.name; });
       if (it == kills_.end()) {

@@ -69,6 +69,7 @@ class SoundDirector {
   // Deaths of this frame by cause, in the order the causes were first told.
   std::vector<std::pair<std::string, int32_t>> kills_;
   int64_t killsFrame_ = -1;
+  int64_t killsAt_ = 0;  // the track sample of that frame
   Engine::AudioVoiceId music_ = 0;
   float musicVolume_ = 1.0f;
 };

@@ -79,6 +79,22 @@ TEST_F(SoundDirectorTest, ThousandsKilledInOneFrameAreOneVoiceAndEachFrameAndCau
   EXPECT_EQ(mixer_.PlayingVoices(), 3) << "a cue per cause in the next frame";
 }
 
+TEST_F(SoundDirectorTest, DeathsWhoseFrameEndWentUnmarkedSoundAtTheirFramesSample) {
+  Cue(*hud_, "chasers_killed", "", "audio/kill.wav");
+  Loaded();
+  Frame();
+  const int64_t diedAt = Engine::AudioMixer::SampleAt(world_.Now());
+  GameEvents::Tell({.kind = GameEventKind::ChasersKilled, .name = "pit", .count = 1});
+  world_.RunFrame();
+  GameEvents::Tell({.kind = GameEventKind::StageStarted, .name = "End"});
+  ASSERT_EQ(mixer_.PlayingVoices(), 1) << "played as the next frame's first event came";
+  const std::vector<int16_t> out = Heard(static_cast<size_t>(diedAt - mixer_.Cursor()) + 100);
+  EXPECT_EQ(out[out.size() - 2 * 100 - 2], 0) << "silent the sample before";
+  bool heard = false;
+  for (size_t i = out.size() - 2 * 100; i < out.size(); ++i) heard = heard || out[i] != 0;
+  EXPECT_TRUE(heard) << "heard from the sample of the frame they died in, not the next one's";
+}
+
 TEST_F(SoundDirectorTest, MoreKilledSoundLouderUpToACap) {
   struct Row {
     int32_t count;
