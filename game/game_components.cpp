@@ -1,6 +1,7 @@
 #include "game/game_components.h"
 
 #include "core/core_components.h"
+#include "engine/audio_clip.h"
 #include "engine/component_type.h"
 #include "engine/data_asset.h"
 #include "engine/process_state.h"
@@ -21,6 +22,7 @@
 #include "game/level/stage/play_stage.h"
 #include "game/level/stage/six_pyramid_constructor.h"
 #include "game/level/stage/start_stage.h"
+#include "game/sound/sound_cue.h"
 #include "game/ui/ui_components.h"
 #include "game/ui/ui_controller.h"
 
@@ -29,6 +31,8 @@ namespace Orvo {
 void RegisterGameComponents() {
   Kest::Core::RegisterCoreComponents();
   Engine::RegisterAsset<Global::LevelSettings>("LevelSettings");
+  Engine::RegisterAsset<Engine::AudioClip>("AudioClip");
+  Engine::RegisterComponent<SoundCue>("SoundCue");
   Engine::RegisterComponent<GameManager>("GameManager");
   Engine::RegisterComponent<Level::LevelScene>("LevelScene")
       .Order(Level::LevelScene::kExecutionOrder);

@@ -33,8 +33,9 @@ enum class GameEventKind : int32_t {
   PyramidRowClimbed,  // value: the stair step the row reached; count: the rows above it, itself
                       // included
   ChaserStruck,       // the pyramid reached the top step and its apex chaser struck the master
-  MasterPlaced,  // stairs finale: value: the master's pyramid (1-based; 0: none left, the finish);
-                 // count: the pyramids; after: chasers given a place
+  MasterPlaced,   // stairs finale: value: the master's pyramid (1-based; 0: none left, the finish);
+                  // count: the pyramids; after: chasers given a place
+  ButtonPressed,  // name: "next level" or "replay"; heard by the sound, not told in the story
 };
 
 struct GameEvent {
@@ -98,4 +99,4 @@ ENGINE_ENUM_NAMES(Orvo::GameEventKind, {"scene_loaded", SceneLoaded},
                   {"outcome", Outcome}, {"button_shown", ButtonShown},
                   {"pyramid_row_stacked", PyramidRowStacked},
                   {"pyramid_row_climbed", PyramidRowClimbed}, {"chaser_struck", ChaserStruck},
-                  {"master_placed", MasterPlaced});
+                  {"master_placed", MasterPlaced}, {"button_pressed", ButtonPressed});

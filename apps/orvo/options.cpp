@@ -53,12 +53,14 @@ bool ParseSize(const std::string& s, int& width, int& height) {
   return true;
 }
 
-bool EndsWithPng(const std::string& s) {
-  if (s.size() <= 4) return false;
-  std::string tail = s.substr(s.size() - 4);
+bool EndsWith(const std::string& s, std::string_view extension) {
+  if (s.size() <= extension.size()) return false;
+  std::string tail = s.substr(s.size() - extension.size());
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".png";
+  return tail == extension;
 }
+
+bool EndsWithPng(const std::string& s) { return EndsWith(s, ".png"); }
 
 using Command = Options::Command;
 constexpr unsigned Bit(Command c) { return 1u << static_cast<unsigned>(c); }
@@ -84,6 +86,9 @@ constexpr Scope kScopes[] = {
     {"--screenshot", kPlay, "'play'"},
     {"--at", kShot, "'shot'"},
     {"--out", kShot, "'shot'"},
+    {"--audio-out", kRun, "'run'"},
+    {"--no-music", kRun | kPlay, "'run' and 'play'"},
+    {"--mute", kPlay, "'play'"},
 };
 
 }  // namespace
@@ -114,7 +119,11 @@ const char* Usage() {
          "  --quit-after S  play: quit after S seconds of game time, with or without --input\n"
          "  --screenshot F  play: save the window's last frame to F (.png) on quit\n"
          "  --at S          shot: the picture's moment, S seconds of game time (>= 0; needed)\n"
-         "  --out FILE      shot: the picture's file (.png; needed)\n";
+         "  --out FILE      shot: the picture's file (.png; needed)\n"
+         "sound:\n"
+         "  --audio-out F   run: write the run's sound track to F (.wav, 48 kHz stereo)\n"
+         "  --no-music      run and play: the sound cues without the music\n"
+         "  --mute          play: start silent (M toggles the sound)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -153,6 +162,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.verbose = true;
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--no-music") {
+      o.noMusic = true;
+    } else if (a == "--mute") {
+      o.mute = true;
+    } else if (a == "--audio-out") {
+      if (!value(v)) return std::nullopt;
+      if (!EndsWith(v, ".wav")) {
+        error = "--audio-out needs a file name ending in .wav, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.audioOut = v;
     } else if (a == "--assets" || a == "--scene" || a == "--input") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {

@@ -25,12 +25,17 @@ struct Options {
   bool json = false;  // the story as JSON lines
   unsigned seed = 1;
   bool verbose = false;
+  // run and play
+  bool noMusic = false;  // --no-music: the cues without the music under them
+  // run
+  std::string audioOut;  // --audio-out: the run's sound track as a WAV file
   // play and shot
   int width = 540;  // --size: the window's or the picture's pixels, 1..kMaxSide
   int height = 960;
   // play
   double quitAfter = 0.0;  // s of game time, > 0; 0: until the player quits
   std::string screenshot;  // PNG of the window's last frame, written on quit
+  bool mute = false;       // --mute: start silent (M toggles)
   // shot
   double shotAt = 0.0;  // s of game time to play before the picture, >= 0
   std::string out;      // the picture's PNG file

@@ -1,6 +1,7 @@
 #include "apps/orvo/play.h"
 
 #include "apps/orvo/run.h"
+#include "apps/orvo/sound_track.h"
 #include "apps/orvo/story.h"
 #include "engine/input_script.h"
 #include "engine/log.h"
@@ -9,6 +10,7 @@
 #include "game/game_components.h"
 #include "game/game_events.h"
 #include "game/global/game_manager.h"
+#include "render_gl/audio_device.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/sdl_input.h"
 #include "render_gl/window.h"
@@ -59,16 +61,23 @@ class Clock {
 class Session {
  public:
   Session(const Options& o, RenderGl::Window& window, RenderGl::Renderer& renderer,
-          Engine::World& world, std::optional<Engine::InputScript> script)
+          Engine::World& world, std::optional<Engine::InputScript> script,
+          RenderGl::AudioDevice* audio)
       : options_(o),
         window_(window),
         renderer_(renderer),
         world_(world),
         input_(world),
-        script_(std::move(script)) {}
+        script_(std::move(script)),
+        audio_(audio),
+        sound_(world, {.assets = o.assets, .music = !o.noMusic}) {
+    SetMuted(o.mute);
+  }
 
   void Start() {
     if (script_) world_.Touch().PlayScript(*script_);
+    // The level's first frame ran as it loaded: its cues go out with the first block.
+    PlaySound();
     clock_.Restart();
   }
 
@@ -133,9 +142,11 @@ class Session {
       paused_ = true;
       // Its release would go to another window: no finger stays down while away.
       input_.LiftAll();
+      if (audio_) audio_->SetPaused(true);
     } else if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED && paused_) {
       paused_ = false;
       clock_.Restart();
+      if (audio_) audio_->SetPaused(false);
     }
   }
 
@@ -147,6 +158,8 @@ class Session {
       input_.LiftAll();
       if (GameManager* gm = GameManager::Instance()) gm->ReplayCurrLevel();
       restartScript_ = script_.has_value();
+    } else if (key == SDLK_m) {
+      SetMuted(!muted_);
     } else if (key == SDLK_F1) {
       overlay_ = !overlay_;
       titleAge_ = kTitlePeriod;  // show or hide at once
@@ -157,11 +170,24 @@ class Session {
     // RunFrame clamps to the project's longest frame, so a stall never scatters the crowd.
     world_.RunFrame(static_cast<float>(wall));
     story_.EndFrame();
+    PlaySound();
     if (restartScript_) {
       // Times in the script count from the replayed level's start, as in `run --all`.
       world_.Touch().PlayScript(*script_);
       restartScript_ = false;
     }
+  }
+
+  // Renders up to the game clock whether a device listens or not, so the mixer's time stays
+  // the game's; muted, the mixer renders silence.
+  void PlaySound() {
+    const std::vector<int16_t>& block = sound_.AfterFrame();
+    if (audio_) audio_->Queue(block);
+  }
+
+  void SetMuted(bool muted) {
+    muted_ = muted;
+    sound_.Mixer().SetMasterVolume(muted ? 0.0f : 1.0f);
   }
 
   bool QuitTimeReached() const {
@@ -191,6 +217,7 @@ class Session {
       title += Engine::Log::Format(" | {0:.1f} ms | {1} draw calls | crowd {2}", frameMs_,
                                    stats_.drawCalls, CurrentAliveChasers());
     }
+    if (muted_) title += " (muted)";
     if (paused_) title += " (paused)";
     if (title != title_) window_.SetTitle(title);
     title_ = title;
@@ -212,12 +239,15 @@ class Session {
   RenderGl::SdlInput input_;
   std::optional<Engine::InputScript> script_;
   StoryPrinter story_{world_, false, stdout};
+  RenderGl::AudioDevice* audio_;  // nullptr: no device, the game plays silently
+  SoundTrack sound_;
   Clock clock_;
   RenderGl::FrameStats stats_;
   bool paused_ = false;
   bool quit_ = false;
   bool overlay_ = false;
   bool restartScript_ = false;
+  bool muted_ = false;
   std::string title_;
   double titleAge_ = kTitlePeriod;  // s since the title last changed; the first frame sets it
   double frameSeconds_ = 0.0;       // wall time of the frames since then
@@ -245,9 +275,13 @@ int RunPlay(const Options& o) {
     std::fprintf(stderr, "orvo play: the renderer does not start\n");
     return 1;
   }
+  // No sound is no failure: one line, and the game plays on silently.
+  std::string noAudio;
+  const std::unique_ptr<RenderGl::AudioDevice> audio = RenderGl::AudioDevice::Open(noAudio);
+  if (!audio) std::fprintf(stderr, "orvo play: %s: playing silently\n", noAudio.c_str());
   Orvo::RegisterGameComponents();
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
-  Session session(o, *window, renderer, world, std::move(script));
+  Session session(o, *window, renderer, world, std::move(script), audio.get());
   const int level = o.level.value_or(1);
   if (!StartAtLevel(world, o.assets, level)) {
     std::fprintf(stderr, "orvo play: level %d does not load\n", level);

@@ -2,6 +2,7 @@
 
 #include "apps/orvo/autopilot.h"
 #include "apps/orvo/demo.h"
+#include "apps/orvo/sound_track.h"
 #include "apps/orvo/story.h"
 #include "engine/input_script.h"
 #include "engine/log.h"
@@ -17,6 +18,7 @@
 #include "game/ui/ui_controller.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,19 @@ bool Prepare(const Options& o, std::optional<Engine::InputScript>& script, RunRe
   Orvo::RegisterGameComponents();
   RegisterDemoComponents();
   return true;
+}
+
+// The sound track of `o`, when it asks for one.
+std::unique_ptr<SoundTrack> MakeSound(const Options& o, Engine::World& world) {
+  if (o.audioOut.empty()) return nullptr;
+  return std::make_unique<SoundTrack>(world,
+                                      SoundTrackSettings{.assets = o.assets, .music = !o.noMusic});
+}
+
+void Record(SoundTrack* sound, RunResult& result) {
+  if (!sound) return;
+  const std::vector<int16_t>& block = sound->AfterFrame();
+  result.sound.insert(result.sound.end(), block.begin(), block.end());
 }
 
 RunResult& Finish(RunResult& result, int code, StoryPrinter& story, const Engine::World& world) {
@@ -119,7 +134,18 @@ bool StartAtLevel(Engine::World& world, const std::string& assets, int number) {
 }
 
 int RunHeadless(const Options& o) {
-  return (o.all ? PlayAll(o, stdout) : PlayHeadless(o, stdout)).exitCode;
+  std::string problem;
+  if (!o.audioOut.empty() && !CanWriteSoundTrack(o.audioOut, problem)) {
+    std::fprintf(stderr, "orvo run: bad --audio-out: %s\n", problem.c_str());
+    return kUsageError;
+  }
+  const RunResult result = o.all ? PlayAll(o, stdout) : PlayHeadless(o, stdout);
+  if (!o.audioOut.empty() && result.exitCode != kUsageError &&
+      !WriteSoundTrack(o.audioOut, result.sound, problem)) {
+    std::fprintf(stderr, "orvo run: %s\n", problem.c_str());
+    return 1;
+  }
+  return result.exitCode;
 }
 
 RunResult PlayHeadless(const Options& o, std::FILE* out) {
@@ -128,6 +154,7 @@ RunResult PlayHeadless(const Options& o, std::FILE* out) {
   if (!Prepare(o, script, result)) return result;
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
   StoryPrinter story(world, o.json, out);
+  const std::unique_ptr<SoundTrack> sound = MakeSound(o, world);
   const auto finish = [&](int code) { return Finish(result, code, story, world); };
   if (o.scene.empty()) {
     if (!HasCatalogue(world, o.assets) || !LoadLevel(world, o.level.value_or(1))) return finish(1);
@@ -135,12 +162,14 @@ RunResult PlayHeadless(const Options& o, std::FILE* out) {
     if (!world.LoadSceneNow(o.scene)) return finish(1);
     if (!CurrentLevelScene()) story.Tell("scene {0} loaded", o.scene);
   }
+  Record(sound.get(), result);
   if (script) world.Touch().PlayScript(std::move(*script));
   Autopilot pilot(world);
   while (!world.HasQuit() && !story.IsOver() && world.Now() < o.seconds) {
     if (o.autopilot) pilot.BeforeFrame();
     world.RunFrame();
     story.EndFrame();
+    Record(sound.get(), result);
   }
   if (story.IsOver() || world.HasQuit()) return finish(0);
   if (story.IsOutcomeDecided()) {
@@ -159,6 +188,7 @@ RunResult PlayAll(const Options& o, std::FILE* out) {
   if (!Prepare(o, script, result)) return result;
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
   StoryPrinter story(world, o.json, out);
+  const std::unique_ptr<SoundTrack> sound = MakeSound(o, world);
   const int first = o.level.value_or(1);
   int level = first;
   const auto finish = [&](int code, const std::string& why) {
@@ -171,9 +201,11 @@ RunResult PlayAll(const Options& o, std::FILE* out) {
   const auto frame = [&] {
     world.RunFrame();
     story.EndFrame();
+    Record(sound.get(), result);
   };
   if (!HasCatalogue(world, o.assets) || !LoadLevel(world, first))
     return finish(1, Engine::Log::Format("level {0} does not load: the run stops", first));
+  Record(sound.get(), result);
 
   Autopilot pilot(world);
   int attempt = 1;

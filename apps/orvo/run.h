@@ -5,6 +5,7 @@
 #include "apps/orvo/story.h"
 #include "engine/input_script.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@ namespace Orvo::App {
 constexpr int kUsageError = 2;
 
 // 0 when the level's outcome was decided (or a scene without a level quit by itself), 1 when
-// the time ran out first or the level data would not load, kUsageError for a bad input script.
+// the time ran out first or the level data would not load, kUsageError for a bad input script
+// or an --audio-out file that can not be written.
 // With `all`, PlayAll's exit code.
 int RunHeadless(const Options& options);
 
@@ -32,9 +34,12 @@ struct RunResult {
   // PlayAll only: the levels won and the replay buttons pressed.
   int levelsWon = 0;
   int replays = 0;
+  // With --audio-out: the run's sound track, stereo at 48 kHz, frame for frame with the clock.
+  std::vector<int16_t> sound;
 };
 // Plays one level or scene as RunHeadless does, telling the story to `out` (nullptr: only
-// collected). Ignores `all`.
+// collected). Ignores `all`. With `audioOut` it renders the sound track into the result and
+// leaves writing it to the caller.
 RunResult PlayHeadless(const Options& options, std::FILE* out);
 
 // A level that fails this many times stops `run --all`: the replay button is pressed twice.

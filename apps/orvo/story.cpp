@@ -60,6 +60,8 @@ void StoryPrinter::EndFrame() {
 }
 
 void StoryPrinter::OnEvent(const GameEvent& e) {
+  // The program tells a press in its own words, where it presses.
+  if (e.kind == GameEventKind::ButtonPressed) return;
   const Stamp stamp = Now();
   if (e.kind == GameEventKind::ChasersKilled && pendingKills_ && pendingKills_->name == e.name &&
       pendingStamp_.frame == stamp.frame) {
@@ -142,6 +144,7 @@ void StoryPrinter::Print(const GameEvent& e, Stamp stamp) {
       j["step"] = e.value;
       j["rows"] = e.count;
       break;
+    case GameEventKind::ButtonPressed: return;
     case GameEventKind::ChaserStruck: text = "the apex chaser strikes the master"; break;
     case GameEventKind::MasterPlaced:
       text = e.value > 0

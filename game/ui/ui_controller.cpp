@@ -90,10 +90,12 @@ void UI_Controller::ShowReplayButton() {
 }
 
 void UI_Controller::OnNextLevelButtonClick() {
+  Orvo::GameEvents::Tell({.kind = Orvo::GameEventKind::ButtonPressed, .name = "next level"});
   if (Orvo::GameManager* manager = Orvo::GameManager::Instance()) manager->PlayNextLevel();
 }
 
 void UI_Controller::OnReplayButtonClick() {
+  Orvo::GameEvents::Tell({.kind = Orvo::GameEventKind::ButtonPressed, .name = "replay"});
   if (Orvo::GameManager* manager = Orvo::GameManager::Instance()) manager->ReplayCurrLevel();
 }
 

@@ -240,3 +240,58 @@ TEST(CheckLevelData, ShippedDataIsGoodAndABadSceneIsReported) {
 }
 
 }  // namespace
+
+TEST(Options, SoundOptionsAreKeptWhereTheyBelongAndRefusedElsewhere) {
+  const BadLine rows[] = {
+      {{"run", "--audio-out"}, "--audio-out needs a value"},
+      {{"run", "--audio-out", "run.mp3"},
+       "--audio-out needs a file name ending in .wav"},    // the track is WAV
+      {{"run", "--audio-out", ".wav"}, "ending in .wav"},  // only the ending
+      {{"play", "--audio-out", "run.wav"},
+       "--audio-out belongs to 'run', not to 'play'"},  // the window plays its sound aloud
+      {{"shot", "--at", "1", "--out", "a.png", "--no-music"},
+       "--no-music belongs to 'run' and 'play', not to 'shot'"},      // a picture has no sound
+      {{"run", "--mute"}, "--mute belongs to 'play', not to 'run'"},  // a run is silent already
+  };
+  for (const BadLine& row : rows) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(row.args, error)) << row.mustSay;
+    EXPECT_NE(error.find(row.mustSay), std::string::npos) << error;
+  }
+  std::string error;
+  const auto run = ParseOptions({"run", "--audio-out", "out/Run.WAV", "--no-music"}, error);
+  ASSERT_TRUE(run) << error;
+  EXPECT_EQ(run->audioOut, "out/Run.WAV");
+  EXPECT_TRUE(run->noMusic);
+  const auto play = ParseOptions({"play", "--mute", "--no-music"}, error);
+  ASSERT_TRUE(play) << error;
+  EXPECT_TRUE(play->mute);
+  EXPECT_TRUE(play->noMusic);
+}
+
+TEST(RunHeadless, AnAudioOutThatCanNotBeWrittenIsAUsageErrorBeforeTheRun) {
+  const auto dir = std::filesystem::temp_directory_path() / "orvo_audio_out_dir.wav";
+  std::filesystem::create_directories(dir);
+  struct Row {
+    std::string file;
+    const char* why;
+  };
+  const Row rows[] = {
+      {(std::filesystem::temp_directory_path() / "orvo_no_such_dir" / "run.wav").string(),
+       "a folder that is not there"},
+      {dir.string(), "a folder named like a WAV"},
+  };
+  for (const Row& row : rows) {
+    Options o;
+    o.command = Options::Command::Run;
+    o.assets = ORVO_ASSET_DIR;
+    o.audioOut = row.file;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Orvo::App::RunHeadless(o), Orvo::App::kUsageError) << row.why;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("bad --audio-out: can not write '" + row.file + "'"), std::string::npos)
+        << said;
+    Orvo::ResetProcessState();
+  }
+  std::filesystem::remove_all(dir);
+}

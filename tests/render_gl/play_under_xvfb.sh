@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # `orvo play` in a real window on a virtual X display (Mesa's software renderer draws it): level 1
 # with a scripted drag for 4 s of game time, then a look at the window's last frame. First, the
-# same without any display (one line and exit 1), and with a bad input script (exit 2).
+# same without any display (one line and exit 1), and with a bad input script (exit 2). Last, its
+# sound on SDL's disk driver (heard, and silent with --mute), and without an audio device.
 #   play_under_xvfb.sh ORVO PNG_PROBE SOURCE_DIR WORK_DIR
 set -uo pipefail
 orvo=$1 probe=$2 root=$3 work=$4
 mkdir -p "$work"
-rm -f "$work"/*.png "$work"/*.log
+rm -f "$work"/*.png "$work"/*.log "$work"/*.raw
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$orvo" play --assets "$root/assets" \
   >"$work/nodisplay.log" 2>&1
@@ -47,4 +48,41 @@ fi
 # The portrait window's size, a picture rather than a cleared window, and the lane's ground (its
 # material's 0.55 0.75 0.95, lit) on a tenth of it at least: in the opening it fills the view's
 # lower half around the crowd.
-exec "$probe" "$work/play.png" 540 960 128 174 221 40 10
+"$probe" "$work/play.png" 540 960 128 174 221 40 10 || exit 1
+
+# The sound the window plays, written by SDL's disk driver: the opening's whoosh and the music
+# are heard; muted, every byte is silence. The bytes that are not 0 are counted.
+play_sound() {  # NAME [OPTIONS...]: plays 2 s of level 1 into $work/NAME.raw
+  local name=$1
+  shift
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$orvo" play --assets "$root/assets" --level 1 --quit-after 2 \
+    --input "$root/tests/fixtures/levels/level_01_shrink.json" "$@" >"$work/$name.log" 2>&1
+}
+play_sound sound
+code=$?
+heard=$(tr -d '\0' <"$work/sound.raw" 2>/dev/null | wc -c)
+if [ "$code" -ne 0 ] || [ "$heard" -eq 0 ]; then
+  cat "$work/sound.log"
+  echo "play_under_xvfb: with sound on the disk driver orvo play exited with $code and wrote $heard sounding bytes; exit 0 and sound wanted"
+  exit 1
+fi
+play_sound muted --mute
+code=$?
+heard=$(tr -d '\0' <"$work/muted.raw" 2>/dev/null | wc -c)
+if [ "$code" -ne 0 ] || [ ! -s "$work/muted.raw" ] || [ "$heard" -ne 0 ]; then
+  cat "$work/muted.log"
+  echo "play_under_xvfb: with --mute orvo play exited with $code and wrote $heard sounding bytes; exit 0 and silence wanted"
+  exit 1
+fi
+
+# No audio device is no failure: one warning line, and the game plays silently.
+SDL_AUDIODRIVER=no_such_driver xvfb-run -a -s "-screen 0 1280x1024x24" "$orvo" play \
+  --assets "$root/assets" --level 1 --quit-after 1 \
+  --input "$root/tests/fixtures/levels/level_01_shrink.json" >"$work/no_audio.log" 2>&1
+code=$?
+if [ "$code" -ne 0 ] || [ "$(grep -c 'playing silently$' "$work/no_audio.log")" -ne 1 ]; then
+  cat "$work/no_audio.log"
+  echo "play_under_xvfb: without an audio device orvo play exited with $code; one warning line and exit 0 wanted"
+  exit 1
+fi

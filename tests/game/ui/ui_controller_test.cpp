@@ -10,6 +10,7 @@
 #include "game/ui/ui_components.h"
 #include "game/ui/ui_show_dis_count_effect.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/event_recorder.h"
 #include "tests/support/tap.h"
 
 #include <gtest/gtest.h>
@@ -134,8 +135,13 @@ TEST_F(HudTest, ButtonsAskTheManagerForTheNextOrTheSameLevelOnce) {
     else
       hud.ShowReplayButton();
     const Engine::Ref<Engine::SceneObject> before = Marker();
+    TestSupport::EventRecorder told;
     TestSupport::Tap(world(), c.tapAt);
     EXPECT_FALSE(before) << "no scene was loaded";
+    // What the button's sound cue hears: one press, named as the button is.
+    const std::vector<Orvo::GameEvent> pressed = told.EventsOf(Orvo::GameEventKind::ButtonPressed);
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(pressed[0].name, c.why);
     EXPECT_EQ(world().SceneName(), c.scene);
     EXPECT_EQ(Orvo::GameManager::Instance()->GetCurrSceneLevelIndex(), c.levelIndex);
   }
