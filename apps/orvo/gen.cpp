@@ -33,9 +33,12 @@ std::string MissingResource(const std::string& assets) {
   for (std::string_view path : LevelSceneResources()) {
     std::string error;
     const Engine::Resources::Found found = world.GetResources().LoadAny(path, error);
-    if (!error.empty()) return "template '" + std::string(path) + "' does not load: " + error;
+    const std::string name(path);
+    if (!error.empty())
+      return "'" + name + "', which every generated level uses, does not load: " + error;
     if (!found.object && !found.asset)
-      return "template '" + std::string(path) + "' is missing from the level data";
+      return "no '" + name + "' in the level data (" + assets + "/resources/" + name +
+             ".json), which every generated level uses";
   }
   return {};
 }

@@ -213,7 +213,8 @@ TEST(Gen, AMissingTemplateIsOneClearError) {
   EXPECT_TRUE(t.result.text.empty());
   EXPECT_TRUE(t.lines.empty()) << "no plan is played: " << t.lines;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_NE(err.find("template 'elements/hammer'"), std::string::npos) << err;
+  EXPECT_NE(err.find("no 'elements/hammer' in the level data"), std::string::npos) << err;
+  EXPECT_NE(err.find("resources/elements/hammer.json"), std::string::npos) << err;
   fs::remove_all(root);
 }
 
