@@ -75,7 +75,7 @@ Crowds Through(const std::vector<PlanSide>& sides, Crowds in) {
 
 // What a door does to the crowd, before its values are drawn.
 enum class Shape {
-  ShrinkOrGrow,  // two sides: a - or / beside a + or x
+  ShrinkOrGrow,  // two sides: a - beside a + or x
   BothGrow,      // two sides that both grow: the lesser gain is the way to win
   Three,         // three sides: a / beside a + and an x
   Single,        // one side: everyone goes through it
@@ -323,10 +323,7 @@ LevelPlan PlanLevel(const GenSettings& settings, int attempt) {
       {CountOperator::Div, plan.finale == GenFinale::Climb ? 2 : 3},
       r.OneIn(2) ? PlanSide{CountOperator::Mul, times} : PlanSide{CountOperator::Add, plus}};
   r.Shuffle(last.sides);
-  crowds = Through(last.sides, crowds);
   plan.elements.push_back(std::move(last));
-  plan.smallestCrowd = crowds.small;
-  plan.largestCrowd = crowds.large;
   return plan;
 }
 

@@ -57,10 +57,6 @@ struct LevelPlan {
   float cameraMoveSpeed = 1.0f;       // of the opening track per second
   float laneLength = 200.0f;          // m from the master's start to the finale
   std::vector<PlanElement> elements;  // by z
-  // The crowd the doors' arithmetic and the end triggers leave each player at the finale, the
-  // hazards' kills estimated: what the plan aims at, the play decides.
-  int32_t smallestCrowd = 0;
-  int32_t largestCrowd = 0;
 };
 
 // The plan of `settings`' level; each attempt (0, 1, ...) is another layout of the same seed.

@@ -19,7 +19,7 @@ namespace Orvo::App {
 
 constexpr int kUsageError = 2;
 
-// The largest scene file `run --scene-file` reads, bytes: a hundred times a shipped level.
+// The largest scene file `run --scene-file` reads, bytes: hundreds of times a shipped level.
 constexpr uintmax_t kMaxSceneFileBytes = 4u << 20;
 
 // The scene file of --scene-file, when `file` is not empty. False when it is missing, not a
