@@ -8,14 +8,12 @@ namespace Engine {
 
 namespace fs = std::filesystem;
 
-bool ReadAssetFile(const fs::path& assetRoot, std::string_view path, uintmax_t maxBytes,
-                   std::string& bytes, std::string& problem) {
-  bytes.clear();
-  // Also refuses what is not a regular file (a folder, a FIFO, a device).
-  problem = AssetFileProblem(assetRoot, path);
-  if (!problem.empty()) return false;
-  const std::string name(path);
-  const fs::path file = assetRoot / fs::path(name);
+namespace {
+
+// A regular file `file`, called `name` in messages, read whole when it is no larger than
+// `maxBytes`.
+bool ReadSized(const fs::path& file, const std::string& name, uintmax_t maxBytes,
+               std::string& bytes, std::string& problem) {
   std::error_code ec;
   const uintmax_t size = fs::file_size(file, ec);
   if (ec) {
@@ -37,6 +35,36 @@ bool ReadAssetFile(const fs::path& assetRoot, std::string_view path, uintmax_t m
   in.read(bytes.data(), static_cast<std::streamsize>(size));
   bytes.resize(static_cast<size_t>(in.gcount()));
   return true;
+}
+
+}  // namespace
+
+bool ReadAssetFile(const fs::path& assetRoot, std::string_view path, uintmax_t maxBytes,
+                   std::string& bytes, std::string& problem) {
+  bytes.clear();
+  // Also refuses what is not a regular file (a folder, a FIFO, a device).
+  problem = AssetFileProblem(assetRoot, path);
+  if (!problem.empty()) return false;
+  return ReadSized(assetRoot / fs::path(std::string(path)), std::string(path), maxBytes, bytes,
+                   problem);
+}
+
+bool ReadRegularFile(const fs::path& file, uintmax_t maxBytes, std::string& bytes,
+                     std::string& problem) {
+  bytes.clear();
+  problem.clear();
+  const std::string name = file.string();
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) {
+    problem = "no file '" + name + "'";
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    problem = "'" + name + "' is not a regular file";
+    return false;
+  }
+  return ReadSized(file, name, maxBytes, bytes, problem);
 }
 
 }  // namespace Engine

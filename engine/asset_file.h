@@ -19,4 +19,10 @@ namespace Engine {
 bool ReadAssetFile(const std::filesystem::path& assetRoot, std::string_view path,
                    uintmax_t maxBytes, std::string& bytes, std::string& problem);
 
+// The same for a file the user names (a path of the command line, anywhere): `file` into
+// `bytes`, false with `problem` ("no file 'x'", "'x' is not a regular file", "'x' is 5000000
+// bytes, beyond the limit of 1048576") when it can not be read.
+bool ReadRegularFile(const std::filesystem::path& file, uintmax_t maxBytes, std::string& bytes,
+                     std::string& problem);
+
 }  // namespace Engine

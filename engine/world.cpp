@@ -643,6 +643,26 @@ bool World::PerformSceneLoad(const std::string& name) {
     Log::Error("{0}", error);
     return false;
   }
+  AdoptScene(staging, fileOrder, name);
+  return true;
+}
+
+bool World::LoadSceneTextNow(const std::string& text, const std::string& name,
+                             const std::string& fileName) {
+  FlushDestroyed();
+  ObjectStore staging;
+  std::vector<Component*> fileOrder;
+  std::string error;
+  if (!LoadSceneText(*this, text, fileName, staging, fileOrder, error)) {
+    Log::Error("{0}", error);
+    return false;
+  }
+  AdoptScene(staging, fileOrder, name);
+  return true;
+}
+
+void World::AdoptScene(ObjectStore& staging, const std::vector<Component*>& fileOrder,
+                       const std::string& name) {
   // Everything not marked to survive goes before the new scene's objects arrive.
   for (SceneObject* root : objects_.Roots())
     if (root && !root->surviveLoads_) Destroy(*root);
@@ -650,7 +670,6 @@ bool World::PerformSceneLoad(const std::string& name) {
   objects_.TakeAll(staging);
   sceneName_ = name;
   CreatePass(fileOrder);
-  return true;
 }
 
 void World::Quit() {

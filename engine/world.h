@@ -98,6 +98,11 @@ class World {
 
   // Scenes, by name: assetRoot/scenes/<name>.json.
   bool LoadSceneNow(const std::string& name);
+  // The same from a scene's text read elsewhere (a level kept outside the folder; its
+  // references still resolve inside it): `name` becomes the scene's name, `fileName` names it
+  // in messages.
+  bool LoadSceneTextNow(const std::string& text, const std::string& name,
+                        const std::string& fileName);
   // Loads at the end of this frame; a scene that fails to load leaves the running one as it is.
   void LoadScene(const std::string& name);
   const std::string& SceneName() const { return sceneName_; }
@@ -146,6 +151,9 @@ class World {
   void EndFramePhase();
   void FlushDestroyed();
   bool PerformSceneLoad(const std::string& name);
+  // Puts a loaded scene in place of the running one.
+  void AdoptScene(ObjectStore& staging, const std::vector<Component*>& fileOrder,
+                  const std::string& name);
   void BeginDestroy(SceneObject& root, std::vector<SceneObject*>& doomed);
   void RunRoutines();
   void RunInvokes();

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto o = Orvo::App::ParseOptions(args, error);
   // What the parser lets through is safe to act on.
   if (o && (!(o->seconds > 0) || (o->level && *o->level < 1))) __builtin_trap();
+  if (o && (o->difficulty < 1 || o->difficulty > 5)) __builtin_trap();
   if (!o && error.empty()) __builtin_trap();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "game/global/game_info.h"
 #include "game/global/game_manager.h"
 #include "game/global/level_settings.h"
+#include "game/global/scene_level_info.h"
 #include "game/level/element/element_components.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/role_components.h"
@@ -36,6 +37,8 @@ void RegisterGameComponents() {
   Engine::RegisterComponent<GameManager>("GameManager");
   Engine::RegisterComponent<Level::LevelScene>("LevelScene")
       .Order(Level::LevelScene::kExecutionOrder);
+  Engine::RegisterComponent<Global::SceneLevelInfo>("SceneLevelInfo")
+      .Order(Global::SceneLevelInfo::kExecutionOrder);
   Level::Role::RegisterRoleComponents();
   Level::Element::RegisterElementComponents();
   RegisterUiAndInputComponents();

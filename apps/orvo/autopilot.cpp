@@ -132,13 +132,15 @@ float Autopilot::ChooseTarget(Engine::Vec3 master, float laneHalf, float masterS
       break;
     }
   if (current && current->kind == Kind::Door) {
-    // The side that leaves the fewest chasers; on a tie the nearer one.
+    // The side that leaves the fewest chasers (the most, for Largest); on a tie the nearer one.
     const int32_t alive = CurrentAliveChasers();
+    const int64_t sign = choice_ == Choice::Largest ? -1 : 1;
     int64_t best = std::numeric_limits<int64_t>::max();
     for (const Mark& side : marks_) {
       if (side.owner != current->owner) continue;
-      const int64_t after = std::max<int32_t>(
-          0, CountAfter(side.countOperator, alive, side.countValue).value_or(alive));
+      const int64_t after =
+          sign * std::max<int32_t>(
+                     0, CountAfter(side.countOperator, alive, side.countValue).value_or(alive));
       const bool nearer = std::abs(Centre(side) - master.x) < std::abs(target - master.x);
       if (after < best || (after == best && nearer)) {
         best = after;

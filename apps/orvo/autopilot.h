@@ -36,14 +36,19 @@ class SwayFinger {
   bool down_ = false;
 };
 
-// Plays a level to win: through each door it takes the side that leaves the smallest crowd, it
-// keeps the master clear of dead lines and leads the crowd over pits, into hammers and through
-// the end triggers. A scene without a level scene gets the sway finger. Each level scene it
-// meets (the next level, or the same one played again) is surveyed afresh and played from its
-// start, the finger lifted: whoever loaded the scene lifts the fingers it had down.
+// Plays a level to win: through each door it takes the side that leaves the smallest crowd (the
+// largest with Choice::Largest), it keeps the master clear of dead lines and leads the crowd over
+// pits, into hammers and through the end triggers. A scene without a level scene gets the sway
+// finger. Each level scene it meets (the next level, or the same one played again) is surveyed
+// afresh and played from its start, the finger lifted: whoever loaded the scene lifts the fingers
+// it had down.
 class Autopilot {
  public:
-  explicit Autopilot(Engine::World& world) : world_(world), sway_(world) {}
+  // Which side of a door it takes; the steering is the same for both. Largest plays to lose, as
+  // a new player would who takes the inverted goal for the usual one (`run --greedy`).
+  enum class Choice { Smallest, Largest };
+  explicit Autopilot(Engine::World& world, Choice choice = Choice::Smallest)
+      : world_(world), sway_(world), choice_(choice) {}
   void BeforeFrame();
 
   // Something on the lane the pilot steers for (or around), with the lane interval it covers.
@@ -63,6 +68,7 @@ class Autopilot {
 
   Engine::World& world_;
   SwayFinger sway_;
+  Choice choice_;
   Engine::Ref<Level::LevelScene> surveyed_;
   Engine::Ref<ScreenInput> input_;
   std::vector<Mark> marks_;

@@ -43,6 +43,21 @@ void CheckCatalogueScenes(const Orvo::Global::LevelSettings& catalogue, const st
 
 }  // namespace
 
+std::vector<std::string> CheckSceneText(const std::string& assets, const std::string& text,
+                                        const std::string& fileName) {
+  Orvo::RegisterGameComponents();
+  RegisterDemoComponents();
+  Engine::LogCapture log;
+  {
+    Engine::World world({.assetRoot = assets});
+    world.LoadSceneTextNow(text, fs::path(fileName).stem().string(), fileName);
+  }
+  std::vector<std::string> faults;
+  for (const Engine::LogEntry& e : log.Entries())
+    if (e.level != Engine::LogLevel::Info) faults.push_back(e.text);
+  return faults;
+}
+
 int CheckLevelData(const std::string& assets) {
   int faults = 0, checked = 0;
   Engine::Log::SetSink([&](const Engine::LogEntry& e) {

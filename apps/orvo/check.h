@@ -4,10 +4,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Orvo::App {
 
 // 0 when everything loads, 1 when something is bad (each fault printed once).
 int CheckLevelData(const std::string& assets);
+
+// The same checks on one scene's text from outside the folder (a level `orvo gen` is about to
+// write), `fileName` naming it: every fault its load reports, none when it is good.
+std::vector<std::string> CheckSceneText(const std::string& assets, const std::string& text,
+                                        const std::string& fileName);
 
 }  // namespace Orvo::App

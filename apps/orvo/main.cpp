@@ -1,6 +1,7 @@
-// orvo: plays the game headless (run), checks level data (check), opens a window (play) or
-// saves a picture of a moment (shot).
+// orvo: plays the game headless (run), checks level data (check), opens a window (play), saves
+// a picture of a moment (shot) or makes a level and proves it (gen).
 #include "apps/orvo/check.h"
+#include "apps/orvo/gen.h"
 #include "apps/orvo/options.h"
 #include "apps/orvo/run.h"
 #include "engine/log.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     case Options::Command::Help: std::fputs(Usage(), stdout); return 0;
     case Options::Command::Run: return RunHeadless(*options);
     case Options::Command::Check: return CheckLevelData(options->assets);
+    case Options::Command::Gen: return RunGen(*options);
 #ifdef ORVO_HAS_WINDOW
     case Options::Command::Play: return RunPlay(*options);
     case Options::Command::Shot: return RunShot(*options);

@@ -53,13 +53,13 @@ bool ParseSize(const std::string& s, int& width, int& height) {
   return true;
 }
 
-bool EndsWith(const std::string& s, std::string_view extension) {
-  if (s.size() <= extension.size()) return false;
-  std::string tail = s.substr(s.size() - extension.size());
+// A name with something before the ending `ext` (".png"), in any case.
+bool EndsWith(const std::string& s, std::string_view ext) {
+  if (s.size() <= ext.size()) return false;
+  std::string tail = s.substr(s.size() - ext.size());
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == extension;
+  return tail == ext;
 }
-
 bool EndsWithPng(const std::string& s) { return EndsWith(s, ".png"); }
 
 using Command = Options::Command;
@@ -72,7 +72,8 @@ struct Scope {
   unsigned commands;
   const char* owners;
 };
-constexpr unsigned kRun = Bit(Command::Run), kPlay = Bit(Command::Play), kShot = Bit(Command::Shot);
+constexpr unsigned kRun = Bit(Command::Run), kPlay = Bit(Command::Play), kShot = Bit(Command::Shot),
+                   kGen = Bit(Command::Gen);
 constexpr Scope kScopes[] = {
     {"--level", kRun | kPlay | kShot, "'run', 'play' and 'shot'"},
     {"--all", kRun, "'run'"},
@@ -89,6 +90,11 @@ constexpr Scope kScopes[] = {
     {"--audio-out", kRun, "'run'"},
     {"--no-music", kRun | kPlay, "'run' and 'play'"},
     {"--mute", kPlay, "'play'"},
+    {"--out", kShot | kGen, "'shot' and 'gen'"},
+    {"--greedy", kRun, "'run'"},
+    {"--scene-file", kRun, "'run'"},
+    {"--difficulty", kGen, "'gen'"},
+    {"--finale", kGen, "'gen'"},
 };
 
 }  // namespace
@@ -100,6 +106,7 @@ const char* Usage() {
          "  check   load every scene and resource and report bad level data\n"
          "  play    open the game in a window, played with the mouse or a touch screen\n"
          "  shot    play headless to a moment and save that frame, drawn offscreen, as PNG\n"
+         "  gen     write a new level scene and prove it by playing it\n"
          "options:\n"
          "  --assets DIR    level data folder (default: assets)\n"
          "  --level N       play level N of the catalogue (default: 1)\n"
@@ -111,6 +118,10 @@ const char* Usage() {
          "  --input FILE    feed the touch input from this input script (with --all, from\n"
          "                  its start again at each attempt)\n"
          "  --autopilot     a finger that plays to win instead of an input script\n"
+         "  --greedy        a finger that takes the side leaving the largest crowd, steering\n"
+         "                  as the autopilot does\n"
+         "  --scene-file F  run this scene file instead of a level (from anywhere; what it\n"
+         "                  references resolves in the level data folder)\n"
          "  --json          print the story as JSON lines\n"
          "  --seed N        seed of the random generator (default: 1)\n"
          "  --verbose       print the engine's informational messages too\n"
@@ -123,7 +134,13 @@ const char* Usage() {
          "sound:\n"
          "  --audio-out F   run: write the run's sound track to F (.wav, 48 kHz stereo)\n"
          "  --no-music      run and play: the sound cues without the music\n"
-         "  --mute          play: start silent (M toggles the sound)\n";
+         "  --mute          play: start silent (M toggles the sound)\n"
+
+         "gen --seed S --out FILE.json [--difficulty 1..5] [--finale climb|stairs]:\n"
+         "  --seed S        the level's seed: the same seed and options, the same file (needed)\n"
+         "  --difficulty D  1 (a wide, slow lane and few sides that grow) to 5 (default: 3)\n"
+         "  --finale F      climb or stairs (default: the seed chooses)\n"
+         "  --out FILE      gen: the level's file (.json; needed), written once proven\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -173,6 +190,30 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.audioOut = v;
+    } else if (a == "--greedy") {
+      o.greedy = true;
+    } else if (a == "--scene-file") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "option " + a + " needs a non-empty value";
+        return std::nullopt;
+      }
+      o.sceneFile = v;
+    } else if (a == "--difficulty") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, 1, 5, n)) {
+        error = "--difficulty needs a whole number from 1 to 5, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.difficulty = static_cast<int>(n);
+    } else if (a == "--finale") {
+      if (!value(v)) return std::nullopt;
+      if (v != "climb" && v != "stairs") {
+        error = "--finale needs climb or stairs, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.finale = v;
     } else if (a == "--assets" || a == "--scene" || a == "--input") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
@@ -226,7 +267,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--out" || a == "--screenshot") {
       if (!value(v)) return std::nullopt;
-      if (!EndsWithPng(v)) {
+      // gen's --out is a level, checked once the command is known to be gen.
+      if (!EndsWithPng(v) && (a == "--screenshot" || o.command != Options::Command::Gen)) {
         error = a + " needs a file name ending in .png, not '" + v + "'";
         return std::nullopt;
       }
@@ -262,6 +304,28 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   if (o.autopilot && !o.input.empty()) {
     error = "give either --input or --autopilot, not both";
     return std::nullopt;
+  }
+  if (o.greedy && (o.autopilot || !o.input.empty())) {
+    error = "give one of --input, --autopilot and --greedy";
+    return std::nullopt;
+  }
+  if (!o.sceneFile.empty() && (o.level || !o.scene.empty() || o.all)) {
+    error = "--scene-file plays that file alone: drop --level, --scene and --all";
+    return std::nullopt;
+  }
+  if (o.command == Options::Command::Gen) {
+    if (std::find(given.begin(), given.end(), "--seed") == given.end()) {
+      error = "gen needs --seed S: the seed the level is made from";
+      return std::nullopt;
+    }
+    if (o.out.empty()) {
+      error = "gen needs --out FILE.json: where to write the level";
+      return std::nullopt;
+    }
+    if (!EndsWith(o.out, ".json")) {
+      error = "--out needs a file name ending in .json for gen, not '" + o.out + "'";
+      return std::nullopt;
+    }
   }
   if (o.level && !o.scene.empty()) {
     error = "give either --level or --scene, not both";

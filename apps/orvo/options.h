@@ -13,7 +13,7 @@ namespace Orvo::App {
 constexpr int kLastLevel = 6;
 
 struct Options {
-  enum class Command { Run, Check, Play, Shot, Help };
+  enum class Command { Run, Check, Play, Shot, Help, Gen };
   Command command = Command::Help;
   std::string assets = "assets";  // folder with project.json, scenes/ and resources/
   std::string scene;              // run this scene instead of the game's level
@@ -38,7 +38,13 @@ struct Options {
   bool mute = false;       // --mute: start silent (M toggles)
   // shot
   double shotAt = 0.0;  // s of game time to play before the picture, >= 0
-  std::string out;      // the picture's PNG file
+  std::string out;      // the picture's PNG file; gen: the level's JSON file
+  // run: a player who takes the side that leaves the largest crowd, steering as the autopilot
+  bool greedy = false;
+  std::string sceneFile;  // run: a scene file from anywhere; its references resolve in `assets`
+  // gen
+  int difficulty = 3;  // 1..5
+  std::string finale;  // "climb" or "stairs"; empty: the seed chooses
 };
 
 // The largest side --size takes, px: an offscreen picture of two such sides still fits the
@@ -54,4 +60,4 @@ const char* Usage();
 
 // As the command line spells them.
 ENGINE_ENUM_NAMES(Orvo::App::Options::Command, {"run", Run}, {"check", Check}, {"play", Play},
-                  {"shot", Shot}, {"help", Help});
+                  {"shot", Shot}, {"help", Help}, {"gen", Gen});

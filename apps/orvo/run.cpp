@@ -4,6 +4,7 @@
 #include "apps/orvo/demo.h"
 #include "apps/orvo/sound_track.h"
 #include "apps/orvo/story.h"
+#include "engine/asset_file.h"
 #include "engine/input_script.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -18,6 +19,7 @@
 #include "game/ui/ui_controller.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +60,10 @@ bool LoadLevel(Engine::World& world, int number) {
 
 // The input script of `o` loaded, if it names one, and every type registered; false, with the
 // usage error in `result`, for a script that does not load.
-bool Prepare(const Options& o, std::optional<Engine::InputScript>& script, RunResult& result) {
-  if (!LoadInputScript(Options::Command::Run, o.input, script)) {
+bool Prepare(const Options& o, std::optional<Engine::InputScript>& script, RunResult& result,
+             std::string* sceneText = nullptr) {
+  if (!LoadInputScript(Options::Command::Run, o.input, script) ||
+      (sceneText && !ReadSceneFile(o.sceneFile, *sceneText))) {
     result.exitCode = kUsageError;
     return false;
   }
@@ -129,6 +133,14 @@ bool LoadInputScript(Options::Command command, const std::string& file,
   return false;
 }
 
+bool ReadSceneFile(const std::string& file, std::string& text) {
+  if (file.empty()) return true;
+  std::string problem;
+  if (Engine::ReadRegularFile(file, kMaxSceneFileBytes, text, problem)) return true;
+  std::fprintf(stderr, "orvo run: bad scene file: %s\n", problem.c_str());
+  return false;
+}
+
 bool StartAtLevel(Engine::World& world, const std::string& assets, int number) {
   return HasCatalogue(world, assets) && LoadLevel(world, number);
 }
@@ -148,15 +160,22 @@ int RunHeadless(const Options& o) {
   return result.exitCode;
 }
 
-RunResult PlayHeadless(const Options& o, std::FILE* out) {
+RunResult PlayHeadless(const Options& o, std::FILE* out, const std::string* givenText) {
   RunResult result;
   std::optional<Engine::InputScript> script;
-  if (!Prepare(o, script, result)) return result;
+  std::string sceneText;
+  if (!Prepare(o, script, result, givenText ? nullptr : &sceneText)) return result;
+  if (givenText) sceneText = *givenText;
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
   StoryPrinter story(world, o.json, out);
   const std::unique_ptr<SoundTrack> sound = MakeSound(o, world);
   const auto finish = [&](int code) { return Finish(result, code, story, world); };
-  if (o.scene.empty()) {
+  if (!o.sceneFile.empty()) {
+    // Named after the file, as a scene of the folder is: the replay button asks for that name.
+    const std::string name = std::filesystem::path(o.sceneFile).stem().string();
+    if (!world.LoadSceneTextNow(sceneText, name, o.sceneFile)) return finish(1);
+    if (!CurrentLevelScene()) story.Tell("scene {0} loaded", name);
+  } else if (o.scene.empty()) {
     if (!HasCatalogue(world, o.assets) || !LoadLevel(world, o.level.value_or(1))) return finish(1);
   } else {
     if (!world.LoadSceneNow(o.scene)) return finish(1);
@@ -164,9 +183,9 @@ RunResult PlayHeadless(const Options& o, std::FILE* out) {
   }
   Record(sound.get(), result);
   if (script) world.Touch().PlayScript(std::move(*script));
-  Autopilot pilot(world);
+  Autopilot pilot(world, o.greedy ? Autopilot::Choice::Largest : Autopilot::Choice::Smallest);
   while (!world.HasQuit() && !story.IsOver() && world.Now() < o.seconds) {
-    if (o.autopilot) pilot.BeforeFrame();
+    if (o.autopilot || o.greedy) pilot.BeforeFrame();
     world.RunFrame();
     story.EndFrame();
     Record(sound.get(), result);
@@ -207,7 +226,7 @@ RunResult PlayAll(const Options& o, std::FILE* out) {
     return finish(1, Engine::Log::Format("level {0} does not load: the run stops", first));
   Record(sound.get(), result);
 
-  Autopilot pilot(world);
+  Autopilot pilot(world, o.greedy ? Autopilot::Choice::Largest : Autopilot::Choice::Smallest);
   int attempt = 1;
   while (true) {
     story.Tell("level {0} (scene {1}) begins, attempt {2}", level, world.SceneName(), attempt);
@@ -216,7 +235,7 @@ RunResult PlayAll(const Options& o, std::FILE* out) {
     if (script) world.Touch().PlayScript(*script);
     const double start = world.Now();
     while (!world.HasQuit() && !story.IsOver() && world.Now() - start < o.seconds) {
-      if (o.autopilot) pilot.BeforeFrame();
+      if (o.autopilot || o.greedy) pilot.BeforeFrame();
       frame();
     }
     if (world.HasQuit())

@@ -19,6 +19,14 @@ namespace Orvo::App {
 
 constexpr int kUsageError = 2;
 
+// The largest scene file `run --scene-file` reads, bytes: hundreds of times a shipped level.
+constexpr uintmax_t kMaxSceneFileBytes = 4u << 20;
+
+// The scene file of --scene-file, when `file` is not empty. False when it is missing, not a
+// regular file or too large, said in one line on stderr ("orvo run: bad scene file: <why>"): the
+// command then exits with kUsageError.
+bool ReadSceneFile(const std::string& file, std::string& text);
+
 // 0 when the level's outcome was decided (or a scene without a level quit by itself), 1 when
 // the time ran out first or the level data would not load, kUsageError for a bad input script
 // or an --audio-out file that can not be written.
@@ -39,8 +47,10 @@ struct RunResult {
 };
 // Plays one level or scene as RunHeadless does, telling the story to `out` (nullptr: only
 // collected). Ignores `all`. With `audioOut` it renders the sound track into the result and
-// leaves writing it to the caller.
-RunResult PlayHeadless(const Options& options, std::FILE* out);
+// leaves writing it to the caller. `sceneText`, when given, is the text of `sceneFile`, already
+// read (a level not yet written).
+RunResult PlayHeadless(const Options& options, std::FILE* out,
+                       const std::string* sceneText = nullptr);
 
 // A level that fails this many times stops `run --all`: the replay button is pressed twice.
 constexpr int kAttemptsPerLevel = 3;

@@ -15,6 +15,8 @@ class GameInfo {
   void SetCurrLevel(int32_t levelIndex);
   int32_t GetCurrLevelIndex() const { return _currLevelIndex; }
   void SwitchNextLevel();
+  // A scene's own record (SceneLevelInfo) in place of the catalogue's, until the level changes.
+  void UseLevelInfo(const LevelInfo& info) { _currLevelInfo = info; }
 
   // Back to the start of a process, for tests.
   static void ResetProgress() { _currLevelIndex = 0; }

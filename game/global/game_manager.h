@@ -24,6 +24,8 @@ class GameManager : public Kest::Core::Singleton::MonoDefaultSingleton<GameManag
   void ReplayCurrLevel();
   void RegisterLevelScene(Level::LevelScene* levelScene);
   void UnRegisterLevelScene(Level::LevelScene* levelScene);
+  // The running scene's own record stands in for the catalogue's (SceneLevelInfo).
+  void UseSceneLevelInfo(const Global::LevelInfo& info) { _gameInfo.UseLevelInfo(info); }
   int32_t GetCurrSceneLevelIndex() const { return _gameInfo.GetCurrLevelIndex(); }
 
  private:

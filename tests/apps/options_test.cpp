@@ -80,7 +80,37 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"shot", "--at", "1", "--out", "a.png", "--json"}, "--json belongs to 'run', not to 'shot'"},
       {{"run", "--size", "540x960"},
        "--size belongs to 'play' and 'shot', not to 'run'"},  // headless draws nothing
-      {{"check", "--out", "a.png"}, "--out belongs to 'shot', not to 'check'"},
+      {{"check", "--out", "a.png"}, "--out belongs to 'shot' and 'gen', not to 'check'"},
+      {{"run", "--greedy", "--autopilot"}, "one of --input, --autopilot and --greedy"},
+      {{"run", "--greedy", "--input", "in.json"}, "one of --input, --autopilot and --greedy"},
+      {{"shot", "--at", "1", "--out", "a.png", "--greedy"},
+       "--greedy belongs to 'run'"},  // the picture's finger plays to win or from a script
+      {{"run", "--scene-file", ""}, "needs a non-empty value"},
+      {{"run", "--scene-file", "a.json", "--level", "2"}, "--scene-file plays that file alone"},
+      {{"run", "--scene-file", "a.json", "--scene", "demo"}, "--scene-file plays that file alone"},
+      {{"run", "--scene-file", "a.json", "--all"},
+       "--scene-file plays that file alone"},  // a file has no next level
+      {{"play", "--scene-file", "a.json"}, "--scene-file belongs to 'run'"},
+      {{"gen", "--out", "l.json"}, "gen needs --seed S"},  // the seed is the level's identity
+      {{"gen", "--seed", "7"}, "gen needs --out FILE.json"},
+      {{"gen", "--seed", "7", "--out", "l.png"}, "--out needs a file name ending in .json"},
+      {{"gen", "--seed", "7", "--out", ".json"},
+       "--out needs a file name ending in .json"},  // only the ending
+      {{"gen", "--seed", "-1", "--out", "l.json"}, "--seed needs a whole number"},
+      {{"gen", "--seed", "7", "--out", "l.json", "--difficulty", "0"},
+       "--difficulty needs a whole number from 1 to 5"},  // below the easiest
+      {{"gen", "--seed", "7", "--out", "l.json", "--difficulty", "6"},
+       "--difficulty needs a whole number from 1 to 5"},  // above the hardest
+      {{"gen", "--seed", "7", "--out", "l.json", "--difficulty", "2.5"},
+       "--difficulty needs a whole number"},
+      {{"gen", "--seed", "7", "--out", "l.json", "--finale", "pyramids"},
+       "--finale needs climb or stairs"},
+      {{"gen", "--seed", "7", "--out", "l.json", "--level", "2"},
+       "--level belongs to 'run', 'play' and 'shot', not to 'gen'"},
+      {{"gen", "--seed", "7", "--out", "l.json", "--autopilot"},
+       "--autopilot belongs to 'run' and 'shot', not to 'gen'"},  // gen plays both players
+      {{"run", "--difficulty", "2"}, "--difficulty belongs to 'gen', not to 'run'"},
+      {{"run", "--finale", "climb"}, "--finale belongs to 'gen', not to 'run'"},
       {{"shot", "--at", "1", "--out", "a.png", "--autopilot", "--input", "in.json"},
        "either --input or --autopilot"},
   };
@@ -146,6 +176,30 @@ TEST(Options, GoodPlayAndShotLinesKeepEveryValue) {
   EXPECT_EQ(shot->width, 1);
   EXPECT_EQ(shot->height, 8192);
   EXPECT_EQ(shot->seed, 7u);
+}
+
+TEST(Options, GoodGenAndRunLinesKeepTheLevelsValues) {
+  std::string error;
+  const auto gen = ParseOptions({"gen", "--seed", "4294967295", "--difficulty", "5", "--finale",
+                                 "stairs", "--out", "out/L.JSON", "--assets", "data"},
+                                error);
+  ASSERT_TRUE(gen) << error;
+  EXPECT_EQ(gen->command, Options::Command::Gen);
+  EXPECT_EQ(gen->seed, 4294967295u);
+  EXPECT_EQ(gen->difficulty, 5);
+  EXPECT_EQ(gen->finale, "stairs");
+  EXPECT_EQ(gen->out, "out/L.JSON");
+  EXPECT_EQ(gen->assets, "data");
+  const auto bare = ParseOptions({"gen", "--seed", "0", "--out", "l.json"}, error);
+  ASSERT_TRUE(bare) << error;
+  EXPECT_EQ(bare->difficulty, 3) << "the middle difficulty";
+  EXPECT_TRUE(bare->finale.empty()) << "the seed chooses";
+
+  const auto run = ParseOptions({"run", "--scene-file", "/tmp/l.json", "--greedy"}, error);
+  ASSERT_TRUE(run) << error;
+  EXPECT_EQ(run->sceneFile, "/tmp/l.json");
+  EXPECT_TRUE(run->greedy);
+  EXPECT_FALSE(run->autopilot);
 }
 
 TEST(RunHeadless, ABadInputScriptIsAUsageError) {

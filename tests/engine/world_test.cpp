@@ -154,6 +154,24 @@ TEST_F(WorldTest, FailedSceneLoadLeavesTheRunningSceneWhole) {
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "scene 'no_such_scene' not found"));
 }
 
+// A level kept outside the folder: its text loads as a scene of the name given, replacing the
+// running one as a load by name does, and text that does not load leaves the running scene.
+TEST_F(WorldTest, SceneTextReadElsewhereLoadsUnderItsNameOrLeavesTheRunningSceneWhole) {
+  SceneObject& old = CreateObject("old");
+  Ref<SceneObject> r = &old;
+  EXPECT_FALSE(world().LoadSceneTextNow(R"({"objects": [ {"id": "b", "components": [)", "cut",
+                                        "/elsewhere/cut.json"));
+  EXPECT_TRUE(r);
+  EXPECT_TRUE(log_.Contains(LogLevel::Error, "/elsewhere/cut.json"));
+  g_story.clear();
+  ASSERT_TRUE(world().LoadSceneTextNow(
+      R"({"objects": [ {"id": "b", "components": [ {"type": "Recorder", "label": "b"} ]} ]})",
+      "mine", "/elsewhere/mine.json"));
+  EXPECT_FALSE(r);
+  EXPECT_EQ(world().SceneName(), "mine");
+  EXPECT_THAT(g_story, ElementsAre("b.create", "b.enabled"));
+}
+
 TEST_F(WorldTest, DelayedCallFiresOnTheFirstFrameItIsDueAndIsDroppedWithItsComponent) {
   // 0.15 s at 1/60 s per frame is 9 frames: due at frame 9 after being asked at frame 0.
   SceneObject& a = CreateObject("a");

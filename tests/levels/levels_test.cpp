@@ -70,4 +70,40 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{4, "level_04_finale_win.json", "win", Finale::Stairs, false,
                                 "eight chasers leave pyramid 3 free"}));
 
+struct GreedyCase {
+  int level;
+  const char* outcome;
+  bool finale;  // the run reached the finale
+  const char* why;
+  friend void PrintTo(const GreedyCase& c, std::ostream* os) {
+    *os << "level " << c.level << ": " << c.why;
+  }
+};
+
+class GreedyOnShippedLevel : public TestSupport::LevelRun,
+                             public ::testing::WithParamInterface<GreedyCase> {};
+
+// What a player who takes the side leaving the largest crowd reaches on each shipped level, as
+// the levels stand: the record of where the levels can be lost, not a goal forced on them.
+TEST_P(GreedyOnShippedLevel, ReachesTheOutcomeItReachesToday) {
+  const GreedyCase& c = GetParam();
+  Orvo::App::Options o = RunOptions(ORVO_ASSET_DIR, c.level, "", 90);
+  o.autopilot = false;
+  o.greedy = true;
+  const RunResult r = Orvo::App::PlayHeadless(o, nullptr);
+  ASSERT_EQ(r.exitCode, 0) << r.story;
+  EXPECT_EQ(r.outcome, c.outcome) << c.why << "\n" << r.story;
+  bool finale = false;
+  for (const auto* t : Of(r, GameEventKind::StageStarted)) finale |= t->event.name == "End";
+  EXPECT_EQ(finale, c.finale) << c.why << "\n" << r.story;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, GreedyOnShippedLevel,
+    ::testing::Values(
+        GreedyCase{1, "win", false, "its hammer takes the whole grown crowd: it can not be lost"},
+        GreedyCase{2, "fail", true, "the grown crowd tops the stairs"},
+        GreedyCase{3, "fail", true, "no pyramid is left for the master"},
+        GreedyCase{4, "win", false, "the lane empties the grown crowd: it can not be lost"}));
+
 }  // namespace
