@@ -86,7 +86,6 @@ constexpr Scope kScopes[] = {
     {"--quit-after", kPlay, "'play'"},
     {"--screenshot", kPlay, "'play'"},
     {"--at", kShot, "'shot'"},
-    {"--out", kShot, "'shot'"},
     {"--audio-out", kRun, "'run'"},
     {"--no-music", kRun | kPlay, "'run' and 'play'"},
     {"--mute", kPlay, "'play'"},
@@ -135,7 +134,6 @@ const char* Usage() {
          "  --audio-out F   run: write the run's sound track to F (.wav, 48 kHz stereo)\n"
          "  --no-music      run and play: the sound cues without the music\n"
          "  --mute          play: start silent (M toggles the sound)\n"
-
          "gen --seed S --out FILE.json [--difficulty 1..5] [--finale climb|stairs]:\n"
          "  --seed S        the level's seed: the same seed and options, the same file (needed)\n"
          "  --difficulty D  1 (a wide, slow lane and few sides that grow) to 5 (default: 3)\n"
