@@ -3,6 +3,7 @@
 #include "engine/component_type.h"
 #include "engine/field_visitor.h"
 #include "engine/particles.h"
+#include "engine/scene_object.h"
 #include "engine/world.h"
 
 namespace Engine {
@@ -52,6 +53,12 @@ void ParticleSystem::OnDisabled() { Stop(); }
 
 void ParticleSystem::OnDestroyed() {
   if (system_) system_->Release(*this);
+}
+
+bool PlayParticlesIn(const SceneObject& object) {
+  ParticleSystem* s = object.GetComponentInChildren<ParticleSystem>();
+  if (s) s->Play();
+  return s != nullptr;
 }
 
 // Nothing to do while its object is inactive, so a template copy may leave a hidden object

@@ -18,6 +18,7 @@
 namespace Engine {
 
 class ParticleSimulation;
+class SceneObject;
 
 // Where a system's particles live: in the world, left behind as the object moves on; or in
 // the object's own space, carried along with it.
@@ -71,6 +72,10 @@ class ParticleSystem final : public Component {
   ParticleSimulation* system_ = nullptr;  // set while it has an emitter there
   ParticleEmitterHandle handle_;
 };
+
+// Plays the first system on `object` or among its active children, an element's effect that its
+// level data may or may not give it; false when there is none.
+bool PlayParticlesIn(const SceneObject& object);
 
 void RegisterParticleComponents();
 

@@ -14,11 +14,6 @@ constexpr size_t kReservedEmitters = 1024;
 constexpr float kShortest = 1e-3f;
 constexpr float kTwoPi = 6.28318530718f;
 
-Rgba Mix(const Rgba& a, const Rgba& b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
-}
-
 // A min-max pair from level data, ordered and kept at or above `floor`.
 Vec2 Range(Vec2 v, float floor) {
   const float lo = std::max(std::min(v.x, v.y), floor);
@@ -38,15 +33,16 @@ void ParticleSimulation::TakeSettings(Emitter& e, const ParticleSystem& s) {
   e.rate = std::max(s.rate, 0.0f);
   e.duration = std::max(s.duration, kShortest);
   e.looping = s.looping;
-  e.local = s.simulationSpace == ParticleSpace::Local;
+  e.local = s.simulationSpace == ParticleSpace::Local ? 1u : 0u;
   e.lifetime = Range(s.lifetime, kShortest);
   e.startSpeed = Range(s.startSpeed, 0.0f);
   e.spreadCos = std::cos(glm::radians(std::clamp(s.spreadAngle, 0.0f, 180.0f)));
   e.gravity = s.gravity;
   e.startSize = std::max(s.startSize, 0.0f);
-  e.endSize = std::max(s.endSize, 0.0f);
+  e.sizeSpan = std::max(s.endSize, 0.0f) - e.startSize;
   e.startColor = s.startColor;
-  e.endColor = s.endColor;
+  e.colorSpan = {s.endColor.r - s.startColor.r, s.endColor.g - s.startColor.g,
+                 s.endColor.b - s.startColor.b, s.endColor.a - s.startColor.a};
 }
 
 void ParticleSimulation::SetSettings(const ParticleSettings& settings) {
@@ -56,9 +52,15 @@ void ParticleSimulation::SetSettings(const ParticleSettings& settings) {
 }
 
 void ParticleSimulation::MakeRoom() {
-  // Once, to the cap: a burst of thousands never grows the arrays mid-game.
-  particles_.reserve(settings_.maxParticles);
-  quads_.reserve(settings_.maxParticles);
+  // Once, to the cap: a burst of thousands never grows the arrays mid-game. Filled and emptied
+  // again, so the system maps their pages now and not in the frame of the first big burst.
+  if (particles_.capacity() < settings_.maxParticles) {
+    const size_t live = particles_.size();
+    particles_.resize(settings_.maxParticles);
+    particles_.resize(live);
+    quads_.resize(settings_.maxParticles);
+    quads_.resize(live);
+  }
   if (emitters_.capacity() < kReservedEmitters) {
     emitters_.reserve(kReservedEmitters);
     links_.reserve(kReservedEmitters);
@@ -123,7 +125,6 @@ void ParticleSimulation::Update(float deltaTime) {
   Age(deltaTime, over > cap ? std::min(over - cap, particles_.size()) : 0);
   Spawn();
   Retire();
-  LayOut();
 }
 
 // Each emitter's pose and what its cycle emits this frame: a burst when a cycle begins, and the
@@ -133,10 +134,8 @@ void ParticleSimulation::Emit(float dt) {
   for (size_t i = 0; i < emitters_.size(); ++i) {
     Emitter& e = emitters_[i];
     e.toEmit = 0;
-    if (const Transform* t = links_[i].transform) {
-      e.toWorld = t->LocalToWorld();
-      e.rotation = t->Rotation();
-    }
+    // Local particles follow the object every frame; world ones read it only when born.
+    if (e.local) RefreshPose(i);
     if (!e.emitting) continue;
     if (e.burstDue) {
       // The frame it plays in: the burst only, its cycle's time starts with the next frame.
@@ -173,8 +172,10 @@ void ParticleSimulation::Age(float dt, size_t dropOldest) {
   const size_t n = particles_.size();
   for (size_t i = 0; i < dropOldest; ++i) --emitters_[dense_[particles_[i].emitter]].live;
   recycled_ += dropOldest;
+  quads_.resize(n - dropOldest);  // within the room made at the first play
   size_t kept = 0;
   Particle* p = particles_.data();
+  ParticleQuad* out = quads_.data();
   for (size_t i = dropOldest; i < n; ++i) {
     Particle q = p[i];
     Emitter& e = emitters_[dense_[q.emitter]];
@@ -185,9 +186,19 @@ void ParticleSimulation::Age(float dt, size_t dropOldest) {
     }
     q.velocity += e.gravity * dt;
     q.position += q.velocity * dt;
-    p[kept++] = q;
+    p[kept] = q;
+    LayOut(e, q, out[kept]);
+    ++kept;
   }
   particles_.resize(kept);
+  quads_.resize(kept);
+}
+
+void ParticleSimulation::RefreshPose(size_t i) {
+  if (const Transform* t = links_[i].transform) {
+    emitters_[i].toWorld = t->LocalToWorld();
+    emitters_[i].rotation = t->Rotation();
+  }
 }
 
 void ParticleSimulation::Spawn() {
@@ -199,6 +210,7 @@ void ParticleSimulation::Spawn() {
     if (n == 0) continue;
     room -= n;
     e.live += n;
+    if (!e.local) RefreshPose(i);
     const Vec3 origin = e.local ? Vec3(0.0f) : Vec3(e.toWorld[3]);
     for (uint32_t k = 0; k < n; ++k) {
       // Evenly over the cap of directions within the spread angle of the up axis.
@@ -209,7 +221,9 @@ void ParticleSimulation::Spawn() {
       if (!e.local) dir = e.rotation * dir;
       const float speed = Uniform(e.startSpeed.x, e.startSpeed.y);
       const float life = Uniform(e.lifetime.x, e.lifetime.y);
-      particles_.push_back({origin, dir * speed, 0.0f, life, links_[i].id});
+      const Particle& p = particles_.emplace_back(
+          Particle{origin, dir * speed, 0.0f, life, 1.0f / life, links_[i].id});
+      LayOut(e, p, quads_.emplace_back());
     }
   }
 }
@@ -232,17 +246,12 @@ void ParticleSimulation::Retire() {
   }
 }
 
-void ParticleSimulation::LayOut() {
-  quads_.resize(particles_.size());
-  const Particle* p = particles_.data();
-  ParticleQuad* q = quads_.data();
-  for (size_t i = 0, n = particles_.size(); i < n; ++i) {
-    const Emitter& e = emitters_[dense_[p[i].emitter]];
-    const float t = p[i].age / p[i].lifetime;
-    q[i].position = e.local ? Vec3(e.toWorld * Vec4(p[i].position, 1.0f)) : p[i].position;
-    q[i].size = e.startSize + (e.endSize - e.startSize) * t;
-    q[i].color = Mix(e.startColor, e.endColor, t);
-  }
+void ParticleSimulation::LayOut(const Emitter& e, const Particle& p, ParticleQuad& q) {
+  const float t = p.age * p.perSecond;
+  q.position = e.local ? Vec3(e.toWorld * Vec4(p.position, 1.0f)) : p.position;
+  q.size = e.startSize + e.sizeSpan * t;
+  q.color = {e.startColor.r + e.colorSpan.r * t, e.startColor.g + e.colorSpan.g * t,
+             e.startColor.b + e.colorSpan.b * t, e.startColor.a + e.colorSpan.a * t};
 }
 
 uint32_t ParticleSimulation::NextRandom() {

@@ -58,30 +58,32 @@ class ParticleSimulation {
 
  private:
   friend class ParticleSystem;
-  // Hot state of one live particle. 36 bytes.
+  // Hot state of one live particle. 40 bytes.
   struct Particle {
     Vec3 position;  // m, in its emitter's simulation space
     Vec3 velocity;  // m/s, same space
     float age;      // s
     float lifetime;
+    float perSecond;   // 1 / lifetime: the share of its life a second takes
     uint32_t emitter;  // the emitter's id
   };
-  // One playing emitter: its settings as at Play, its cycle and where its object stands.
-  struct Emitter {
-    // settings
+  // One playing emitter: its settings as at Play, its cycle and where its object stands. What
+  // every particle's frame reads comes first, in one cache line.
+  struct alignas(64) Emitter {
+    Vec3 gravity;
+    float startSize;
+    float sizeSpan;  // end size - start size
+    Rgba startColor;
+    Rgba colorSpan;  // end colour - start colour
+    uint32_t local;
+    // the rest of the settings
     int32_t burstCount;
     float rate;
     float duration;
     bool looping;
-    bool local;
     Vec2 lifetime;
     Vec2 startSpeed;
     float spreadCos;  // cosine of the spread angle
-    Vec3 gravity;
-    float startSize;
-    float endSize;
-    Rgba startColor;
-    Rgba endColor;
     // state
     Mat4 toWorld;  // the object's pose, refreshed each frame while the object is there
     Quat rotation;
@@ -110,10 +112,13 @@ class ParticleSimulation {
   static void TakeSettings(Emitter& e, const ParticleSystem& s);
 
   void Emit(float dt);
+  // Ages and moves the survivors and lays out their quads, in one pass.
   void Age(float dt, size_t dropOldest);
   void Spawn();
   void Retire();
-  void LayOut();
+  // Where emitter i's object stands now; the last pose stays once the object is gone.
+  void RefreshPose(size_t i);
+  static void LayOut(const Emitter& e, const Particle& p, ParticleQuad& q);
   uint32_t NextRandom();
   float Uniform(float lo, float hi);
 

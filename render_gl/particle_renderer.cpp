@@ -109,6 +109,7 @@ void ParticleRenderer::Draw(const std::vector<Engine::ParticleQuad>& quads, uint
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads.size()));
   glBindVertexArray(0);
   ++stats.drawCalls;
+  ++stats.particleDrawCalls;
   stats.particles += static_cast<int>(quads.size());
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
