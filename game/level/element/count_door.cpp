@@ -1,6 +1,7 @@
 #include "game/level/element/count_door.h"
 
 #include "engine/field_visitor.h"
+#include "engine/particle_system.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
 #include "game/game_events.h"
@@ -68,6 +69,8 @@ void CountDoor::Interact(ElementTrigger& trigger, Role::IMasterEntity&) {
     m_originColor = material.Color();
     material.SetColor(kFlashColor);
   }
+  // A puff where the side was passed, when the side's level data gives it one.
+  Engine::PlayParticlesIn(trigger.GetSceneObject());
   Invoke("Recover", kRecoverDelay);
   Invoke("Hide", kHideDelay);
 }

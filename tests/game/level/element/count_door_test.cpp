@@ -1,5 +1,6 @@
 #include "game/level/element/count_door.h"
 
+#include "engine/particle_system.h"
 #include "engine/ui_widgets.h"
 #include "tests/game/level/element/element_fixture.h"
 
@@ -143,6 +144,22 @@ TEST_F(CountDoorTest, TheMasterPassingASideAppliesItOnceFlashesItAndHidesTheDoor
   door.Interact(*door.interactions[1].trigger, *body_);
   EXPECT_EQ(group_->AliveCount(), 35);
   EXPECT_EQ(log_.Count(Engine::LogLevel::Error), 0) << "Recover and Hide are callable by name";
+}
+
+TEST_F(CountDoorTest, PassingASidePlaysThePuffItsLevelDataGivesIt) {
+  MakeLevel(30);
+  CountDoor& door = BuildDoor(CountOperator::Add, 5, {});
+  Engine::SceneObject& puffObject =
+      AddChild(door.interactions[0].trigger->GetSceneObject(), "Puff");
+  puffObject.SetActive(false);
+  auto* puff = puffObject.AddComponent<Engine::ParticleSystem>();
+  puff->playOnActivate = false;
+  puffObject.SetActive(true);
+  world().RunFrame(0.02f);
+  EXPECT_EQ(puff->LiveCount(), 0) << "quiet until the side is passed";
+  door.Interact(*door.interactions[0].trigger, *body_);
+  world().RunFrame(0.02f);
+  EXPECT_EQ(puff->LiveCount(), puff->burstCount);
 }
 
 TEST_F(CountDoorTest, TheOtherSideWithinTheHidingDelayCountsTooAndTheFirstHideStillHolds) {

@@ -100,7 +100,7 @@ TEST_F(ShippedRoleTemplates, AChasersDeathBurstsFromItsBodyAndLeavesASplatOnTheF
     if (r->GetSceneObject().Name() == "FloorSplat") splat = r;
   ASSERT_NE(splat, nullptr) << "a splat is drawn";
   TestSupport::ExpectNear(splat->GetTransform().Position(), {2, 0.02f, 5}, "on the floor");
-  EXPECT_EQ(splat->mesh, Engine::MeshShape::Plane) << "a flat mark";
+  EXPECT_LT(splat->size.y, 0.05f) << "a flat mark";
 
   world().RunSeconds(1.0f);
   EXPECT_EQ(world().Particles().LiveCount(), 0u) << "the burst is over";
