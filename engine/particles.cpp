@@ -22,10 +22,9 @@ Vec2 Range(Vec2 v, float floor) {
 
 }  // namespace
 
-ParticleSimulation::ParticleSimulation(World& world, uint32_t seed)
-    : world_(world),
-      // Its own stream, apart from the world's generator, started from the same seed.
-      random_(static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+// Its own stream, apart from the world's generator, started from the same seed.
+ParticleSimulation::ParticleSimulation(uint32_t seed)
+    : random_(static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
 
 // The component's settings as they are when a cycle begins, made safe to simulate.
 void ParticleSimulation::TakeSettings(Emitter& e, const ParticleSystem& s) {

@@ -36,7 +36,7 @@ static_assert(sizeof(ParticleQuad) == 32);
 
 class ParticleSimulation {
  public:
-  ParticleSimulation(World& world, uint32_t seed);
+  explicit ParticleSimulation(uint32_t seed);
 
   // The particle phase: new cycles, bursts and rates emit; every particle ages by `deltaTime`,
   // dies at its lifetime, or moves by its velocity and gravity; then the quads are laid out.
@@ -85,7 +85,7 @@ class ParticleSimulation {
     Vec2 startSpeed;
     float spreadCos;  // cosine of the spread angle
     // state
-    Mat4 toWorld;  // the object's pose, refreshed each frame while the object is there
+    Mat4 toWorld;  // the object's pose when last read (each frame for local particles)
     Quat rotation;
     float time;      // s into the cycle
     float rateDebt;  // particles owed by the rate, fractional
@@ -122,7 +122,6 @@ class ParticleSimulation {
   uint32_t NextRandom();
   float Uniform(float lo, float hi);
 
-  World& world_;
   ParticleSettings settings_;
   std::vector<Particle> particles_;  // oldest first
   std::vector<ParticleQuad> quads_;

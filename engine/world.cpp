@@ -130,7 +130,7 @@ World::World(WorldSettings settings)
   resources_ = std::make_unique<Resources>(*this, settings_.assetRoot + "/resources");
   physics_ = std::make_unique<PhysicsSystem>(*this);
   navigation_ = std::make_unique<NavigationSystem>(*this);
-  particles_ = std::make_unique<ParticleSimulation>(*this, settings_.seed);
+  particles_ = std::make_unique<ParticleSimulation>(settings_.seed);
   animators_ = std::make_unique<AnimatorSystem>();
   tweens_ = std::make_unique<TweenSystem>(*this);
   timelines_ = std::make_unique<TimelineSystem>(*this);
