@@ -30,6 +30,10 @@ struct ComponentType {
   bool usesFrame = false;
   bool usesPhysicsStep = false;
   bool usesCameraRendered = false;
+  // Does nothing while its object is inactive and is never pointed at from outside it, so a
+  // template copy may leave out a hidden child holding only such components (an effect) and
+  // make it when first shown.
+  bool inertWhileInactive = false;
   std::unordered_map<std::string, std::function<void(Component&)>> methods;
   std::unordered_map<std::string, std::function<void(Component&, const std::string&)>>
       stringMethods;
@@ -62,6 +66,10 @@ class ComponentTypeBuilder {
   explicit ComponentTypeBuilder(ComponentType& t) : t_(t) {}
   ComponentTypeBuilder& Order(int order) {
     t_.executionOrder = order;
+    return *this;
+  }
+  ComponentTypeBuilder& InertWhileInactive() {
+    t_.inertWhileInactive = true;
     return *this;
   }
   template <class C>

@@ -168,9 +168,13 @@ class TapeReader final : public FieldVisitor {
 
 namespace {
 
-// A child nothing needs until something shows it: inactive, with no components and no children.
+// A child nothing needs until something shows it: inactive, with no children and no components
+// but those that do nothing while it is hidden (an effect's emitter or mark).
 bool IsHiddenLeaf(const SceneObject& o) {
-  return !o.IsActiveSelf() && o.Components().size() == 1 && o.GetTransform().ChildCount() == 0;
+  if (o.IsActiveSelf() || o.GetTransform().ChildCount() != 0) return false;
+  for (const auto& c : o.Components())
+    if (c.get() != &o.GetTransform() && !c->Type().inertWhileInactive) return false;
+  return true;
 }
 
 // The hidden children of `root`'s tree that only ChildRef fields point at.
@@ -190,8 +194,11 @@ std::unordered_set<const Object*> ChildrenOnDemand(const SceneObject& root) {
     const auto object = counter.counts.find(o);
     const auto transform = counter.counts.find(&o->GetTransform());
     const bool pointedAtByChild = object != counter.counts.end() && object->second.child > 0;
-    const bool pointedAtOtherwise = (object != counter.counts.end() && object->second.plain > 0) ||
-                                    transform != counter.counts.end();
+    bool pointedAtOtherwise = (object != counter.counts.end() && object->second.plain > 0) ||
+                              transform != counter.counts.end();
+    // A component of it reached from elsewhere needs the child there from the start.
+    for (const auto& c : o->Components())
+      if (counter.counts.contains(c.get())) pointedAtOtherwise = true;
     if (pointedAtByChild && !pointedAtOtherwise) onDemand.insert(o);
   }
   return onDemand;

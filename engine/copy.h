@@ -50,8 +50,9 @@ using TapeValue = std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Ve
 // state is read when the plan is made; later changes to it are not seen.
 //
 // With `hiddenChildrenOnDemand`, a hidden child that only ChildRef fields point at (inactive, no
-// components, no children of its own: an effect to show at a death, say) is left out of the
-// copies; those fields make it when first used. A crowd of thousands mostly never needs them.
+// children of its own, no components but those inert while inactive: an effect to show at a
+// death, say) is left out of the copies; those fields make it when first used. A crowd of
+// thousands mostly never needs them.
 class CopyPlan {
  public:
   explicit CopyPlan(const SceneObject& original, bool hiddenChildrenOnDemand = false);

@@ -3,6 +3,7 @@
 #include "engine/animator.h"
 #include "engine/camera_rig.h"
 #include "engine/navigation.h"
+#include "engine/particle_system.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/timeline.h"
@@ -20,6 +21,7 @@ void RegisterEngineComponents() {
   RegisterTweenComponents();
   RegisterUiComponents();
   RegisterRenderComponents();
+  RegisterParticleComponents();
 }
 
 }  // namespace Engine

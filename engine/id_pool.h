@@ -35,6 +35,9 @@ class IdPool {
     } else {
       index = static_cast<uint32_t>(generations_.size());
       generations_.push_back(0);
+      // Room to free every slot, made while the slots grow: Free never allocates, so a burst of
+      // frees (a door's thousand deaths, the last particles of a burst) costs no heap.
+      if (free_.capacity() < generations_.capacity()) free_.reserve(generations_.capacity());
     }
     return {index, ++generations_[index]};  // odd: held
   }

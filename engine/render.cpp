@@ -358,7 +358,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
 void RegisterRenderComponents() {
   RegisterComponent<Camera>("Camera");
-  RegisterComponent<MeshRenderer>("MeshRenderer");
+  // Draws nothing while hidden: a mark shown at a death can wait in a template copy unmade.
+  RegisterComponent<MeshRenderer>("MeshRenderer").InertWhileInactive();
   RegisterAsset<Shader>("Shader");
   RegisterAsset<Material>("Material");
 }

@@ -16,7 +16,8 @@
 // "camera:<object name>", a blit through a material draws "<shader name>(<source content>)",
 // a blit without one copies the source's content. A back end that draws pictures reads the
 // same frame: the screen's camera, the enabled mesh renderers (a unit mesh named by level data,
-// sized like a collider), and the blits the camera's passes made with their materials.
+// sized like a collider), and the blits the camera's passes made with their materials. The
+// particles are recorded apart, by the particle phase: world.Particles().Quads() (particles.h).
 #pragma once
 
 #include "engine/component.h"

@@ -8,6 +8,7 @@
 #include "engine/loader.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
+#include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/project_settings.h"
 #include "engine/render.h"
@@ -129,6 +130,7 @@ World::World(WorldSettings settings)
   resources_ = std::make_unique<Resources>(*this, settings_.assetRoot + "/resources");
   physics_ = std::make_unique<PhysicsSystem>(*this);
   navigation_ = std::make_unique<NavigationSystem>(*this);
+  particles_ = std::make_unique<ParticleSimulation>(settings_.seed);
   animators_ = std::make_unique<AnimatorSystem>();
   tweens_ = std::make_unique<TweenSystem>(*this);
   timelines_ = std::make_unique<TimelineSystem>(*this);
@@ -150,6 +152,7 @@ World::~World() {
   timelines_.reset();
   tweens_.reset();
   navigation_.reset();
+  particles_.reset();
   animators_.reset();
   physics_.reset();
   resources_.reset();
@@ -194,6 +197,8 @@ void World::RunFrame(float deltaTime) {
   tweens_->Update();
   timelines_->Update();
   cameraRig_->Update();
+  // After everything that moves an emitter's object or plays it, before the picture.
+  particles_->Update(deltaTime_);
   render_->Update();
   EndFramePhase();
 }

@@ -3,7 +3,8 @@
 //   2. world.LoadSceneNow("level_01");
 //   3. world.RunFrames(60);  or  world.RunSeconds(2.5f);
 // One frame: starts, physics steps, touch, frame, animators, routines, delayed calls, navigation,
-// tweens, timelines, camera rig, rendering, then end-of-frame destruction and scene load.
+// tweens, timelines, camera rig, particles, rendering, then end-of-frame destruction and scene
+// load.
 #pragma once
 
 #include "engine/component.h"
@@ -24,6 +25,7 @@ class Resources;
 class ProjectSettings;
 class PhysicsSystem;
 class NavigationSystem;
+class ParticleSimulation;
 class TweenSystem;
 class TimelineSystem;
 class CameraRigSystem;
@@ -119,6 +121,7 @@ class World {
   std::mt19937& Random() { return random_; }
   PhysicsSystem& Physics() { return *physics_; }
   NavigationSystem& Navigation() { return *navigation_; }
+  ParticleSimulation& Particles() { return *particles_; }
   AnimatorSystem& Animators() { return *animators_; }
   TweenSystem& Tweens() { return *tweens_; }
   TimelineSystem& Timelines() { return *timelines_; }
@@ -190,6 +193,7 @@ class World {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<PhysicsSystem> physics_;
   std::unique_ptr<NavigationSystem> navigation_;
+  std::unique_ptr<ParticleSimulation> particles_;
   std::unique_ptr<AnimatorSystem> animators_;
   std::unique_ptr<TweenSystem> tweens_;
   std::unique_ptr<TimelineSystem> timelines_;

@@ -2,12 +2,14 @@
 
 #include "engine/animator.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
 #include "engine/shader_sources.h"
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "render_gl/meshes.h"
+#include "render_gl/particle_renderer.h"
 #include "render_gl/shader_program.h"
 #include "render_gl/ui_renderer.h"
 
@@ -201,6 +203,7 @@ struct Renderer::Impl {
   std::map<std::pair<std::string, std::string>, PassProgram> passPrograms;
 
   std::unique_ptr<UiRenderer> ui;
+  ParticleRenderer particles;
 
   void MakeMesh(MeshShape shape);
   void Resize(int w, int h);
@@ -512,6 +515,7 @@ bool Renderer::Init() {
   }
   for (int s = 1; s < Engine::kMeshShapeCount; ++s) d.MakeMesh(static_cast<MeshShape>(s));
   glGenVertexArrays(1, &d.emptyArray);
+  if (!d.particles.Init()) return false;
   d.ui = std::make_unique<UiRenderer>(d.assetRoot);
   if (!d.ui->Init()) return false;
   d.ready = true;
@@ -544,6 +548,9 @@ FrameStats Renderer::Render(Engine::World& world, int width, int height) {
     stats.buildSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     d.DrawMeshes(viewProjection, eye, forward, farClip, stats);
+    // Blended over the whole opaque scene, before the passes that fog and tint the image.
+    d.particles.Draw(world.Particles().Quads(), d.sceneFramebuffer, d.width, d.height,
+                     viewProjection, t.Right(), t.Up(), stats);
     const ColourTarget image = d.RunPasses(*camera, stats);
     // The copy to the output waits, on a software renderer, for the drawing to be done: that
     // is drawing time, not submission.

@@ -23,6 +23,9 @@ struct FrameStats {
   int drawCalls = 0;  // glDraw* calls of the frame, the UI's included
   int instances = 0;  // mesh instances drawn
   int passes = 0;     // full-screen passes run
+  // Particle quads drawn, and the part of drawCalls that drew them.
+  int particles = 0;
+  int particleDrawCalls = 0;
   // CPU time to build and submit the frame's drawing, s; the wait for a software renderer to
   // finish before the picture is copied out is not counted, but its vertex work inside the
   // draw calls is.

@@ -2,6 +2,7 @@
 
 #include "engine/field_visitor.h"
 #include "engine/object_store.h"
+#include "engine/particle_system.h"
 #include "engine/world.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -216,6 +217,8 @@ enum class FxShape {
   HiddenLeaf,
   Active,
   WithComponent,
+  WithEmitter,
+  EmitterPointedAt,
   WithChild,
   AlsoPlain,
   TransformPointedAt,
@@ -239,6 +242,9 @@ class ChildOnDemandTest : public EngineFixture {
     fx.GetTransform().SetLocalPosition({0, 0.8f, 0});
     fx.SetActive(shape == FxShape::Active);
     if (shape == FxShape::WithComponent) fx.AddComponent<Part>();
+    ParticleSystem* emitter = nullptr;
+    if (shape == FxShape::WithEmitter || shape == FxShape::EmitterPointedAt)
+      emitter = fx.AddComponent<ParticleSystem>();
     if (shape == FxShape::WithChild)
       templates_.Add(std::make_unique<SceneObject>("Spark"))
           .GetTransform()
@@ -247,6 +253,7 @@ class ChildOnDemandTest : public EngineFixture {
     if (shape != FxShape::NoChildRef) effects->fx = &fx;
     if (shape == FxShape::AlsoPlain) effects->plain = &fx;
     if (shape == FxShape::TransformPointedAt) effects->plain = &fx.GetTransform();
+    if (shape == FxShape::EmitterPointedAt) effects->plain = emitter;
     return root;
   }
 
@@ -263,6 +270,8 @@ TEST_F(ChildOnDemandTest, CopiesLeaveOutOnlyHiddenLeavesThatNothingButAChildRefP
       {FxShape::HiddenLeaf, true, "inactive, bare and only shown through its ChildRef"},
       {FxShape::Active, false, "an active child is seen at once"},
       {FxShape::WithComponent, false, "a component may have work to do while hidden"},
+      {FxShape::WithEmitter, true, "an emitter does nothing while hidden"},
+      {FxShape::EmitterPointedAt, false, "a reference to its emitter needs the copy's own"},
       {FxShape::WithChild, false, "a child with children of its own is more than a marker"},
       {FxShape::AlsoPlain, false, "a plain reference must point at the copy's own child at once"},
       {FxShape::TransformPointedAt, false, "so must a reference to its transform"},

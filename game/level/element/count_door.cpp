@@ -1,6 +1,7 @@
 #include "game/level/element/count_door.h"
 
 #include "engine/field_visitor.h"
+#include "engine/particle_system.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
 #include "engine/ui_widgets.h"
@@ -73,6 +74,8 @@ void CountDoor::Interact(ElementTrigger& trigger, Role::IMasterEntity&) {
   // The passed side's value pops until the door switches off.
   if (auto* label = trigger.GetSceneObject().GetComponentInChildren<Engine::RichText>())
     Effects::PopLabel(*label, kHideDelay);
+  // A puff where the side was passed, when the side's level data gives it one.
+  Engine::PlayParticlesIn(trigger.GetSceneObject());
   Invoke("Recover", kRecoverDelay);
   Invoke("Hide", kHideDelay);
 }

@@ -1,6 +1,7 @@
 #include "game/level/element/hammer.h"
 
 #include "engine/field_visitor.h"
+#include "engine/particle_system.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
@@ -39,10 +40,15 @@ void Hammer::ActivateHammer() {
   if (_isActivated) return;
   _isActivated = true;
   GameEvents::Tell({.kind = GameEventKind::HammerReleased, .name = GetSceneObject().Name()});
-  // Quartic ease-in: a slow start and the strike at full speed.
+  // Quartic ease-in: a slow start and the strike at full speed; dust where the head lands,
+  // when its level data gives it some.
+  Engine::Ref<ElementTrigger> head = hammerTrigger;
   if (Engine::SceneObject* pivot = joint.Get())
     Engine::Tween::LocalRotateZ(pivot->GetTransform(), 0.0f, fallTime,
-                                {.ease = Engine::Ease::QuartIn});
+                                {.ease = Engine::Ease::QuartIn, .onComplete = [head] {
+                                   if (ElementTrigger* h = head.Get())
+                                     Engine::PlayParticlesIn(h->GetSceneObject());
+                                 }});
 }
 
 void Hammer::HitChaser(Role::IChaserEntity& chaser) {

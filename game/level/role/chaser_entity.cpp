@@ -69,8 +69,32 @@ void ChaserEntity::HideParticles() {
   if (Engine::SceneObject* fx = m_particleFloor.IfMade()) fx->SetActive(false);
 }
 
+void ChaserEntity::PlayDeathEffect() {
+  Engine::SceneObject* fx = m_particle.Get();
+  if (!fx) return;
+  // The body goes inactive at its death and its children with it, so the effect plays from a
+  // root of its own, put where it hangs on the body each time.
+  Engine::Transform& t = fx->GetTransform();
+  if (!_particleDetached) {
+    _particleOffset = t.LocalPosition();
+    _particleDetached = true;
+    t.SetParent(nullptr, true);
+  } else {
+    t.SetPosition(GetTransform().TransformPoint(_particleOffset));
+  }
+  // Shown again when still showing (a second death): the burst comes again.
+  fx->SetActive(false);
+  fx->SetActive(true);
+}
+
+void ChaserEntity::OnDestroyed() {
+  // Off the body, the effect no longer goes with it.
+  if (_particleDetached)
+    if (Engine::SceneObject* fx = m_particle.IfMade()) Engine::Destroy(*fx);
+}
+
 void ChaserEntity::ShowDeadParticle() {
-  if (m_particle) m_particle->SetActive(true);
+  PlayDeathEffect();
   if (!m_particleFloor) return;
   // A crowd's members share its bounded set; a chaser on its own keeps one of its own.
   FloorSplats* splats = nullptr;

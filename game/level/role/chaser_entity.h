@@ -56,13 +56,19 @@ class ChaserEntity : public RoleEntity<IChaserGroup>, public virtual IChaserEnti
   void OnFrame() override;
   void OnPhysicsStep() override;
   void OnTriggerContact(Engine::Collider& other) override;
+  void OnDestroyed() override;
 
  private:
   void HideParticles();
+  // Shows the death effect where it hangs on the body, as a root of its own.
+  void PlayDeathEffect();
 
   int32_t _attackHash = Engine::Animator::StringToHash("attack");
   // Splats of a chaser without a crowd; made at its first death.
   std::unique_ptr<FloorSplats> _ownSplats;
+  // Where the death effect hung on the body before its first show took it off.
+  Engine::Vec3 _particleOffset{0.0f};
+  bool _particleDetached = false;
 };
 
 }  // namespace Orvo::Level::Role

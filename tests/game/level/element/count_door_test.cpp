@@ -1,5 +1,6 @@
 #include "game/level/element/count_door.h"
 
+#include "engine/particle_system.h"
 #include "engine/ui_widgets.h"
 #include "tests/game/level/element/element_fixture.h"
 
@@ -166,6 +167,22 @@ TEST_F(CountDoorTest, ThePassedSidesValuePopsUntilTheDoorSwitchesOff) {
   RunUntil(passed + 0.31);
   EXPECT_FALSE(door.GetSceneObject().IsActiveSelf());
   EXPECT_EQ(labels[0]->color.a, 0.0f) << "faded out by the time the door switches off";
+}
+
+TEST_F(CountDoorTest, PassingASidePlaysThePuffItsLevelDataGivesIt) {
+  MakeLevel(30);
+  CountDoor& door = BuildDoor(CountOperator::Add, 5, {});
+  Engine::SceneObject& puffObject =
+      AddChild(door.interactions[0].trigger->GetSceneObject(), "Puff");
+  puffObject.SetActive(false);
+  auto* puff = puffObject.AddComponent<Engine::ParticleSystem>();
+  puff->playOnActivate = false;
+  puffObject.SetActive(true);
+  world().RunFrame(0.02f);
+  EXPECT_EQ(puff->LiveCount(), 0) << "quiet until the side is passed";
+  door.Interact(*door.interactions[0].trigger, *body_);
+  world().RunFrame(0.02f);
+  EXPECT_EQ(puff->LiveCount(), puff->burstCount);
 }
 
 TEST_F(CountDoorTest, TheOtherSideWithinTheHidingDelayCountsTooAndTheFirstHideStillHolds) {

@@ -1,6 +1,7 @@
 #include "game/level/element/hammer.h"
 
 #include "engine/navigation.h"
+#include "engine/particle_system.h"
 #include "tests/game/level/element/element_fixture.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,24 @@ TEST_F(HammerTest, TheButtonSinksOnEveryPressAndASecondPressDoesNotRestartTheFal
   const std::vector<GameEvent> released = told_.EventsOf(GameEventKind::HammerReleased);
   ASSERT_EQ(released.size(), 1u);
   EXPECT_EQ(released[0].name, "Hammer");
+}
+
+TEST_F(HammerTest, TheHeadThrowsUpTheDustItsLevelDataGivesItWhenItLands) {
+  MakeLevel(10);
+  Hammer& hammer = PlaceHammer();
+  Engine::SceneObject& dustObject = world().CreateObject("Dust");
+  dustObject.SetActive(false);
+  dustObject.GetTransform().SetParent(&hammer.hammerTrigger->GetTransform(), false);
+  auto* dust = dustObject.AddComponent<Engine::ParticleSystem>();
+  dust->playOnActivate = false;
+  dust->lifetime = {2.0f, 2.0f};
+  dustObject.SetActive(true);
+  MoveMaster(Into(*hammer.buttonTrigger, kMasterMiddle));
+  const double pressed = world().Now();
+  RunUntil(pressed + 0.95);
+  EXPECT_EQ(dust->LiveCount(), 0) << "still falling";
+  RunUntil(pressed + 1.05);
+  EXPECT_EQ(dust->LiveCount(), dust->burstCount) << "landed at 1 s";
 }
 
 TEST_F(HammerTest, SevenInTenDrawsSwitchTheHitChasersAgentOffAndEveryHitKills) {

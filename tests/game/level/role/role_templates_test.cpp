@@ -2,6 +2,11 @@
 // data: every name the level data speaks must reach the fields it means.
 #include "tests/game/level/role/roles_fixture.h"
 
+#include "engine/particle_system.h"
+#include "engine/particles.h"
+#include "engine/render.h"
+#include "tests/support/expect_near.h"
+
 #include <gtest/gtest.h>
 
 namespace RoleTest {
@@ -69,6 +74,84 @@ TEST_F(ShippedRoleTemplates, TheMasterCarriesItsBodyChestEffectsAndACarryLayer) 
   world().RunFrame();
   EXPECT_EQ(animator->CurrentStateName(), "Win");
   EXPECT_EQ(log_.Count(Engine::LogLevel::Warning), 0);
+}
+
+// The effects a player sees at a death: what each shipped template shows, and where.
+TEST_F(ShippedRoleTemplates, AChasersDeathBurstsFromItsBodyAndLeavesASplatOnTheFloor) {
+  auto* chaser = Engine::Resources::Load<ChaserEntity>("roles/chaser");
+  ASSERT_NE(chaser, nullptr);
+  ChaserEntity* copy = Engine::Instantiate(*chaser);
+  copy->GetTransform().SetPosition({2, 0, 5});
+  world().RunFrame();
+  EXPECT_EQ(copy->GetTransform().ChildCount(), 1) << "only the model: the effects wait unmade";
+  EXPECT_EQ(world().Particles().EmitterCount(), 0u);
+
+  copy->GoDie();
+  world().RunFrame();
+  Engine::SceneObject* burst = copy->m_particle.IfMade();
+  ASSERT_NE(burst, nullptr);
+  auto* system = burst->GetComponent<Engine::ParticleSystem>();
+  ASSERT_NE(system, nullptr);
+  EXPECT_TRUE(burst->IsActiveInHierarchy()) << "plays though the body is hidden";
+  EXPECT_EQ(system->LiveCount(), system->burstCount);
+  TestSupport::ExpectNear(burst->GetTransform().Position(), {2, 0.8f, 5}, "from the chest");
+  const Engine::MeshRenderer* splat = nullptr;
+  for (const Engine::MeshRenderer* r : world().Render().MeshRenderers())
+    if (r->GetSceneObject().Name() == "FloorSplat") splat = r;
+  ASSERT_NE(splat, nullptr) << "a splat is drawn";
+  TestSupport::ExpectNear(splat->GetTransform().Position(), {2, 0.02f, 5}, "on the floor");
+  EXPECT_LT(splat->size.y, 0.05f) << "a flat mark";
+
+  world().RunSeconds(1.0f);
+  EXPECT_EQ(world().Particles().LiveCount(), 0u) << "the burst is over";
+  EXPECT_TRUE(splat->IsActiveAndEnabled()) << "the splat stays";
+
+  // Revived somewhere else and killed again: the burst comes again, from there.
+  copy->Rebirth();
+  copy->GetTransform().SetPosition({-1, 0, 9});
+  copy->GoDie();
+  world().RunFrame();
+  EXPECT_EQ(system->LiveCount(), system->burstCount);
+  TestSupport::ExpectNear(burst->GetTransform().Position(), {-1, 0.8f, 9}, "from the new place");
+  const Engine::Ref<Engine::SceneObject> effect(burst);
+  Engine::Destroy(copy->GetSceneObject());
+  world().RunFrame();
+  EXPECT_FALSE(effect) << "the effect off the body goes with it";
+}
+
+TEST_F(ShippedRoleTemplates, TheMastersWinThrowsConfettiAndHisFailLeavesABurstAndASplat) {
+  auto* master = Engine::Resources::Load<Master>("roles/master");
+  ASSERT_NE(master, nullptr);
+  struct Row {
+    bool win;
+    const char* why;
+  };
+  for (const Row& row : {Row{true, "win: confetti"}, Row{false, "fail: a burst and a splat"}}) {
+    SCOPED_TRACE(row.why);
+    Master* copy = Engine::Instantiate(*master);
+    world().RunFrame();
+    EXPECT_EQ(world().Particles().LiveCount(), 0u) << "nothing before the outcome";
+    // Steered off the lane's middle: the effects go with the body.
+    copy->entity->GetTransform().SetPosition({2.5f, 0, 4});
+    const Engine::Vec3 body = copy->entity->GetTransform().Position();
+    if (row.win) {
+      copy->Win();
+    } else {
+      copy->Fail();
+    }
+    world().RunFrame();
+    const Engine::SceneObject* fx = row.win ? copy->m_particle.Get() : copy->m_bloodParticle.Get();
+    ASSERT_NE(fx, nullptr);
+    EXPECT_GT(world().Particles().LiveCount(), 0u);
+    EXPECT_NEAR(fx->GetTransform().Position().x, body.x, 1e-4f) << "where the body stands";
+    const Engine::MeshRenderer* splat = nullptr;
+    for (const Engine::MeshRenderer* r : world().Render().MeshRenderers())
+      if (r->GetSceneObject().Name() == "Splat") splat = r;
+    EXPECT_EQ(splat != nullptr, !row.win);
+    EXPECT_TRUE(copy->entity->GetSceneObject().IsActiveInHierarchy()) << "the body stays";
+    Engine::Destroy(copy->GetSceneObject());
+    world().RunSeconds(3.0f);
+  }
 }
 
 class CrowdFromSceneData : public RolesFixture {};
