@@ -17,6 +17,8 @@
 #include "game/ui/ui_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -35,6 +37,31 @@ Engine::SceneObject& CreateSlot(Engine::World& world, Engine::Transform* parent,
   slot.GetTransform().SetParent(parent, false);
   slot.GetTransform().SetLocalPosition(localPosition);
   return slot;
+}
+
+// Row distance per unit of spacing in the folded rows: the hexagon's own, so the rows continue
+// its lattice and every neighbour stays one spacing away.
+constexpr float kRowFactor = 0.86602545f;
+
+// Places in one folded row of the lattice: even rows hold the lane's centre, odd rows sit half a
+// spacing aside. A small tolerance lets a lane exactly a whole number of spacings wide keep its
+// edge places.
+int32_t RowPlaces(int32_t row, float halfWidth, float spacing) {
+  const float span = halfWidth / spacing + 1e-4f;
+  if (row % 2 == 0) return 1 + 2 * static_cast<int32_t>(std::floor(span));
+  return 2 * static_cast<int32_t>(std::floor(span + 0.5f));
+}
+
+// The x of the `taken`-th place of a row, from the centre outwards, right before left, so a
+// row part filled stays centred.
+float RowPlaceX(int32_t row, int32_t taken, float spacing) {
+  if (row % 2 == 0) {
+    if (taken == 0) return 0.0f;
+    const auto k = static_cast<float>((taken + 1) / 2);
+    return taken % 2 == 1 ? k * spacing : -k * spacing;
+  }
+  const float k = static_cast<float>(taken / 2) + 0.5f;
+  return taken % 2 == 0 ? k * spacing : -k * spacing;
 }
 
 }  // namespace
@@ -90,14 +117,14 @@ void ChaserGroup::SpawnSoldiers(float spawnInterval, std::function<void()> endAc
     end();
     return;
   }
-  _formation->Init(info->chaserSpacing);
+  InitSlots(info->chaserSpacing);
   StartRoutine(SpawnAsync(1, std::max(info->chaserCount - 1, 0), spawnInterval, std::move(end)));
 }
 
 Engine::Routine ChaserGroup::SpawnAsync(int32_t startIndex, int32_t count, float spawnInterval,
                                         std::function<void()> endAction) {
   for (int32_t i = 0; i < startIndex + count; ++i) {
-    const Engine::Vec3 pos = _formation->NextPointPosition();
+    const Engine::Vec3 pos = NextSlotPosition();
     // Point 0, the formation's centre, is where the leader stands.
     if (i < startIndex) continue;
     if (!SpawnSoldier(pos, GetTransform())) break;
@@ -118,6 +145,11 @@ bool ChaserGroup::SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent) {
   Engine::Transform& t = body->GetTransform();
   t.SetLocalPosition(pos);
   t.SetParent(nullptr, true);
+  // A slot the crowd's object has carried off the lane (or a rear row beyond the ground's end)
+  // must not put the member there: it would fall or stand in a hazard the crowd left behind.
+  const Engine::Vec3 at = t.Position();
+  const Engine::Vec3 walkable = NearestWalkable(at);
+  if (walkable.x != at.x || walkable.z != at.z) t.SetPosition(walkable);
   body->Init(this);
   body->m_target = &slot;
   body->m_center = _centerTarget;
@@ -180,7 +212,7 @@ void ChaserGroup::AddChasers(int32_t count) {
     Engine::ReserveMore(_entities, static_cast<size_t>(count));
   }
   for (; count > 0; --count)
-    if (!SpawnSoldier(_formation->NextPointPosition(), GetTransform())) return;
+    if (!SpawnSoldier(NextSlotPosition(), GetTransform())) return;
 }
 
 void ChaserGroup::SubChasers(int32_t count) {
@@ -324,8 +356,73 @@ void ChaserGroup::HideCountUI() {
 void ChaserGroup::RecalculatePosition() {
   for (size_t i = _entities.size(); i-- > 0;) {
     ChaserEntity* member = _entities[i].Get();
-    if (member && member->IsAlive()) member->ChangeTargetPosition(_formation->NextPointPosition());
+    if (member && member->IsAlive()) member->ChangeTargetPosition(NextSlotPosition());
   }
+}
+
+void ChaserGroup::InitSlots(float spacing) {
+  _formation->Init(spacing);
+  _slotSpacing = spacing;
+  _folded = false;
+  _rearZ = 0.0f;
+  _row = 0;
+  _rowZ = 0.0f;
+  _rowTaken = 0;
+}
+
+float ChaserGroup::LaneHalfWidth() const {
+  const Global::LevelInfo* info = CurrentLevelInfo();
+  if (!info || !std::isfinite(info->groundWidth) || info->groundWidth < 0.0f)
+    return std::numeric_limits<float>::infinity();
+  return 0.5f * info->groundWidth;
+}
+
+Engine::Vec3 ChaserGroup::NextSlotPosition() {
+  // The formation's sequence runs on either way, so a crowd that fits takes exactly its points.
+  const Engine::Vec3 p = _formation->NextPointPosition();
+  const float half = LaneHalfWidth();
+  if (!_folded) {
+    // The rings reached so far, centred on the group: the whole ring must fit, or its far side
+    // would stand ahead of the master and its flanks against the walls.
+    if (_formation->Bounds().Extents().x <= half) {
+      _rearZ = std::min(_rearZ, p.z);
+      return p;
+    }
+    _folded = true;
+    const float rowDistance = _slotSpacing * kRowFactor;
+    _row = rowDistance > 0.0f ? static_cast<int32_t>(std::lround(-_rearZ / rowDistance)) : 0;
+    _rowZ = _rearZ;
+    _rowTaken = RowPlaces(_row, half, _slotSpacing);  // the hexagon's rear row is full
+  }
+  return NextRowSlot(half);
+}
+
+Engine::Vec3 ChaserGroup::NextRowSlot(float halfWidth) {
+  // Without spacing there are no rows to lay out: every slot is the centre, as the formation's.
+  if (!(_slotSpacing > 0.0f)) return Engine::Vec3(0.0f);
+  // A lane too narrow for the offset rows runs the crowd single file, one spacing apart.
+  const bool singleFile = RowPlaces(1, halfWidth, _slotSpacing) == 0;
+  while (_rowTaken >= RowPlaces(_row, halfWidth, _slotSpacing)) {
+    _row += singleFile && _row % 2 == 0 ? 2 : 1;
+    _rowZ -= _slotSpacing * (singleFile ? 1.0f : kRowFactor);
+    _rowTaken = 0;
+  }
+  const float x = RowPlaceX(_row, _rowTaken++, _slotSpacing);
+  return Engine::Vec3(x, 0.0f, _rowZ);
+}
+
+Engine::Vec3 ChaserGroup::NearestWalkable(Engine::Vec3 world) {
+  const float half = LaneHalfWidth();
+  if (std::isfinite(half)) world.x = Engine::Clamp(world.x, -half, half);
+  if (Engine::World* w = GetWorld()) {
+    if (const std::optional<Engine::Box3> bounds = w->Navigation().WalkableBounds()) {
+      const Engine::Vec3 lo = bounds->Min();
+      const Engine::Vec3 hi = bounds->Max();
+      world.x = Engine::Clamp(world.x, lo.x, hi.x);
+      world.z = Engine::Clamp(world.z, lo.z, hi.z);
+    }
+  }
+  return world;
 }
 
 }  // namespace Orvo::Level::Role

@@ -1,6 +1,8 @@
 // The crowd's controller: builds it from the leader and a template at hexagon points, counts the
 // living members and shows the count, applies the doors' arithmetic, kills batches at end
 // triggers, and keeps a follow target level with the master for the follower to chase.
+// A formation wider than the lane folds into it: the hexagon keeps the rings that fit, and the
+// rest of the crowd lines up behind it in rows as wide as the lane, at the same spacing.
 #pragma once
 
 #include "engine/component.h"
@@ -55,6 +57,10 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   void ShowCountUI();
   void HideCountUI();
   void RecalculatePosition();
+  // The next member's slot in the group's space: the formation's next point while the
+  // formation's rings fit the lane, a place in the rows behind it from the first ring that does
+  // not. Init restarts both.
+  Engine::Vec3 NextSlotPosition();
 
   int32_t AliveCount() const { return _aliveEntityCount; }
   const std::vector<Engine::Ref<ChaserEntity>>& Entities() const { return _entities; }
@@ -82,6 +88,12 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   void SetMemberAgents(bool on);
   void PlaceFollowTarget();
   void ShowCount(int32_t count);
+  void InitSlots(float spacing);
+  // Half the lane's width; infinite without a level or with a width that is no width.
+  float LaneHalfWidth() const;
+  Engine::Vec3 NextRowSlot(float halfWidth);
+  // Where a member first stands: `world` moved to the nearest point of the walkable lane.
+  Engine::Vec3 NearestWalkable(Engine::Vec3 world);
 
   // The leader's slot, the formation's centre marker every member is given.
   Engine::Ref<Engine::SceneObject> _centerTarget;
@@ -92,6 +104,15 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   int32_t m_triggerBoundsCount = 0;
   std::unique_ptr<Orvo::Role::IFormationConstructor> _formation =
       std::make_unique<Orvo::Role::HexagonConstructor>();
+  // The rows behind the hexagon: the spacing they keep, whether the crowd has folded, the
+  // hexagon's rearmost z so far, and the row being filled (counted back from the centre row, so
+  // its parity is the lattice's), its z and the places taken in it.
+  float _slotSpacing = 0.0f;
+  bool _folded = false;
+  float _rearZ = 0.0f;
+  int32_t _row = 0;
+  float _rowZ = 0.0f;
+  int32_t _rowTaken = 0;
   Engine::Ref<ObjectFollower> _follower;
   Engine::Ref<Engine::Transform> _followTarget;
   Engine::Ref<Engine::Transform> _masterTrans;
