@@ -100,6 +100,12 @@ void ChaserGroup::BuildLeader() {
   OnEntityChanged(1);
 }
 
+void ChaserGroup::OnDestroyed() {
+  // The next level's ground is its own.
+  if (_narrowedWalkable)
+    if (Engine::World* world = GetWorld()) world->Navigation().ResetWalkableBounds();
+}
+
 void ChaserGroup::OnFrame() {
   RefreshEntityBounds();
   if (_isFollowing) PlaceFollowTarget();
@@ -211,8 +217,38 @@ void ChaserGroup::AddChasers(int32_t count) {
     GetTransform().ReserveChildren(static_cast<size_t>(count));
     Engine::ReserveMore(_entities, static_cast<size_t>(count));
   }
+  // The lane behind the crowd is where it has already been: a slot in the rows further back
+  // would put a new member on a hazard the crowd left behind, so it starts at the crowd's rear
+  // and its slot comes up to it.
+  _spawnRearZ = std::numeric_limits<float>::infinity();
+  for (const Engine::Ref<ChaserEntity>& ref : _entities) {
+    const ChaserEntity* member = ref.Get();
+    if (member && member->IsAlive())
+      _spawnRearZ = std::min(_spawnRearZ, member->GetTransform().Position().z);
+  }
+  if (!std::isfinite(_spawnRearZ)) _spawnRearZ = -std::numeric_limits<float>::infinity();
   for (; count > 0; --count)
-    if (!SpawnSoldier(NextSlotPosition(), GetTransform())) return;
+    if (!SpawnSoldier(NextSlotPosition(), GetTransform())) break;
+  // Rows that reach back past the crowd: their members wait at its rear for their slots to come
+  // up rather than walk back to them.
+  if (_folded && _spawnRearZ > _passedZ) {
+    _passedZ = _spawnRearZ;
+    // And the crowd's own push does not shove the waiting rows back there either: the ground
+    // behind the rear stops being walkable for the rest of the level.
+    if (Engine::World* world = GetWorld()) {
+      Engine::NavigationSystem& navigation = world->Navigation();
+      if (const std::optional<Engine::Box3> ground = navigation.WalkableBounds()) {
+        Engine::Vec3 lo = ground->Min();
+        const Engine::Vec3 hi = ground->Max();
+        if (_passedZ < hi.z) {
+          lo.z = std::max(lo.z, _passedZ);
+          navigation.SetWalkableBounds(Engine::Box3::FromMinMax(lo, hi));
+          _narrowedWalkable = true;
+        }
+      }
+    }
+  }
+  _spawnRearZ = -std::numeric_limits<float>::infinity();
 }
 
 void ChaserGroup::SubChasers(int32_t count) {
@@ -414,6 +450,7 @@ Engine::Vec3 ChaserGroup::NextRowSlot(float halfWidth) {
 Engine::Vec3 ChaserGroup::NearestWalkable(Engine::Vec3 world) {
   const float half = LaneHalfWidth();
   if (std::isfinite(half)) world.x = Engine::Clamp(world.x, -half, half);
+  world.z = std::max(world.z, _spawnRearZ);
   if (Engine::World* w = GetWorld()) {
     if (const std::optional<Engine::Box3> bounds = w->Navigation().WalkableBounds()) {
       const Engine::Vec3 lo = bounds->Min();

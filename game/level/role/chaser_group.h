@@ -14,6 +14,7 @@
 #include "game/role/hexagon_constructor.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -67,12 +68,16 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   Engine::Transform* FollowTarget() const;
   bool IsFollowing() const { return _isFollowing; }
   const Engine::Box3& EntityBounds() const { return _entityBounds; }
+  // The lane behind this z is what the crowd has passed: when a door folds new members into rows
+  // reaching back past the crowd, they are steered no further back than its rear at that door.
+  float PassedZ() const { return _passedZ; }
   // The floor splats the members leave when they die.
   FloorSplats& Splats() { return _splats; }
 
   void Fields(Engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnFrame() override;
+  void OnDestroyed() override;
 
  private:
   void BuildLeader();
@@ -92,7 +97,8 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   // Half the lane's width; infinite without a level or with a width that is no width.
   float LaneHalfWidth() const;
   Engine::Vec3 NextRowSlot(float halfWidth);
-  // Where a member first stands: `world` moved to the nearest point of the walkable lane.
+  // Where a member first stands: `world` moved to the nearest point of the walkable lane, and
+  // during a door no further back than the crowd.
   Engine::Vec3 NearestWalkable(Engine::Vec3 world);
 
   // The leader's slot, the formation's centre marker every member is given.
@@ -113,6 +119,10 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   int32_t _row = 0;
   float _rowZ = 0.0f;
   int32_t _rowTaken = 0;
+  // While a door adds members: the crowd's rearmost z, the furthest back a new member starts.
+  float _spawnRearZ = -std::numeric_limits<float>::infinity();
+  float _passedZ = -std::numeric_limits<float>::infinity();
+  bool _narrowedWalkable = false;
   Engine::Ref<ObjectFollower> _follower;
   Engine::Ref<Engine::Transform> _followTarget;
   Engine::Ref<Engine::Transform> _masterTrans;

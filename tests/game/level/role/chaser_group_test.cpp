@@ -529,6 +529,8 @@ TEST_F(RolesFixture, ADoorsNewMembersAllStartInsideTheLane) {
   // The crowd's object carried to the lane's edge: every slot on its far side is off the lane.
   group.GetTransform().SetPosition(Vec3(3.5f, 0, 40));
   const size_t before = group.Entities().size();
+  float rear = std::numeric_limits<float>::infinity();
+  for (const auto& e : group.Entities()) rear = std::min(rear, e->GetTransform().Position().z);
   group.Count(CountOperator::Mul, 50);
   const auto& m = group.Entities();
   ASSERT_EQ(m.size(), 500u);
@@ -536,8 +538,9 @@ TEST_F(RolesFixture, ADoorsNewMembersAllStartInsideTheLane) {
     const Vec3 p = m[i]->GetTransform().Position();
     EXPECT_LE(std::abs(p.x), 4.0f) << "member " << i << " at x " << p.x;
     const Vec3 slot = m[i]->GetTarget()->GetTransform().Position();
-    // The nearest point of the lane: only x moves, and only as far as the edge.
-    EXPECT_EQ(p.z, slot.z) << "member " << i;
+    // The nearest point of the lane: x only as far as the edge, and z no further back than the
+    // crowd's rear, where the rows reaching back over ground already passed begin.
+    EXPECT_EQ(p.z, std::max(slot.z, rear)) << "member " << i;
     EXPECT_EQ(p.x, Engine::Clamp(slot.x, -4.0f, 4.0f)) << "member " << i;
   }
 }
