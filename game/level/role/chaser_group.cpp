@@ -39,31 +39,6 @@ Engine::SceneObject& CreateSlot(Engine::World& world, Engine::Transform* parent,
   return slot;
 }
 
-// Row distance per unit of spacing in the folded rows: the hexagon's own, so the rows continue
-// its lattice and every neighbour stays one spacing away.
-constexpr float kRowFactor = 0.86602545f;
-
-// Places in one folded row of the lattice: even rows hold the lane's centre, odd rows sit half a
-// spacing aside. A small tolerance lets a lane exactly a whole number of spacings wide keep its
-// edge places.
-int32_t RowPlaces(int32_t row, float halfWidth, float spacing) {
-  const float span = halfWidth / spacing + 1e-4f;
-  if (row % 2 == 0) return 1 + 2 * static_cast<int32_t>(std::floor(span));
-  return 2 * static_cast<int32_t>(std::floor(span + 0.5f));
-}
-
-// The x of the `taken`-th place of a row, from the centre outwards, right before left, so a
-// row part filled stays centred.
-float RowPlaceX(int32_t row, int32_t taken, float spacing) {
-  if (row % 2 == 0) {
-    if (taken == 0) return 0.0f;
-    const auto k = static_cast<float>((taken + 1) / 2);
-    return taken % 2 == 1 ? k * spacing : -k * spacing;
-  }
-  const float k = static_cast<float>(taken / 2) + 0.5f;
-  return taken % 2 == 0 ? k * spacing : -k * spacing;
-}
-
 }  // namespace
 
 void ChaserGroup::Fields(Engine::FieldVisitor& v) {
@@ -217,13 +192,13 @@ void ChaserGroup::AddChasers(int32_t count) {
     GetTransform().ReserveChildren(static_cast<size_t>(count));
     Engine::ReserveMore(_entities, static_cast<size_t>(count));
   }
-  // The lane behind the crowd is where it has already been: a slot in the rows further back
-  // would put a new member on a hazard the crowd left behind, so it starts at the crowd's rear
-  // and its slot comes up to it.
+  // Once the run is on, the lane behind the crowd is where it has already been: a slot in the
+  // rows further back would put a new member on a hazard the crowd left behind, so it starts at
+  // the crowd's rear and its slot comes up to it. Before the run nothing has been passed.
   _spawnRearZ = std::numeric_limits<float>::infinity();
   for (const Engine::Ref<ChaserEntity>& ref : _entities) {
     const ChaserEntity* member = ref.Get();
-    if (member && member->IsAlive())
+    if (_isFollowing && member && member->IsAlive())
       _spawnRearZ = std::min(_spawnRearZ, member->GetTransform().Position().z);
   }
   if (!std::isfinite(_spawnRearZ)) _spawnRearZ = -std::numeric_limits<float>::infinity();
@@ -231,7 +206,7 @@ void ChaserGroup::AddChasers(int32_t count) {
     if (!SpawnSoldier(NextSlotPosition(), GetTransform())) break;
   // Rows that reach back past the crowd: their members wait at its rear for their slots to come
   // up rather than walk back to them.
-  if (_folded && _spawnRearZ > _passedZ) {
+  if (_slots.Folded() && _spawnRearZ > _passedZ) {
     _passedZ = _spawnRearZ;
     // And the crowd's own push does not shove the waiting rows back there either: the ground
     // behind the rear stops being walkable for the rest of the level.
@@ -398,12 +373,7 @@ void ChaserGroup::RecalculatePosition() {
 
 void ChaserGroup::InitSlots(float spacing) {
   _formation->Init(spacing);
-  _slotSpacing = spacing;
-  _folded = false;
-  _rearZ = 0.0f;
-  _row = 0;
-  _rowZ = 0.0f;
-  _rowTaken = 0;
+  _slots.Init(spacing);
 }
 
 float ChaserGroup::LaneHalfWidth() const {
@@ -413,39 +383,7 @@ float ChaserGroup::LaneHalfWidth() const {
   return 0.5f * info->groundWidth;
 }
 
-Engine::Vec3 ChaserGroup::NextSlotPosition() {
-  // The formation's sequence runs on either way, so a crowd that fits takes exactly its points.
-  const Engine::Vec3 p = _formation->NextPointPosition();
-  const float half = LaneHalfWidth();
-  if (!_folded) {
-    // The rings reached so far, centred on the group: the whole ring must fit, or its far side
-    // would stand ahead of the master and its flanks against the walls.
-    if (_formation->Bounds().Extents().x <= half) {
-      _rearZ = std::min(_rearZ, p.z);
-      return p;
-    }
-    _folded = true;
-    const float rowDistance = _slotSpacing * kRowFactor;
-    _row = rowDistance > 0.0f ? static_cast<int32_t>(std::lround(-_rearZ / rowDistance)) : 0;
-    _rowZ = _rearZ;
-    _rowTaken = RowPlaces(_row, half, _slotSpacing);  // the hexagon's rear row is full
-  }
-  return NextRowSlot(half);
-}
-
-Engine::Vec3 ChaserGroup::NextRowSlot(float halfWidth) {
-  // Without spacing there are no rows to lay out: every slot is the centre, as the formation's.
-  if (!(_slotSpacing > 0.0f)) return Engine::Vec3(0.0f);
-  // A lane too narrow for the offset rows runs the crowd single file, one spacing apart.
-  const bool singleFile = RowPlaces(1, halfWidth, _slotSpacing) == 0;
-  while (_rowTaken >= RowPlaces(_row, halfWidth, _slotSpacing)) {
-    _row += singleFile && _row % 2 == 0 ? 2 : 1;
-    _rowZ -= _slotSpacing * (singleFile ? 1.0f : kRowFactor);
-    _rowTaken = 0;
-  }
-  const float x = RowPlaceX(_row, _rowTaken++, _slotSpacing);
-  return Engine::Vec3(x, 0.0f, _rowZ);
-}
+Engine::Vec3 ChaserGroup::NextSlotPosition() { return _slots.Next(*_formation, LaneHalfWidth()); }
 
 Engine::Vec3 ChaserGroup::NearestWalkable(Engine::Vec3 world) {
   const float half = LaneHalfWidth();

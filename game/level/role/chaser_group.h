@@ -10,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "game/level/role/floor_splats.h"
+#include "game/level/role/lane_slots.h"
 #include "game/level/role/role_contracts.h"
 #include "game/role/hexagon_constructor.h"
 
@@ -68,8 +69,8 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   Engine::Transform* FollowTarget() const;
   bool IsFollowing() const { return _isFollowing; }
   const Engine::Box3& EntityBounds() const { return _entityBounds; }
-  // The lane behind this z is what the crowd has passed: when a door folds new members into rows
-  // reaching back past the crowd, they are steered no further back than its rear at that door.
+  // The lane behind this z is what the crowd has passed: when a door on the run folds new members
+  // into rows reaching back past the crowd, they are steered no further back than its rear then.
   float PassedZ() const { return _passedZ; }
   // The floor splats the members leave when they die.
   FloorSplats& Splats() { return _splats; }
@@ -96,7 +97,6 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   void InitSlots(float spacing);
   // Half the lane's width; infinite without a level or with a width that is no width.
   float LaneHalfWidth() const;
-  Engine::Vec3 NextRowSlot(float halfWidth);
   // Where a member first stands: `world` moved to the nearest point of the walkable lane, and
   // during a door no further back than the crowd.
   Engine::Vec3 NearestWalkable(Engine::Vec3 world);
@@ -110,15 +110,7 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   int32_t m_triggerBoundsCount = 0;
   std::unique_ptr<Orvo::Role::IFormationConstructor> _formation =
       std::make_unique<Orvo::Role::HexagonConstructor>();
-  // The rows behind the hexagon: the spacing they keep, whether the crowd has folded, the
-  // hexagon's rearmost z so far, and the row being filled (counted back from the centre row, so
-  // its parity is the lattice's), its z and the places taken in it.
-  float _slotSpacing = 0.0f;
-  bool _folded = false;
-  float _rearZ = 0.0f;
-  int32_t _row = 0;
-  float _rowZ = 0.0f;
-  int32_t _rowTaken = 0;
+  LaneSlots _slots;
   // While a door adds members: the crowd's rearmost z, the furthest back a new member starts.
   float _spawnRearZ = -std::numeric_limits<float>::infinity();
   float _passedZ = -std::numeric_limits<float>::infinity();

@@ -526,7 +526,11 @@ TEST_F(RolesFixture, ADoorsNewMembersAllStartInsideTheLane) {
   MakeLevelScene();
   ChaserGroup& group = MakeGroup();
   SpawnAll(group);
-  // The crowd's object carried to the lane's edge: every slot on its far side is off the lane.
+  // On the run, the crowd's object carried to the lane's edge: every slot on its far side is off
+  // the lane.
+  Engine::Transform& master = world().CreateObject("master").GetTransform();
+  master.SetPosition(Vec3(4, 0, 43));
+  group.FollowStart(master);
   group.GetTransform().SetPosition(Vec3(3.5f, 0, 40));
   const size_t before = group.Entities().size();
   float rear = std::numeric_limits<float>::infinity();
