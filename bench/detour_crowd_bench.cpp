@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -55,6 +56,9 @@ constexpr float kStrayDistance = 5.0f;  // m
 
 // Per-agent nanoseconds of each benchmark and size, one per repetition, for the ratio lines.
 std::map<std::string, std::map<int, std::vector<double>>> g_perAgentNs;
+std::map<std::string, std::map<int, int64_t>> g_iterations;
+// Benchmarks and sizes whose run failed its check: their ratio lines say so.
+std::map<std::string, std::map<int, std::string>> g_failed;
 
 // The crowd's slots on the lane, as the chaser group lays them out.
 std::vector<Vec3> Slots(int n) {
@@ -68,18 +72,21 @@ std::vector<Vec3> Slots(int n) {
   return out;
 }
 
-// Empty when at most one agent in a hundred is farther than kStrayDistance from its slot.
+// Empty when at most one agent in a hundred is farther than kStrayDistance along the lane from
+// its slot.
 template <class PositionOf>
 std::string Strays(const std::vector<Vec3>& slots, Vec3 leader, PositionOf&& positionOf) {
   int strays = 0;
   for (size_t i = 0; i < slots.size(); ++i) {
     const Vec3 at = positionOf(i);
     const Vec3 slot = leader + slots[i];
-    if (std::hypot(slot.x - at.x, slot.z - at.z) > kStrayDistance) ++strays;
+    // Along the lane only: the leader's sway jumps across the lane once a cycle, and for a few
+    // frames after it every agent is metres from its slot's x without being stuck or behind.
+    if (std::abs(slot.z - at.z) > kStrayDistance) ++strays;
   }
   if (static_cast<size_t>(strays) * 100 <= slots.size()) return {};
   return std::to_string(strays) + " of " + std::to_string(slots.size()) +
-         " agents more than 5 m from their slots: jammed or left behind";
+         " agents more than 5 m along the lane from their slots: jammed or left behind";
 }
 
 double Median(std::vector<double> v) {
@@ -106,7 +113,15 @@ void Measure(benchmark::State& state, const char* name, int n, F&& frame) {
   const double ns =
       std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   const double perAgent = ns / static_cast<double>(state.iterations()) / n;
-  g_perAgentNs[name][n].push_back(perAgent);
+  // The library runs a benchmark a few times to find its iteration count, then each repetition
+  // with that count: only runs of the largest count so far are the reported ones.
+  std::vector<double>& runs = g_perAgentNs[name][n];
+  int64_t& count = g_iterations[name][n];
+  if (state.iterations() > count) {
+    count = state.iterations();
+    runs.clear();
+  }
+  if (state.iterations() == count) runs.push_back(perAgent);
   state.counters["agents"] = n;
   state.counters["per_agent"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * n,
@@ -149,7 +164,10 @@ void RunOrvo(benchmark::State& state, bool separation, const char* name) {
   const std::string wrong = Strays(slots, leader.at, [&](size_t i) {
     return nav.Position(agents[i]->Handle()).value_or(Vec3(1e9f));
   });
-  if (!wrong.empty()) state.SkipWithError(wrong.c_str());
+  if (!wrong.empty()) {
+    g_failed[name][n] = wrong;
+    state.SkipWithError(wrong.c_str());
+  }
 }
 
 void BM_OrvoNavigation(benchmark::State& state) { RunOrvo(state, true, "orvo with separation"); }
@@ -271,7 +289,10 @@ void RunDetour(benchmark::State& state, bool avoid, const char* name) {
     const dtCrowdAgent* a = scene.crowd->getAgent(scene.ids[i]);
     return Vec3(a->npos[0], a->npos[1], a->npos[2]);
   });
-  if (!wrong.empty()) state.SkipWithError(wrong.c_str());
+  if (!wrong.empty()) {
+    g_failed[name][n] = wrong;
+    state.SkipWithError(wrong.c_str());
+  }
 }
 
 void BM_OrvoNavigationArgs(benchmark::internal::Benchmark* b) {
@@ -306,6 +327,9 @@ int main(int argc, char** argv) {
           "ratio %s / orvo with separation at %d agents: %.1fx (medians of %zu: %.1f ns vs %.1f ns "
           "per agent)\n",
           theirs.c_str(), n, their / mine, runs.size(), their, mine);
+      for (const std::string& who : {theirs, std::string("orvo with separation")})
+        if (const auto f = g_failed[who].find(n); f != g_failed[who].end())
+          std::printf("  but %s failed its check: %s\n", who.c_str(), f->second.c_str());
     }
   }
   return 0;
