@@ -95,7 +95,7 @@ TEST_F(Level01, TheAutopilotWinsThroughDoorsAndHazards) {
 // behind.
 TEST_F(Level01, ALargeMultiplyDoorLosesNoMemberToAHazardAlreadyPassed) {
   constexpr float kDoorZ = 140.0f;    // past every hazard but the second pit
-  constexpr float kPassedZ = 120.0f;  // behind this lie the dead line, the hammer, the first pit
+  constexpr float kPassedZ = 115.0f;  // behind this lie the dead line, the hammer, the first pit
   bool grown = false;
   int32_t grownTo = 0;
   std::vector<bool> alive;
@@ -115,11 +115,14 @@ TEST_F(Level01, ALargeMultiplyDoorLosesNoMemberToAHazardAlreadyPassed) {
           for (const auto& m : members) alive.push_back(m && m->IsAlive());
           return;
         }
-        if (!grown || e.kind != GameEventKind::ChasersKilled || e.name == "end trigger") return;
+        if (!grown || e.kind != GameEventKind::ChasersKilled) return;
+        // The end triggers and shrinking doors take the newest members wherever they stand: only
+        // a hazard's victims tell where the crowd was lost.
+        const bool hazard = e.name == "pit" || e.name == "dead line" || e.name == "hammer";
         for (size_t i = 0; i < alive.size() && i < members.size(); ++i) {
           if (!alive[i] || !members[i] || members[i]->IsAlive()) continue;
           alive[i] = false;
-          diedAt.push_back(members[i]->GetTransform().Position().z);
+          if (hazard) diedAt.push_back(members[i]->GetTransform().Position().z);
         }
       });
   const RunResult r = Play("level_01_grow.json");

@@ -5,6 +5,8 @@
 #include "engine/field_visitor.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
+#include "engine/physics.h"
+#include "engine/project_settings.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/ui_widgets.h"
@@ -12,6 +14,7 @@
 #include "game/game_events.h"
 #include "game/global/game_manager.h"
 #include "game/input/object_follower.h"
+#include "game/level/element/element_trigger.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_entity.h"
 #include "game/ui/ui_controller.h"
@@ -192,24 +195,19 @@ void ChaserGroup::AddChasers(int32_t count) {
     GetTransform().ReserveChildren(static_cast<size_t>(count));
     Engine::ReserveMore(_entities, static_cast<size_t>(count));
   }
-  // Once the run is on, the lane behind the crowd is where it has already been: a slot in the
-  // rows further back would put a new member on a hazard the crowd left behind, so it starts at
-  // the crowd's rear and its slot comes up to it. Before the run nothing has been passed.
-  _spawnRearZ = std::numeric_limits<float>::infinity();
-  for (const Engine::Ref<ChaserEntity>& ref : _entities) {
-    const ChaserEntity* member = ref.Get();
-    if (_isFollowing && member && member->IsAlive())
-      _spawnRearZ = std::min(_spawnRearZ, member->GetTransform().Position().z);
-  }
-  if (!std::isfinite(_spawnRearZ)) _spawnRearZ = -std::numeric_limits<float>::infinity();
+  // Once the run is on, the lane behind the last hazard the crowd has passed is cut off: a slot
+  // in the rows further back would put a new member on that hazard, or walk it through it as
+  // the rows come up. Such a member starts at the cut and its slot comes up to it. Before the
+  // run, or with no hazard behind the crowd, the whole lane is there.
+  _spawnRearZ = _isFollowing ? PassedHazardZ() : -std::numeric_limits<float>::infinity();
   for (; count > 0; --count)
     if (!SpawnSoldier(NextSlotPosition(), GetTransform())) break;
-  // Rows that reach back past the crowd: their members wait at its rear for their slots to come
-  // up rather than walk back to them.
+  // Rows that reach back past the cut: their members wait there for their slots to come up
+  // rather than walk back to them.
   if (_slots.Folded() && _spawnRearZ > _passedZ) {
     _passedZ = _spawnRearZ;
     // And the crowd's own push does not shove the waiting rows back there either: the ground
-    // behind the rear stops being walkable for the rest of the level.
+    // behind the cut stops being walkable for the rest of the level.
     if (Engine::World* world = GetWorld()) {
       Engine::NavigationSystem& navigation = world->Navigation();
       if (const std::optional<Engine::Box3> ground = navigation.WalkableBounds()) {
@@ -224,6 +222,35 @@ void ChaserGroup::AddChasers(int32_t count) {
     }
   }
   _spawnRearZ = -std::numeric_limits<float>::infinity();
+}
+
+float ChaserGroup::PassedHazardZ() const {
+  constexpr float kNone = -std::numeric_limits<float>::infinity();
+  Engine::World* world = GetWorld();
+  if (!world) return kNone;
+  float rear = std::numeric_limits<float>::infinity();
+  for (const Engine::Ref<ChaserEntity>& ref : _entities) {
+    const ChaserEntity* member = ref.Get();
+    if (member && member->IsAlive()) rear = std::min(rear, member->GetTransform().Position().z);
+  }
+  if (!std::isfinite(rear)) return kNone;
+  // What kills a chaser on contact: the pits' layer, and element triggers that hear chasers (dead
+  // lines, hammer heads); a door hears only the master.
+  const int pitLayer = world->Project().LayerFromName("OutGround");
+  float cut = kNone;
+  for (Engine::Collider* c : world->Physics().Colliders()) {
+    const auto* box = dynamic_cast<const Engine::BoxCollider*>(c);
+    if (!box || !box->isTrigger || !box->IsEnabled()) continue;
+    const Engine::SceneObject& o = box->GetSceneObject();
+    if (!o.IsActiveInHierarchy()) continue;
+    const auto* trigger = o.GetComponent<Element::ElementTrigger>();
+    if (o.Layer() != pitLayer && !(trigger && trigger->HearsChasers())) continue;
+    const Engine::Box3 b = box->WorldBounds();
+    // Passed: wholly behind the crowd's rearmost member. A chaser's body reaches a little past
+    // its centre, so the cut keeps a margin.
+    if (b.Max().z < rear) cut = std::max(cut, b.Max().z + kHazardMargin);
+  }
+  return std::min(cut, rear);
 }
 
 void ChaserGroup::SubChasers(int32_t count) {

@@ -38,6 +38,8 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   static constexpr int kExecutionOrder = -50;
   // Living members a door may grow the crowd to; a saturated door must not spawn billions.
   static constexpr int32_t MAX_CHASER_COUNT = 100000;
+  // m kept clear in front of a passed hazard: more than a chaser's radius.
+  static constexpr float kHazardMargin = 0.5f;
 
   Engine::Ref<ChaserEntity> bossEntity;
   Engine::Ref<ChaserEntity> soldierEntityPrefab;
@@ -95,6 +97,9 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   void PlaceFollowTarget();
   void ShowCount(int32_t count);
   void InitSlots(float spacing);
+  // The z behind which the lane holds only hazards the crowd has passed (their front edge plus a
+  // margin, never ahead of the crowd's rear); minus infinity when none is behind it.
+  float PassedHazardZ() const;
   // Half the lane's width; infinite without a level or with a width that is no width.
   float LaneHalfWidth() const;
   // Where a member first stands: `world` moved to the nearest point of the walkable lane, and

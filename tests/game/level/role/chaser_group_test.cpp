@@ -521,33 +521,66 @@ INSTANTIATE_TEST_SUITE_P(
         FoldRow{20, 1, 1, 0, "a lane one spacing wide holds rows of one and two"},
         FoldRow{20, 0.6f, 1, 0, "a lane narrower than a spacing runs the crowd single file"}));
 
-TEST_F(RolesFixture, ADoorsNewMembersAllStartInsideTheLane) {
+// A pit's trigger volume on the lane, `z0` to `z1`, across x from -2 to 2.
+void Pit(Engine::World& world, float z0, float z1) {
+  Engine::SceneObject& pit = world.CreateObject("Pit");
+  pit.SetLayer(world.Project().LayerFromName("OutGround"));
+  pit.GetTransform().SetPosition(Vec3(0, 0.3f, 0.5f * (z0 + z1)));
+  auto* box = pit.AddComponent<Engine::BoxCollider>();
+  box->isTrigger = true;
+  box->size = Vec3(4, 1, z1 - z0);
+}
+
+struct DoorStartRow {
+  bool running;    // the crowd follows the master when the door is passed
+  bool pitBehind;  // a pit lies wholly behind the crowd
+  const char* why;
+};
+
+class DoorStart : public RolesFixture, public ::testing::WithParamInterface<DoorStartRow> {};
+
+TEST_P(DoorStart, NewMembersStartInsideTheLaneAndShortOfAPassedHazard) {
+  const DoorStartRow& r = GetParam();
   UseLevel(Level(10, 8));
   MakeLevelScene();
   ChaserGroup& group = MakeGroup();
   SpawnAll(group);
-  // On the run, the crowd's object carried to the lane's edge: every slot on its far side is off
-  // the lane.
-  Engine::Transform& master = world().CreateObject("master").GetTransform();
-  master.SetPosition(Vec3(4, 0, 43));
-  group.FollowStart(master);
-  group.GetTransform().SetPosition(Vec3(3.5f, 0, 40));
+  // A pit ahead is not passed: nobody is kept from the ground before it.
+  Pit(world(), 5, 7);
+  if (r.pitBehind) Pit(world(), -30, -20);
+  world().RunFrame();  // the pits' volumes enter the physics
+  if (r.running) {
+    Engine::Transform& master = world().CreateObject("master").GetTransform();
+    master.SetPosition(Vec3(4, 0, 3));
+    group.FollowStart(master);
+  }
+  // The crowd's object carried to the lane's edge: every slot on its far side is off the lane.
+  group.GetTransform().SetPosition(Vec3(3.5f, 0, 0));
   const size_t before = group.Entities().size();
-  float rear = std::numeric_limits<float>::infinity();
-  for (const auto& e : group.Entities()) rear = std::min(rear, e->GetTransform().Position().z);
   group.Count(CountOperator::Mul, 50);
   const auto& m = group.Entities();
   ASSERT_EQ(m.size(), 500u);
+  const float cut = r.running && r.pitBehind ? -20 + ChaserGroup::kHazardMargin
+                                             : -std::numeric_limits<float>::infinity();
+  bool someCut = false;
   for (size_t i = before; i < m.size(); ++i) {
     const Vec3 p = m[i]->GetTransform().Position();
-    EXPECT_LE(std::abs(p.x), 4.0f) << "member " << i << " at x " << p.x;
     const Vec3 slot = m[i]->GetTarget()->GetTransform().Position();
     // The nearest point of the lane: x only as far as the edge, and z no further back than the
-    // crowd's rear, where the rows reaching back over ground already passed begin.
-    EXPECT_EQ(p.z, std::max(slot.z, rear)) << "member " << i;
-    EXPECT_EQ(p.x, Engine::Clamp(slot.x, -4.0f, 4.0f)) << "member " << i;
+    // front of the hazard passed.
+    EXPECT_EQ(p.x, Engine::Clamp(slot.x, -4.0f, 4.0f)) << r.why << ": member " << i;
+    EXPECT_EQ(p.z, std::max(slot.z, cut)) << r.why << ": member " << i;
+    someCut = someCut || slot.z < cut;
   }
+  EXPECT_EQ(someCut, r.running && r.pitBehind) << r.why << ": the rows reach back past the pit";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ChaserGroup, DoorStart,
+    ::testing::Values(
+        DoorStartRow{true, true, "on the run the rows stop short of the pit left behind"},
+        DoorStartRow{true, false, "with no hazard behind, every member starts at its slot"},
+        DoorStartRow{false, true, "before the run nothing has been passed"}));
 
 TEST_F(RolesFixture, FollowEndStopsTheCrowdAndASecondFollowStartBringsItBack) {
   UseLevel(Level(5));
