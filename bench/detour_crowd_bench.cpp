@@ -95,7 +95,9 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
-// The leader runs on and sways across the lane, as in the crowd benchmark.
+// The leader runs on and sways across the lane, as in the crowd benchmark. The formation's
+// centre follows it as the crowd's follow target does: level with it, and sideways only as far
+// as keeps every slot inside the lane (a crowd as wide as the lane stays centred).
 struct Leader {
   int frame = 0;
   Vec3 at{0, 0, 4};
@@ -103,6 +105,20 @@ struct Leader {
     ++frame;
     const float sway = static_cast<float>(frame % 120) / 120.0f - 0.5f;
     at = Vec3(sway * kLaneWidth * 0.5f, 0, at.z + kLeaderSpeed * kFrame);
+  }
+  // The slots' x extent is worked out once, outside the timed frames' cost.
+  mutable bool sized = false;
+  mutable float lo = 0.0f, hi = 0.0f;
+  Vec3 Centre(const std::vector<Vec3>& slots) const {
+    if (!sized) {
+      for (const Vec3& s : slots) {
+        lo = std::min(lo, s.x);
+        hi = std::max(hi, s.x);
+      }
+      sized = true;
+    }
+    const float from = -0.5f * kLaneWidth - lo, to = 0.5f * kLaneWidth - hi;
+    return Vec3(from <= to ? std::clamp(at.x, from, to) : 0.5f * (from + to), 0, at.z);
   }
 };
 
@@ -144,7 +160,7 @@ void RunOrvo(benchmark::State& state, bool separation, const char* name) {
   std::vector<Engine::NavAgent*> agents;
   for (const Vec3& s : slots) {
     Engine::SceneObject& o = world.CreateObject("chaser");
-    o.GetTransform().SetPosition(leader.at + s);
+    o.GetTransform().SetPosition(leader.Centre(slots) + s);
     auto* a = o.AddComponent<Engine::NavAgent>();
     a->speed = kSpeed;
     a->acceleration = kAcceleration;
@@ -155,13 +171,14 @@ void RunOrvo(benchmark::State& state, bool separation, const char* name) {
   Engine::NavigationSystem& nav = world.Navigation();
   auto frame = [&] {
     leader.Step();
+    const Vec3 centre = leader.Centre(slots);
     for (size_t i = 0; i < agents.size(); ++i)
-      nav.SetDestination(agents[i]->Handle(), leader.at + slots[i]);
+      nav.SetDestination(agents[i]->Handle(), centre + slots[i]);
     nav.Update(kFrame);
   };
   for (int i = 0; i < 120; ++i) frame();  // settled into the slots
   Measure(state, name, n, frame);
-  const std::string wrong = Strays(slots, leader.at, [&](size_t i) {
+  const std::string wrong = Strays(slots, leader.Centre(slots), [&](size_t i) {
     return nav.Position(agents[i]->Handle()).value_or(Vec3(1e9f));
   });
   if (!wrong.empty()) {
@@ -248,7 +265,7 @@ bool BuildDetour(DetourScene& scene, const std::vector<Vec3>& slots, const Leade
   ap.obstacleAvoidanceType = 0;
   ap.queryFilterType = 0;
   for (const Vec3& s : slots) {
-    const Vec3 p = leader.at + s;
+    const Vec3 p = leader.Centre(slots) + s;
     const float pos[3] = {std::clamp(p.x, -5.6f, 5.6f), 0.0f, p.z};
     const int id = scene.crowd->addAgent(pos, &ap);
     if (id < 0) return false;
@@ -268,9 +285,10 @@ void RunDetour(benchmark::State& state, bool avoid, const char* name) {
   }
   auto frame = [&] {
     leader.Step();
+    const Vec3 centre = leader.Centre(slots);
     for (size_t i = 0; i < slots.size(); ++i) {
       const dtCrowdAgent* a = scene.crowd->getAgent(scene.ids[i]);
-      const Vec3 to = leader.at + slots[i] - Vec3(a->npos[0], a->npos[1], a->npos[2]);
+      const Vec3 to = centre + slots[i] - Vec3(a->npos[0], a->npos[1], a->npos[2]);
       const float dist = std::hypot(to.x, to.z);
       const float speed = std::min(kSpeed, dist / kFrame);
       const float vel[3] = {dist > 1e-4f ? to.x / dist * speed : 0.0f, 0.0f,
@@ -285,7 +303,7 @@ void RunDetour(benchmark::State& state, bool avoid, const char* name) {
   if (first->state != DT_CROWDAGENT_STATE_WALKING)
     state.SkipWithError("DetourCrowd agents left the navmesh");
   Measure(state, name, n, frame);
-  const std::string wrong = Strays(slots, leader.at, [&](size_t i) {
+  const std::string wrong = Strays(slots, leader.Centre(slots), [&](size_t i) {
     const dtCrowdAgent* a = scene.crowd->getAgent(scene.ids[i]);
     return Vec3(a->npos[0], a->npos[1], a->npos[2]);
   });
