@@ -2,10 +2,13 @@
 // steering, N agents, the follow target, the chasers' own frame and physics), the same frame
 // after a door has changed the count (so the extent refresh walks every member), and a door
 // that multiplies 100 chasers to 10,000. Frames report a per-chaser time at 1,000 and 10,000;
-// BM_CrowdBytesPerChaser reports the heap a member costs once the door has built it. The frames
-// run on two lanes: the 12 m one, where a 10,000-member hexagon (about 115 m across) can not
-// stand and jams against the sides, and one wide enough for the whole formation, where the
-// members can reach their slots and separation has only strays to push.
+// BM_CrowdBytesPerChaser reports the heap a member costs once the door has built it.
+// The headline is the lane levels run: 12 m wide with a level's trigger volumes every 20 m (a
+// door pair, a dead line's strip, a pit), where a crowd wider than the lane folds into rows
+// behind the master; it is measured right after spawning and after ten seconds of running, once
+// the crowd has settled into its rows. The second row is a lane wide enough for the whole
+// hexagon and without triggers. Every frame benchmark checks the crowd at the end: a member lost,
+// or members far from their slots (a jam, or stragglers left behind), fails the run.
 #include "core/singleton/instance_container.h"
 #include "engine/animator.h"
 #include "engine/event.h"
@@ -27,8 +30,9 @@
 #include <malloc.h>
 
 #include <algorithm>
-
+#include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -37,13 +41,49 @@ using Orvo::CountOperator;
 using Orvo::Level::Role::ChaserEntity;
 using Orvo::Level::Role::ChaserGroup;
 
-constexpr float kLaneWidth = 12.0f;    // m; the master sways across this much of any lane
-constexpr float kWideLane = 120.0f;    // m, room for a 10,000-member hexagon at 1 m spacing
-constexpr float kMasterSpeed = 10.0f;  // m/s
+constexpr float kLaneWidth = 12.0f;     // m; the master sways across this much of any lane
+constexpr float kWideLane = 120.0f;     // m, room for a 10,000-member hexagon at 1 m spacing
+constexpr float kMasterSpeed = 10.0f;   // m/s
+constexpr float kTriggerEvery = 20.0f;  // m, a level's density of doors, lines and pits
+constexpr float kTriggersTo = 5000.0f;  // m, past any run the benchmark makes
+// A member this far from its slot is jammed or left behind.
+constexpr float kStrayDistance = 5.0f;  // m
+
+// A trigger volume with no element behind it: a hazard's shape on the lane, costing the crowd
+// its contact tests, without killing anyone (the benchmark keeps its crowd's size).
+void TriggerVolume(Engine::World& world, const char* name, const char* layer, Vec3 at, Vec3 size) {
+  Engine::SceneObject& o = world.CreateObject(name);
+  o.SetLayer(world.Project().LayerFromName(layer));
+  o.GetTransform().SetPosition(at);
+  auto* box = o.AddComponent<Engine::BoxCollider>();
+  box->isTrigger = true;
+  box->size = size;
+}
+
+// Every 20 m in turn: the shipped two-sided door (its sides hear only the master's body, which
+// the benchmark's master has not), a dead line's strip and a pit, each on one side of the lane
+// as the levels place them.
+void LevelTriggers(Engine::World& world) {
+  int k = 0;
+  for (float z = kTriggerEvery; z < kTriggersTo; z += kTriggerEvery, ++k) {
+    const float side = (k / 3) % 2 == 0 ? 1.0f : -1.0f;
+    switch (k % 3) {
+      case 0:
+        Engine::Instantiate(*Engine::Resources::LoadObject("elements/count_door_2"))
+            .GetTransform()
+            .SetPosition(Vec3(0, 0, z));
+        break;
+      case 1:
+        TriggerVolume(world, "DeadLine", "LevelElement", Vec3(2 * side, 0.5f, z), {4, 1, 0.6f});
+        break;
+      default: TriggerVolume(world, "Pit", "Default", Vec3(2.5f * side, 0.3f, z), {3, 1, 4}); break;
+    }
+  }
+}
 
 // A fresh process state and world with a lane of `laneWidth`, and the catalogue made here:
 // the shipped assets need not hold one.
-std::unique_ptr<Engine::World> LaneWorld(float laneWidth) {
+std::unique_ptr<Engine::World> LaneWorld(float laneWidth, bool triggers = false) {
   Orvo::ResetProcessState();
   Orvo::RegisterGameComponents();
   auto world = std::make_unique<Engine::World>(
@@ -59,6 +99,7 @@ std::unique_ptr<Engine::World> LaneWorld(float laneWidth) {
   Engine::SceneObject& ground = world->CreateObject("ground");
   ground.SetLayer(world->Project().LayerFromName("LevelGround"));
   ground.AddComponent<Engine::BoxCollider>()->size = {laneWidth, 1, 100000};
+  if (triggers) LevelTriggers(*world);
   return world;
 }
 
@@ -79,8 +120,8 @@ ChaserGroup& SpawnCrowd(int size) {
 // A lane, the shipped chaser template, a crowd of `size` and a master that runs ahead.
 class CrowdScene {
  public:
-  explicit CrowdScene(int size, float laneWidth = kLaneWidth) {
-    world_ = LaneWorld(laneWidth);
+  explicit CrowdScene(int size, float laneWidth = kLaneWidth, bool triggers = true) {
+    world_ = LaneWorld(laneWidth, triggers);
     group_ = &SpawnCrowd(size);
     master_ = &world_->CreateObject("master").GetTransform();
     master_->SetPosition(Vec3(0, 0, 4));
@@ -107,6 +148,26 @@ class CrowdScene {
   ChaserGroup& Group() { return *group_; }
   Engine::World& World() { return *world_; }
 
+  // Empty when every member is alive and near its slot; otherwise what is wrong.
+  std::string Check(int expected) const {
+    if (group_->AliveCount() != expected)
+      return "the crowd lost members: " + std::to_string(group_->AliveCount()) + " of " +
+             std::to_string(expected) + " alive";
+    int strays = 0;
+    for (const auto& ref : group_->Entities()) {
+      const ChaserEntity* member = ref.Get();
+      if (!member || !member->IsAlive() || !member->GetTarget()) continue;
+      const Vec3 slot = member->GetTarget()->GetTransform().Position();
+      const Vec3 at = member->GetTransform().Position();
+      if (std::hypot(slot.x - at.x, slot.z - at.z) > kStrayDistance) ++strays;
+    }
+    // A few members caught on a wall for a frame are a crowd; one in a hundred is a jam.
+    if (strays * 100 > expected)
+      return std::to_string(strays) + " of " + std::to_string(expected) +
+             " members more than 5 m from their slots: the crowd jammed or left them behind";
+    return {};
+  }
+
  private:
   std::unique_ptr<Engine::World> world_;
   ChaserGroup* group_ = nullptr;
@@ -121,28 +182,41 @@ void PerChaser(benchmark::State& state, int chasers) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_CrowdFrame(benchmark::State& state) {
+// Arguments: chasers, lane width in m, the level's trigger volumes (0 or 1), and whether the
+// crowd has run ten seconds before the frames are timed (0: right after spawning).
+CrowdScene& Prepared(std::unique_ptr<CrowdScene>& scene, benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  CrowdScene scene(n, static_cast<float>(state.range(1)));
-  scene.StartRun();
-  for (auto _ : state) scene.Frame();
-  if (scene.Group().AliveCount() != n) state.SkipWithError("the crowd lost members");
+  scene = std::make_unique<CrowdScene>(n, static_cast<float>(state.range(1)), state.range(2) != 0);
+  scene->StartRun();
+  if (state.range(3) != 0)
+    for (int i = 0; i < 600; ++i) scene->Frame();
+  return *scene;
+}
+
+void Checked(CrowdScene& scene, benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  if (const std::string wrong = scene.Check(n); !wrong.empty()) state.SkipWithError(wrong.c_str());
   PerChaser(state, n);
+}
+
+void BM_CrowdFrame(benchmark::State& state) {
+  std::unique_ptr<CrowdScene> owned;
+  CrowdScene& scene = Prepared(owned, state);
+  for (auto _ : state) scene.Frame();
+  Checked(scene, state);
 }
 
 // A door pair each frame: one death and one revival, so the extent is refreshed over the whole
 // list; the revival reuses the dead member, so nothing accumulates but the floor splats.
 void BM_CrowdFrameAfterDoor(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  CrowdScene scene(n, static_cast<float>(state.range(1)));
-  scene.StartRun();
+  std::unique_ptr<CrowdScene> owned;
+  CrowdScene& scene = Prepared(owned, state);
   for (auto _ : state) {
     scene.Group().Count(CountOperator::Sub, 1);
     scene.Group().Count(CountOperator::Add, 1);
     scene.Frame();
   }
-  if (scene.Group().AliveCount() != n) state.SkipWithError("the crowd lost members");
-  PerChaser(state, n);
+  Checked(scene, state);
 }
 
 void BM_CountMultiply100To10000(benchmark::State& state) {
@@ -192,11 +266,15 @@ void BM_CrowdBytesPerChaser(benchmark::State& state) {
   }
 }
 
-// Arguments: chasers, lane width in m.
+// The headline first: the 12 m lane with triggers, right after spawning and settled; then the
+// wide lane without triggers, settled.
 void Lanes(benchmark::internal::Benchmark* b) {
-  for (const int lane : {static_cast<int>(kLaneWidth), static_cast<int>(kWideLane)})
-    for (const int n : {1000, 10000}) b->Args({n, lane});
-  b->ArgNames({"chasers", "lane"})->Unit(benchmark::kMicrosecond);
+  const int lane = static_cast<int>(kLaneWidth);
+  const int wide = static_cast<int>(kWideLane);
+  for (const int settled : {0, 1})
+    for (const int n : {1000, 10000}) b->Args({n, lane, 1, settled});
+  for (const int n : {1000, 10000}) b->Args({n, wide, 0, 1});
+  b->ArgNames({"chasers", "lane", "triggers", "settled"})->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_CrowdFrame)->Apply(Lanes);
 BENCHMARK(BM_CrowdFrameAfterDoor)->Apply(Lanes);

@@ -1,18 +1,23 @@
 // Our crowd steering against its peer, DetourCrowd, on the same scene: a lane 12 m wide, N
-// agents at hexagon slots 1 m apart that follow a leader running at 10 m/s and swaying across
-// the lane. Four programs of the same frame:
-//   BM_OrvoNavigation      our navigation system alone (steering, separation, write-back),
+// agents at the crowd's own slots 1 m apart (the hexagon's rings that fit the lane, then rows
+// as wide as it behind) that follow a leader running at 10 m/s and swaying across the lane.
+// Four programs of the same frame:
+//   BM_OrvoNavigation      our navigation system (steering, separation, write-back),
 //                          destinations set by handle as the follower does;
-//   BM_OrvoSteeringOnly    the same without separation, to show what the jam costs;
+//   BM_OrvoSteeringOnly    the same without separation, to show what separation costs;
 //   BM_DetourVelocity      dtCrowd with velocity requests towards the slots, the neighbour range
 //                          of the library's sample tool, no separation or avoidance flags;
 //   BM_DetourAvoidance     the same with separation and obstacle avoidance.
-// Each reports per_agent; after the run, lines give each Detour variant's cost over each of ours.
+// Each reports per_agent and fails when agents stray from their slots (a jam, or stragglers).
+// After the run, lines give each Detour variant's cost over ours with separation, like for like
+// (ours always keeps its crowd apart), from the median of the repetitions
+// (--benchmark_repetitions=N; one run is its own median).
 #include "engine/navigation.h"
 #include "engine/physics.h"
 #include "engine/project_settings.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "game/level/role/lane_slots.h"
 #include "game/role/hexagon_constructor.h"
 
 #include <DetourCommon.h>
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -45,19 +51,53 @@ constexpr float kRadius = 0.3f;
 constexpr float kSpeed = 14.0f;
 constexpr float kAcceleration = 60.0f;
 
-// Per-agent nanoseconds of each benchmark and size, for the ratio lines at the end.
-std::map<std::string, std::map<int, double>> g_perAgentNs;
+// An agent this far from its slot is jammed or left behind.
+constexpr float kStrayDistance = 5.0f;  // m
 
+// Per-agent nanoseconds of each benchmark and size, one per repetition, for the ratio lines.
+std::map<std::string, std::map<int, std::vector<double>>> g_perAgentNs;
+std::map<std::string, std::map<int, int64_t>> g_iterations;
+// Benchmarks and sizes whose run failed its check: their ratio lines say so.
+std::map<std::string, std::map<int, std::string>> g_failed;
+
+// The crowd's slots on the lane, as the chaser group lays them out.
 std::vector<Vec3> Slots(int n) {
   Orvo::Role::HexagonConstructor hex;
   hex.Init(kSpacing);
+  Orvo::Level::Role::LaneSlots lane;
+  lane.Init(kSpacing);
   std::vector<Vec3> out;
   out.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) out.push_back(hex.NextPointPosition());
+  for (int i = 0; i < n; ++i) out.push_back(lane.Next(hex, 0.5f * kLaneWidth));
   return out;
 }
 
-// The leader runs on and sways across the lane, as in the crowd benchmark.
+// Empty when at most one agent in a hundred is farther than kStrayDistance along the lane from
+// its slot.
+template <class PositionOf>
+std::string Strays(const std::vector<Vec3>& slots, Vec3 leader, PositionOf&& positionOf) {
+  int strays = 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const Vec3 at = positionOf(i);
+    const Vec3 slot = leader + slots[i];
+    // Along the lane only: the leader's sway jumps across the lane once a cycle, and for a few
+    // frames after it every agent is metres from its slot's x without being stuck or behind.
+    if (std::abs(slot.z - at.z) > kStrayDistance) ++strays;
+  }
+  if (static_cast<size_t>(strays) * 100 <= slots.size()) return {};
+  return std::to_string(strays) + " of " + std::to_string(slots.size()) +
+         " agents more than 5 m along the lane from their slots: jammed or left behind";
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// The leader runs on and sways across the lane, as in the crowd benchmark. The formation's
+// centre follows it as the crowd's follow target does: level with it, and sideways only as far
+// as keeps every slot inside the lane (a crowd as wide as the lane stays centred).
 struct Leader {
   int frame = 0;
   Vec3 at{0, 0, 4};
@@ -65,6 +105,20 @@ struct Leader {
     ++frame;
     const float sway = static_cast<float>(frame % 120) / 120.0f - 0.5f;
     at = Vec3(sway * kLaneWidth * 0.5f, 0, at.z + kLeaderSpeed * kFrame);
+  }
+  // The slots' x extent is worked out once, outside the timed frames' cost.
+  mutable bool sized = false;
+  mutable float lo = 0.0f, hi = 0.0f;
+  Vec3 Centre(const std::vector<Vec3>& slots) const {
+    if (!sized) {
+      for (const Vec3& s : slots) {
+        lo = std::min(lo, s.x);
+        hi = std::max(hi, s.x);
+      }
+      sized = true;
+    }
+    const float from = -0.5f * kLaneWidth - lo, to = 0.5f * kLaneWidth - hi;
+    return Vec3(from <= to ? std::clamp(at.x, from, to) : 0.5f * (from + to), 0, at.z);
   }
 };
 
@@ -75,7 +129,15 @@ void Measure(benchmark::State& state, const char* name, int n, F&& frame) {
   const double ns =
       std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   const double perAgent = ns / static_cast<double>(state.iterations()) / n;
-  g_perAgentNs[name][n] = perAgent;
+  // The library runs a benchmark a few times to find its iteration count, then each repetition
+  // with that count: only runs of the largest count so far are the reported ones.
+  std::vector<double>& runs = g_perAgentNs[name][n];
+  int64_t& count = g_iterations[name][n];
+  if (state.iterations() > count) {
+    count = state.iterations();
+    runs.clear();
+  }
+  if (state.iterations() == count) runs.push_back(perAgent);
   state.counters["agents"] = n;
   state.counters["per_agent"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * n,
@@ -98,7 +160,7 @@ void RunOrvo(benchmark::State& state, bool separation, const char* name) {
   std::vector<Engine::NavAgent*> agents;
   for (const Vec3& s : slots) {
     Engine::SceneObject& o = world.CreateObject("chaser");
-    o.GetTransform().SetPosition(leader.at + s);
+    o.GetTransform().SetPosition(leader.Centre(slots) + s);
     auto* a = o.AddComponent<Engine::NavAgent>();
     a->speed = kSpeed;
     a->acceleration = kAcceleration;
@@ -109,12 +171,20 @@ void RunOrvo(benchmark::State& state, bool separation, const char* name) {
   Engine::NavigationSystem& nav = world.Navigation();
   auto frame = [&] {
     leader.Step();
+    const Vec3 centre = leader.Centre(slots);
     for (size_t i = 0; i < agents.size(); ++i)
-      nav.SetDestination(agents[i]->Handle(), leader.at + slots[i]);
+      nav.SetDestination(agents[i]->Handle(), centre + slots[i]);
     nav.Update(kFrame);
   };
-  for (int i = 0; i < 120; ++i) frame();  // past the first squeeze against the walls
+  for (int i = 0; i < 120; ++i) frame();  // settled into the slots
   Measure(state, name, n, frame);
+  const std::string wrong = Strays(slots, leader.Centre(slots), [&](size_t i) {
+    return nav.Position(agents[i]->Handle()).value_or(Vec3(1e9f));
+  });
+  if (!wrong.empty()) {
+    g_failed[name][n] = wrong;
+    state.SkipWithError(wrong.c_str());
+  }
 }
 
 void BM_OrvoNavigation(benchmark::State& state) { RunOrvo(state, true, "orvo with separation"); }
@@ -195,7 +265,7 @@ bool BuildDetour(DetourScene& scene, const std::vector<Vec3>& slots, const Leade
   ap.obstacleAvoidanceType = 0;
   ap.queryFilterType = 0;
   for (const Vec3& s : slots) {
-    const Vec3 p = leader.at + s;
+    const Vec3 p = leader.Centre(slots) + s;
     const float pos[3] = {std::clamp(p.x, -5.6f, 5.6f), 0.0f, p.z};
     const int id = scene.crowd->addAgent(pos, &ap);
     if (id < 0) return false;
@@ -215,9 +285,10 @@ void RunDetour(benchmark::State& state, bool avoid, const char* name) {
   }
   auto frame = [&] {
     leader.Step();
+    const Vec3 centre = leader.Centre(slots);
     for (size_t i = 0; i < slots.size(); ++i) {
       const dtCrowdAgent* a = scene.crowd->getAgent(scene.ids[i]);
-      const Vec3 to = leader.at + slots[i] - Vec3(a->npos[0], a->npos[1], a->npos[2]);
+      const Vec3 to = centre + slots[i] - Vec3(a->npos[0], a->npos[1], a->npos[2]);
       const float dist = std::hypot(to.x, to.z);
       const float speed = std::min(kSpeed, dist / kFrame);
       const float vel[3] = {dist > 1e-4f ? to.x / dist * speed : 0.0f, 0.0f,
@@ -232,8 +303,14 @@ void RunDetour(benchmark::State& state, bool avoid, const char* name) {
   if (first->state != DT_CROWDAGENT_STATE_WALKING)
     state.SkipWithError("DetourCrowd agents left the navmesh");
   Measure(state, name, n, frame);
-  if (std::abs(scene.crowd->getAgent(scene.ids[0])->npos[2] - leader.at.z) > 30.0f)
-    state.SkipWithError("DetourCrowd agents did not follow the leader");
+  const std::string wrong = Strays(slots, leader.Centre(slots), [&](size_t i) {
+    const dtCrowdAgent* a = scene.crowd->getAgent(scene.ids[i]);
+    return Vec3(a->npos[0], a->npos[1], a->npos[2]);
+  });
+  if (!wrong.empty()) {
+    g_failed[name][n] = wrong;
+    state.SkipWithError(wrong.c_str());
+  }
 }
 
 void BM_OrvoNavigationArgs(benchmark::internal::Benchmark* b) {
@@ -255,18 +332,22 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // Each DetourCrowd variant over each of ours: velocity steering is the like-for-like of our
-  // steering alone, avoidance the like-for-like of ours with separation.
+  // Each DetourCrowd variant over ours with separation, from the medians of the repetitions.
+  const auto ours = g_perAgentNs.find("orvo with separation");
   for (const auto& [theirs, theirSizes] : g_perAgentNs) {
-    if (theirs.starts_with("orvo")) continue;
-    for (const auto& [ours, ourSizes] : g_perAgentNs) {
-      if (!ours.starts_with("orvo")) continue;
-      for (const auto& [n, ns] : theirSizes) {
-        const auto o = ourSizes.find(n);
-        if (o == ourSizes.end() || o->second <= 0) continue;
-        std::printf("ratio %s / %s at %d agents: %.1fx (%.1f ns vs %.1f ns per agent)\n",
-                    theirs.c_str(), ours.c_str(), n, ns / o->second, ns, o->second);
-      }
+    if (theirs.starts_with("orvo") || ours == g_perAgentNs.end()) continue;
+    for (const auto& [n, runs] : theirSizes) {
+      const auto o = ours->second.find(n);
+      if (o == ours->second.end() || o->second.empty() || runs.empty()) continue;
+      const double mine = Median(o->second), their = Median(runs);
+      if (mine <= 0) continue;
+      std::printf(
+          "ratio %s / orvo with separation at %d agents: %.1fx (medians of %zu: %.1f ns vs %.1f ns "
+          "per agent)\n",
+          theirs.c_str(), n, their / mine, runs.size(), their, mine);
+      for (const std::string& who : {theirs, std::string("orvo with separation")})
+        if (const auto f = g_failed[who].find(n); f != g_failed[who].end())
+          std::printf("  but %s failed its check: %s\n", who.c_str(), f->second.c_str());
     }
   }
   return 0;

@@ -199,6 +199,12 @@ void NavigationSystem::SetWalkableBounds(std::optional<Box3> bounds) {
   boundsSet_ = true;
 }
 
+void NavigationSystem::ResetWalkableBounds() {
+  bounds_.reset();
+  boundsSet_ = false;
+  groundSeen_ = -1;
+}
+
 std::optional<Box3> NavigationSystem::WalkableBounds() {
   if (boundsSet_) return bounds_;
   const int version = world_.Physics().SolidBoxVersion();

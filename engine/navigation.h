@@ -85,6 +85,8 @@ class NavigationSystem {
   // The x-z area agents stay in; none means unbounded.
   std::optional<Box3> WalkableBounds();
   void SetWalkableBounds(std::optional<Box3> bounds);
+  // Back to the bounds of the ground boxes, worked out afresh.
+  void ResetWalkableBounds();
   const NavigationSettings& Settings() const { return settings_; }
   void SetSettings(const NavigationSettings& settings) { settings_ = settings; }
   int AgentCount() const { return static_cast<int>(agents_.size()); }

@@ -9,6 +9,8 @@
 #include "game/level/role/chaser_entity.h"
 #include "game/level/role/chaser_group.h"
 
+#include <algorithm>
+
 namespace Orvo {
 
 void ObjectFollower::Fields(Engine::FieldVisitor& v) { v.Field("followDumping", followDumping); }
@@ -56,6 +58,7 @@ void ObjectFollower::SetFollowTarget() {
   // worked out: one matrix for all of them instead of a refresh per slot.
   const Engine::Transform& crowd = GetTransform();
   const Engine::Mat4& crowdToWorld = crowd.LocalToWorld();
+  const float passedZ = group->PassedZ();
   for (const Engine::Ref<Level::Role::ChaserEntity>& ref : group->Entities()) {
     Level::Role::ChaserEntity* chaser = ref.Get();
     if (!chaser || !chaser->IsAlive()) continue;
@@ -69,6 +72,7 @@ void ObjectFollower::SetFollowTarget() {
           Engine::Vec3(crowdToWorld * Engine::Vec4(slot->GetTransform().LocalPosition(), 1.0f));
     else
       destination = chaser->Target();
+    destination.z = std::max(destination.z, passedZ);
     navigation.SetDestination(agent->Handle(), destination);
   }
 }

@@ -337,6 +337,31 @@ TEST_F(NavigationTest, TwoAgentsPushedAgainstAWallSlideAlongItInsteadOfThroughIt
   EXPECT_GE(std::hypot(pa.x - pb.x, pa.z - pb.z), 2 * kChaserRadius - 0.05f);
 }
 
+// A level narrows the walkable area for a while (the ground its crowd has passed); once reset,
+// the bounds are the ground's again, worked out from the boxes as they stand then.
+TEST_F(NavigationTest, ResetWalkableBoundsGoesBackToTheGroundBoxes) {
+  Lane();
+  const std::optional<Box3> ground = nav().WalkableBounds();
+  ASSERT_TRUE(ground.has_value());
+  nav().SetWalkableBounds(Box3::FromMinMax(Vec3(-1, -1, 10), Vec3(1, 1, 20)));
+  NavAgent& a = Agent(Vec3(0, 0, 15));
+  a.SetDestination(Vec3(5, 0, 0));
+  world().RunFrames(30);
+  const Vec3 held = a.GetTransform().Position();
+  EXPECT_LE(held.x, 1.0f) << "held in the narrowed bounds";
+  EXPECT_GE(held.z, 10.0f) << "held in the narrowed bounds";
+
+  nav().ResetWalkableBounds();
+  ASSERT_TRUE(nav().WalkableBounds().has_value());
+  EXPECT_EQ(nav().WalkableBounds()->Min().x, ground->Min().x);
+  EXPECT_EQ(nav().WalkableBounds()->Max().z, ground->Max().z);
+  SceneObject& wider = world().CreateObject("wider ground");
+  wider.SetLayer(8);
+  wider.AddComponent<BoxCollider>()->size = {40, 1, 10};
+  world().RunFrame();
+  EXPECT_EQ(nav().WalkableBounds()->Min().x, -20.0f) << "a box added later is seen again";
+}
+
 TEST_F(NavigationTest, SeparationSwitchedOffLeavesStackedAgentsStacked) {
   NavigationSettings s = nav().Settings();
   s.separation = false;

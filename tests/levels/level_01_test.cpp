@@ -90,6 +90,49 @@ TEST_F(Level01, TheAutopilotWinsThroughDoorsAndHazards) {
   EXPECT_EQ(Of(r, GameEventKind::HammerReleased).size(), 1u);
 }
 
+// A multiply door past the pit at z 112 grows the crowd to hundreds: they fold into rows behind
+// the master, and none of them is put down where the crowd has already been, on a hazard it left
+// behind.
+TEST_F(Level01, ALargeMultiplyDoorLosesNoMemberToAHazardAlreadyPassed) {
+  constexpr float kDoorZ = 140.0f;    // past every hazard but the second pit
+  constexpr float kPassedZ = 115.0f;  // behind this lie the dead line, the hammer, the first pit
+  bool grown = false;
+  int32_t grownTo = 0;
+  std::vector<bool> alive;
+  std::vector<float> diedAt;
+  const Engine::ListenerToken token =
+      Orvo::GameEvents::OnEvent().AddListener([&](const Orvo::GameEvent& e) {
+        const auto* scene = Engine::World::Current().FindObjectOfType<Orvo::Level::LevelScene>();
+        Orvo::Level::Role::ChaserGroup* crowd = scene ? scene->ChaserGroup() : nullptr;
+        const Orvo::Level::Role::Master* master = scene ? scene->Master() : nullptr;
+        if (!crowd || !master || !master->EntityTrans()) return;
+        const auto& members = crowd->Entities();
+        if (!grown && e.kind == GameEventKind::DoorPassed &&
+            master->EntityTrans()->Position().z > kDoorZ - 10.0f) {
+          grown = true;
+          crowd->Count(Orvo::CountOperator::Mul, 4);
+          grownTo = crowd->AliveCount();
+          for (const auto& m : members) alive.push_back(m && m->IsAlive());
+          return;
+        }
+        if (!grown || e.kind != GameEventKind::ChasersKilled) return;
+        // The end triggers and shrinking doors take the newest members wherever they stand: only
+        // a hazard's victims tell where the crowd was lost.
+        const bool hazard = e.name == "pit" || e.name == "dead line" || e.name == "hammer";
+        for (size_t i = 0; i < alive.size() && i < members.size(); ++i) {
+          if (!alive[i] || !members[i] || members[i]->IsAlive()) continue;
+          alive[i] = false;
+          if (hazard) diedAt.push_back(members[i]->GetTransform().Position().z);
+        }
+      });
+  const RunResult r = Play("level_01_grow.json");
+  Orvo::GameEvents::OnEvent().RemoveListener(token);
+  ASSERT_EQ(r.exitCode, 0) << r.story;
+  ASSERT_TRUE(grown) << "the run never reached the last doors\n" << r.story;
+  EXPECT_GT(grownTo, 500) << "rows reaching back past every hazard the crowd has passed";
+  for (const float z : diedAt) EXPECT_GT(z, kPassedZ) << "a member died at z " << z;
+}
+
 // FNV-1a over the story's JSON lines (every event, its numbers and the frame it happened in), or
 // over the bytes of the world at the verdict.
 uint64_t Digest(const std::string& text) {

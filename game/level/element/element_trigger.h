@@ -29,6 +29,8 @@ class ElementTrigger : public Engine::Component {
   // Finds the element and fixes the routing for good; an element added later is not found.
   void RegisterInteraction();
   void InteractWithCollider(Engine::Collider& other);
+  // A chaser entering the volume is handed to the element (a hazard's trigger, not a door's).
+  bool HearsChasers() const { return _chaserInteraction.Get() != nullptr; }
 
   void OnCreate() override;
   void OnTriggerContact(Engine::Collider& other) override;

@@ -5,6 +5,8 @@
 #include "engine/field_visitor.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
+#include "engine/physics.h"
+#include "engine/project_settings.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/ui_widgets.h"
@@ -13,11 +15,14 @@
 #include "game/game_events.h"
 #include "game/global/game_manager.h"
 #include "game/input/object_follower.h"
+#include "game/level/element/element_trigger.h"
 #include "game/level/level_scene.h"
 #include "game/level/role/chaser_entity.h"
 #include "game/ui/ui_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -74,6 +79,12 @@ void ChaserGroup::BuildLeader() {
   OnEntityChanged(1);
 }
 
+void ChaserGroup::OnDestroyed() {
+  // The next level's ground is its own.
+  if (_narrowedWalkable)
+    if (Engine::World* world = GetWorld()) world->Navigation().ResetWalkableBounds();
+}
+
 void ChaserGroup::OnFrame() {
   RefreshEntityBounds();
   if (_isFollowing) PlaceFollowTarget();
@@ -91,14 +102,14 @@ void ChaserGroup::SpawnSoldiers(float spawnInterval, std::function<void()> endAc
     end();
     return;
   }
-  _formation->Init(info->chaserSpacing);
+  InitSlots(info->chaserSpacing);
   StartRoutine(SpawnAsync(1, std::max(info->chaserCount - 1, 0), spawnInterval, std::move(end)));
 }
 
 Engine::Routine ChaserGroup::SpawnAsync(int32_t startIndex, int32_t count, float spawnInterval,
                                         std::function<void()> endAction) {
   for (int32_t i = 0; i < startIndex + count; ++i) {
-    const Engine::Vec3 pos = _formation->NextPointPosition();
+    const Engine::Vec3 pos = NextSlotPosition();
     // Point 0, the formation's centre, is where the leader stands.
     if (i < startIndex) continue;
     if (!SpawnSoldier(pos, GetTransform())) break;
@@ -119,6 +130,11 @@ bool ChaserGroup::SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent) {
   Engine::Transform& t = body->GetTransform();
   t.SetLocalPosition(pos);
   t.SetParent(nullptr, true);
+  // A slot the crowd's object has carried off the lane (or a rear row beyond the ground's end)
+  // must not put the member there: it would fall or stand in a hazard the crowd left behind.
+  const Engine::Vec3 at = t.Position();
+  const Engine::Vec3 walkable = NearestWalkable(at);
+  if (walkable.x != at.x || walkable.z != at.z) t.SetPosition(walkable);
   body->Init(this);
   body->m_target = &slot;
   body->m_center = _centerTarget;
@@ -180,8 +196,62 @@ void ChaserGroup::AddChasers(int32_t count) {
     GetTransform().ReserveChildren(static_cast<size_t>(count));
     Engine::ReserveMore(_entities, static_cast<size_t>(count));
   }
+  // Once the run is on, the lane behind the last hazard the crowd has passed is cut off: a slot
+  // in the rows further back would put a new member on that hazard, or walk it through it as
+  // the rows come up. Such a member starts at the cut and its slot comes up to it. Before the
+  // run, or with no hazard behind the crowd, the whole lane is there.
+  _spawnRearZ = _isFollowing ? PassedHazardZ() : -std::numeric_limits<float>::infinity();
   for (; count > 0; --count)
-    if (!SpawnSoldier(_formation->NextPointPosition(), GetTransform())) return;
+    if (!SpawnSoldier(NextSlotPosition(), GetTransform())) break;
+  // Rows that reach back past the cut: their members wait there for their slots to come up
+  // rather than walk back to them.
+  if (_slots.Folded() && _spawnRearZ > _passedZ) {
+    _passedZ = _spawnRearZ;
+    // And the crowd's own push does not shove the waiting rows back there either: the ground
+    // behind the cut stops being walkable for the rest of the level.
+    if (Engine::World* world = GetWorld()) {
+      Engine::NavigationSystem& navigation = world->Navigation();
+      if (const std::optional<Engine::Box3> ground = navigation.WalkableBounds()) {
+        Engine::Vec3 lo = ground->Min();
+        const Engine::Vec3 hi = ground->Max();
+        if (_passedZ < hi.z) {
+          lo.z = std::max(lo.z, _passedZ);
+          navigation.SetWalkableBounds(Engine::Box3::FromMinMax(lo, hi));
+          _narrowedWalkable = true;
+        }
+      }
+    }
+  }
+  _spawnRearZ = -std::numeric_limits<float>::infinity();
+}
+
+float ChaserGroup::PassedHazardZ() const {
+  constexpr float kNone = -std::numeric_limits<float>::infinity();
+  Engine::World* world = GetWorld();
+  if (!world) return kNone;
+  float rear = std::numeric_limits<float>::infinity();
+  for (const Engine::Ref<ChaserEntity>& ref : _entities) {
+    const ChaserEntity* member = ref.Get();
+    if (member && member->IsAlive()) rear = std::min(rear, member->GetTransform().Position().z);
+  }
+  if (!std::isfinite(rear)) return kNone;
+  // What kills a chaser on contact: the pits' layer, and element triggers that hear chasers (dead
+  // lines, hammer heads); a door hears only the master.
+  const int pitLayer = world->Project().LayerFromName("OutGround");
+  float cut = kNone;
+  for (Engine::Collider* c : world->Physics().Colliders()) {
+    const auto* box = dynamic_cast<const Engine::BoxCollider*>(c);
+    if (!box || !box->isTrigger || !box->IsEnabled()) continue;
+    const Engine::SceneObject& o = box->GetSceneObject();
+    if (!o.IsActiveInHierarchy()) continue;
+    const auto* trigger = o.GetComponent<Element::ElementTrigger>();
+    if (o.Layer() != pitLayer && !(trigger && trigger->HearsChasers())) continue;
+    const Engine::Box3 b = box->WorldBounds();
+    // Passed: wholly behind the crowd's rearmost member. A chaser's body reaches a little past
+    // its centre, so the cut keeps a margin.
+    if (b.Max().z < rear) cut = std::max(cut, b.Max().z + kHazardMargin);
+  }
+  return std::min(cut, rear);
 }
 
 void ChaserGroup::SubChasers(int32_t count) {
@@ -330,8 +400,37 @@ void ChaserGroup::HideCountUI() {
 void ChaserGroup::RecalculatePosition() {
   for (size_t i = _entities.size(); i-- > 0;) {
     ChaserEntity* member = _entities[i].Get();
-    if (member && member->IsAlive()) member->ChangeTargetPosition(_formation->NextPointPosition());
+    if (member && member->IsAlive()) member->ChangeTargetPosition(NextSlotPosition());
   }
+}
+
+void ChaserGroup::InitSlots(float spacing) {
+  _formation->Init(spacing);
+  _slots.Init(spacing);
+}
+
+float ChaserGroup::LaneHalfWidth() const {
+  const Global::LevelInfo* info = CurrentLevelInfo();
+  if (!info || !std::isfinite(info->groundWidth) || info->groundWidth < 0.0f)
+    return std::numeric_limits<float>::infinity();
+  return 0.5f * info->groundWidth;
+}
+
+Engine::Vec3 ChaserGroup::NextSlotPosition() { return _slots.Next(*_formation, LaneHalfWidth()); }
+
+Engine::Vec3 ChaserGroup::NearestWalkable(Engine::Vec3 world) {
+  const float half = LaneHalfWidth();
+  if (std::isfinite(half)) world.x = Engine::Clamp(world.x, -half, half);
+  world.z = std::max(world.z, _spawnRearZ);
+  if (Engine::World* w = GetWorld()) {
+    if (const std::optional<Engine::Box3> bounds = w->Navigation().WalkableBounds()) {
+      const Engine::Vec3 lo = bounds->Min();
+      const Engine::Vec3 hi = bounds->Max();
+      world.x = Engine::Clamp(world.x, lo.x, hi.x);
+      world.z = Engine::Clamp(world.z, lo.z, hi.z);
+    }
+  }
+  return world;
 }
 
 }  // namespace Orvo::Level::Role

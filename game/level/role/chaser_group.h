@@ -1,6 +1,8 @@
 // The crowd's controller: builds it from the leader and a template at hexagon points, counts the
 // living members and shows the count, applies the doors' arithmetic, kills batches at end
 // triggers, and keeps a follow target level with the master for the follower to chase.
+// A formation wider than the lane folds into it: the hexagon keeps the rings that fit, and the
+// rest of the crowd lines up behind it in rows as wide as the lane, at the same spacing.
 #pragma once
 
 #include "engine/component.h"
@@ -8,10 +10,12 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "game/level/role/floor_splats.h"
+#include "game/level/role/lane_slots.h"
 #include "game/level/role/role_contracts.h"
 #include "game/role/hexagon_constructor.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -34,6 +38,8 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   static constexpr int kExecutionOrder = -50;
   // Living members a door may grow the crowd to; a saturated door must not spawn billions.
   static constexpr int32_t MAX_CHASER_COUNT = 100000;
+  // m kept clear in front of a passed hazard: more than a chaser's radius.
+  static constexpr float kHazardMargin = 0.5f;
 
   Engine::Ref<ChaserEntity> bossEntity;
   Engine::Ref<ChaserEntity> soldierEntityPrefab;
@@ -55,18 +61,26 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   void ShowCountUI();
   void HideCountUI();
   void RecalculatePosition();
+  // The next member's slot in the group's space: the formation's next point while the
+  // formation's rings fit the lane, a place in the rows behind it from the first ring that does
+  // not. Init restarts both.
+  Engine::Vec3 NextSlotPosition();
 
   int32_t AliveCount() const { return _aliveEntityCount; }
   const std::vector<Engine::Ref<ChaserEntity>>& Entities() const { return _entities; }
   Engine::Transform* FollowTarget() const;
   bool IsFollowing() const { return _isFollowing; }
   const Engine::Box3& EntityBounds() const { return _entityBounds; }
+  // The lane behind this z is what the crowd has passed: when a door on the run folds new members
+  // into rows reaching back past the crowd, they are steered no further back than its rear then.
+  float PassedZ() const { return _passedZ; }
   // The floor splats the members leave when they die.
   FloorSplats& Splats() { return _splats; }
 
   void Fields(Engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnFrame() override;
+  void OnDestroyed() override;
 
  private:
   void BuildLeader();
@@ -82,6 +96,15 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   void SetMemberAgents(bool on);
   void PlaceFollowTarget();
   void ShowCount(int32_t count);
+  void InitSlots(float spacing);
+  // The z behind which the lane holds only hazards the crowd has passed (their front edge plus a
+  // margin, never ahead of the crowd's rear); minus infinity when none is behind it.
+  float PassedHazardZ() const;
+  // Half the lane's width; infinite without a level or with a width that is no width.
+  float LaneHalfWidth() const;
+  // Where a member first stands: `world` moved to the nearest point of the walkable lane, and
+  // during a door no further back than the crowd.
+  Engine::Vec3 NearestWalkable(Engine::Vec3 world);
 
   // The leader's slot, the formation's centre marker every member is given.
   Engine::Ref<Engine::SceneObject> _centerTarget;
@@ -92,6 +115,11 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   int32_t m_triggerBoundsCount = 0;
   std::unique_ptr<Orvo::Role::IFormationConstructor> _formation =
       std::make_unique<Orvo::Role::HexagonConstructor>();
+  LaneSlots _slots;
+  // While a door adds members: the crowd's rearmost z, the furthest back a new member starts.
+  float _spawnRearZ = -std::numeric_limits<float>::infinity();
+  float _passedZ = -std::numeric_limits<float>::infinity();
+  bool _narrowedWalkable = false;
   Engine::Ref<ObjectFollower> _follower;
   Engine::Ref<Engine::Transform> _followTarget;
   Engine::Ref<Engine::Transform> _masterTrans;

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 namespace RoleTest {
 namespace {
@@ -452,6 +455,132 @@ TEST_F(RolesFixture, ACrowdWiderThanTheLaneIsCentredInsteadOfJumpingBetweenEnds)
     EXPECT_NEAR(group.FollowTarget()->Position().x, 0.5f, 1e-5f) << "master at " << x;
   }
 }
+
+// ---- a crowd wider than its lane ----
+
+struct FoldRow {
+  int32_t count;  // the crowd's size, leader included
+  float groundWidth;
+  float spacing;
+  int32_t fittingRing;  // the largest hexagon ring within the lane
+  const char* why;
+};
+
+class CrowdFolding : public RolesFixture, public ::testing::WithParamInterface<FoldRow> {};
+
+TEST_P(CrowdFolding, KeepsTheHexagonWhileItFitsAndLaysTheRestInRowsBehind) {
+  const FoldRow& r = GetParam();
+  UseLevel(Level(1, r.groundWidth, 10, r.spacing));
+  MakeLevelScene();
+  ChaserGroup& group = MakeGroup();
+  SpawnAll(group);  // starts the formation's sequence at the level's spacing
+  group.Count(CountOperator::Add, r.count - 1);
+  const auto& m = group.Entities();
+  ASSERT_EQ(static_cast<int32_t>(m.size()), r.count) << r.why;
+
+  const int32_t g = r.fittingRing;
+  const int32_t hexagonPoints = 1 + 3 * g * (g + 1);
+  const float half = 0.5f * r.groundWidth;
+  const float front = static_cast<float>(g) * r.spacing * 0.86602545f;
+  std::vector<Vec3> slots;
+  for (const auto& e : m) slots.push_back(e->GetTarget()->GetTransform().LocalPosition());
+  float hexRear = 0.0f;
+  for (int32_t k = 0; k < std::min(r.count, hexagonPoints); ++k) {
+    // Bit for bit: the stored digests of the levels' runs rest on these points.
+    const Vec3 hex = HexPoint(k, r.spacing);
+    EXPECT_TRUE(slots[k].x == hex.x && slots[k].y == hex.y && slots[k].z == hex.z)
+        << r.why << ": point " << k << " is the hexagon's";
+    hexRear = std::min(hexRear, slots[k].z);
+  }
+  for (int32_t k = hexagonPoints; k < r.count; ++k) {
+    EXPECT_LE(std::abs(slots[k].x), half + 1e-4f) << r.why << ": slot " << k << " in the lane";
+    EXPECT_LT(slots[k].z, hexRear) << r.why << ": slot " << k << " behind the hexagon";
+  }
+  for (int32_t k = 0; k < r.count; ++k) {
+    EXPECT_LE(slots[k].z, front + 1e-4f) << r.why << ": slot " << k << " ahead of the crowd";
+    // Neighbours one spacing apart: no two closer, and every slot with one at that distance.
+    float nearest = std::numeric_limits<float>::infinity();
+    for (int32_t j = 0; j < r.count; ++j)
+      if (j != k) nearest = std::min(nearest, Engine::Length(slots[j] - slots[k]));
+    EXPECT_NEAR(nearest, r.spacing, 1e-3f * r.spacing) << r.why << ": slot " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChaserGroup, CrowdFolding,
+    ::testing::Values(
+        FoldRow{24, 8, 1, 4, "level_01's crowd fits: today's hexagon"},
+        FoldRow{61, 8, 1, 4, "ring 4 reaches both edges of an 8 m lane exactly"},
+        FoldRow{62, 8, 1, 4, "the first point of ring 5 would stand outside: the crowd folds"},
+        FoldRow{400, 8, 1, 4, "a door's crowd streams in rows nine wide"},
+        FoldRow{127, 12, 1, 6, "a full hexagon of ring 6 fits a 12 m lane"},
+        FoldRow{700, 12, 1, 6, "a 12 m lane holds rows of thirteen and twelve"},
+        FoldRow{30, 10, 0.8f, 6, "level_04's crowd fits at its closer spacing"},
+        FoldRow{300, 10, 0.8f, 6, "folded rows keep the level's spacing, not the default"},
+        FoldRow{91, 9, 0.9f, 5, "ring 5 at 0.9 m fills a 9 m lane to the edge"},
+        FoldRow{20, 1, 1, 0, "a lane one spacing wide holds rows of one and two"},
+        FoldRow{20, 0.6f, 1, 0, "a lane narrower than a spacing runs the crowd single file"}));
+
+// A pit's trigger volume on the lane, `z0` to `z1`, across x from -2 to 2.
+void Pit(Engine::World& world, float z0, float z1) {
+  Engine::SceneObject& pit = world.CreateObject("Pit");
+  pit.SetLayer(world.Project().LayerFromName("OutGround"));
+  pit.GetTransform().SetPosition(Vec3(0, 0.3f, 0.5f * (z0 + z1)));
+  auto* box = pit.AddComponent<Engine::BoxCollider>();
+  box->isTrigger = true;
+  box->size = Vec3(4, 1, z1 - z0);
+}
+
+struct DoorStartRow {
+  bool running;    // the crowd follows the master when the door is passed
+  bool pitBehind;  // a pit lies wholly behind the crowd
+  const char* why;
+};
+
+class DoorStart : public RolesFixture, public ::testing::WithParamInterface<DoorStartRow> {};
+
+TEST_P(DoorStart, NewMembersStartInsideTheLaneAndShortOfAPassedHazard) {
+  const DoorStartRow& r = GetParam();
+  UseLevel(Level(10, 8));
+  MakeLevelScene();
+  ChaserGroup& group = MakeGroup();
+  SpawnAll(group);
+  // A pit ahead is not passed: nobody is kept from the ground before it.
+  Pit(world(), 5, 7);
+  if (r.pitBehind) Pit(world(), -30, -20);
+  world().RunFrame();  // the pits' volumes enter the physics
+  if (r.running) {
+    Engine::Transform& master = world().CreateObject("master").GetTransform();
+    master.SetPosition(Vec3(4, 0, 3));
+    group.FollowStart(master);
+  }
+  // The crowd's object carried to the lane's edge: every slot on its far side is off the lane.
+  group.GetTransform().SetPosition(Vec3(3.5f, 0, 0));
+  const size_t before = group.Entities().size();
+  group.Count(CountOperator::Mul, 50);
+  const auto& m = group.Entities();
+  ASSERT_EQ(m.size(), 500u);
+  const float cut = r.running && r.pitBehind ? -20 + ChaserGroup::kHazardMargin
+                                             : -std::numeric_limits<float>::infinity();
+  bool someCut = false;
+  for (size_t i = before; i < m.size(); ++i) {
+    const Vec3 p = m[i]->GetTransform().Position();
+    const Vec3 slot = m[i]->GetTarget()->GetTransform().Position();
+    // The nearest point of the lane: x only as far as the edge, and z no further back than the
+    // front of the hazard passed.
+    EXPECT_EQ(p.x, Engine::Clamp(slot.x, -4.0f, 4.0f)) << r.why << ": member " << i;
+    EXPECT_EQ(p.z, std::max(slot.z, cut)) << r.why << ": member " << i;
+    someCut = someCut || slot.z < cut;
+  }
+  EXPECT_EQ(someCut, r.running && r.pitBehind) << r.why << ": the rows reach back past the pit";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChaserGroup, DoorStart,
+    ::testing::Values(
+        DoorStartRow{true, true, "on the run the rows stop short of the pit left behind"},
+        DoorStartRow{true, false, "with no hazard behind, every member starts at its slot"},
+        DoorStartRow{false, true, "before the run nothing has been passed"}));
 
 TEST_F(RolesFixture, FollowEndStopsTheCrowdAndASecondFollowStartBringsItBack) {
   UseLevel(Level(5));
