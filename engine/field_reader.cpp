@@ -78,7 +78,7 @@ void FieldReader::Visit(std::string_view name, ListField& v) {
   if (replaceLists_) v.Resize(0);
   v.Resize(j->size());
   for (size_t i = 0; i < j->size() && !Failed(); ++i) {
-    frames_.push_back({&(*j)[i], false, std::string(name) + "[" + std::to_string(i) + "]"});
+    frames_.push_back({&(*j)[i], false, Path(name) + "[" + std::to_string(i) + "]"});
     v.VisitElement(i, *this);
     frames_.pop_back();
   }

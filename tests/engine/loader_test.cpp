@@ -418,6 +418,16 @@ INSTANTIATE_TEST_SUITE_P(
             "nested_record_field",
             R"({"objects": [{"id": "a", "components": [{"type": "Probe", "records": [{}, {"value": 1.5}]}]}]})",
             {"field 'records[1].value'", "whole number"}},
+        // A list inside a list's record keeps the whole path, not only its own name.
+        BadCase{
+            "list_inside_a_record_names_its_whole_path",
+            R"({"objects": [{"id": "model", "components": [{"type": "Animator", "controller": {"resource": "anim/deep"}}]}]})",
+            {"object 'model'", "deep.json", "field 'layers[0].transitions[0].conditions[0].mode'"},
+            {{"resources/anim/deep.json",
+              R"({"type": "AnimatorController", "parameters": [{"name": "speed"}],
+                  "layers": [{"name": "Base", "states": [{"name": "Idle"}],
+                              "transitions": [{"from": "Idle", "to": "Idle",
+                                               "conditions": [{"parameter": "speed", "mode": "Nope"}]}]}]})"}}},
         // Placed templates: the path, then what the placement changes, then the addresses.
         BadCase{"placement_of_missing_template",
                 R"({"objects": [{"template": "placed/none", "id": "m"}]})",
