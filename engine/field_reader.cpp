@@ -100,6 +100,15 @@ void FieldReader::Visit(std::string_view name, StructField& v) {
   frames_.pop_back();
 }
 
+void FieldReader::Refuse(std::string_view name, const std::string& problem) {
+  // Only the first fault is told: after it the values are no longer read.
+  if (!Failed()) Fail(name, problem);
+}
+
+void FieldReader::Warn(std::string_view name, const std::string& problem) {
+  if (!Failed()) file_.Warn(Path(name), problem);
+}
+
 bool FieldReader::Numbers(std::string_view name, float* out, size_t min, size_t max) {
   const Json* j = Lookup(name);
   if (!j) return false;

@@ -4,6 +4,8 @@
 #include "engine/scene_object.h"
 #include "engine/type_name.h"
 
+#include <sstream>
+
 namespace Engine {
 
 bool RefField::SetFromSceneObject(SceneObject& object) {
@@ -24,6 +26,41 @@ bool detail::ChildRefAdapter::Set(Object* target) {
   if (!o) return false;
   ref_ = ChildRef(o);
   return true;
+}
+
+namespace {
+
+// "1", "0.1", "1e+06": the shortest form a designer reads back.
+std::string Number(double d) {
+  std::ostringstream s;
+  s << d;
+  return s.str();
+}
+
+}  // namespace
+
+void FieldVisitor::Field(std::string_view name, int32_t& value, int32_t lo, int32_t hi) {
+  Field(name, value);
+  if (value < lo || value > hi)
+    Refuse(name, "[" + std::to_string(value) + "] is out of range: expected a whole number from " +
+                     std::to_string(lo) + " to " + std::to_string(hi));
+}
+
+void FieldVisitor::Field(std::string_view name, float& value, float lo, float hi) {
+  Field(name, value);
+  if (!(value >= lo && value <= hi))
+    Refuse(name, "[" + Number(value) + "] is out of range: expected a number from " + Number(lo) +
+                     " to " + Number(hi));
+}
+
+void FieldVisitor::Refuse(std::string_view name, const std::string& problem) {
+  (void)name;
+  (void)problem;
+}
+
+void FieldVisitor::Warn(std::string_view name, const std::string& problem) {
+  (void)name;
+  (void)problem;
 }
 
 std::string detail::RefTypeName(const std::type_info& type) { return SimpleName(type); }

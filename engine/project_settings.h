@@ -32,6 +32,10 @@ class ProjectSettings {
   // The layer whose solid boxes bound the navigation agents, 0-31; -1 (no "navigation" in the
   // file): none, the agents go anywhere.
   int walkableLayer = -1;
+  // Objects one level-data file may make, its placed templates' copies counted, >= 1; far above
+  // any level (a few hundred), so a chain of templates placing each other many times is refused
+  // before it takes the machine's memory.
+  int maxSceneObjects = 200000;
 
  private:
   std::map<std::string, int, std::less<>> layers_{{"Default", 0}};
