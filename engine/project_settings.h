@@ -1,6 +1,7 @@
 // The project's settings from assetRoot/project.json: physics layers and their matrix, tags,
-// the fixed physics step, the longest frame, the screen size and the layer navigation walks on
-// ("navigation": {"walkableLayer": "Ground"}).
+// the fixed physics step, the longest frame, the screen size, the layer navigation walks on
+// ("navigation": {"walkableLayer": "Ground"}) and the objects one load may make
+// ("maxSceneObjects": 200000).
 #pragma once
 
 #include <array>
