@@ -1,5 +1,6 @@
 #include "engine/asset_file.h"
 
+#include "engine/log.h"
 #include "engine/resources.h"
 
 #include <fstream>
@@ -52,9 +53,10 @@ bool ReadRegularFile(const fs::path& file, uintmax_t maxBytes, std::string& byte
       problem = "not a regular file: a folder, a FIFO or a device can not be read";
       break;
     case ReadFault::Unreadable:
-      problem = "can not read the file" + (why.empty() ? std::string() : ": " + why);
+      problem =
+          why.empty() ? "can not read the file" : Log::Format("can not read the file: {0}", why);
       break;
-    case ReadFault::TooBig: problem = "the file is " + Beyond(size, maxBytes); break;
+    case ReadFault::TooBig: problem = Log::Format("the file is {0}", Beyond(size, maxBytes)); break;
   }
   return false;
 }
@@ -73,9 +75,12 @@ bool ReadAssetFile(const fs::path& assetRoot, std::string_view path, uintmax_t m
     case ReadFault::Missing:
     case ReadFault::NotRegular: problem = "no file '" + name + "' in the asset folder"; break;
     case ReadFault::Unreadable:
-      problem = "can not read '" + name + "'" + (why.empty() ? std::string() : ": " + why);
+      problem = why.empty() ? Log::Format("can not read '{0}'", name)
+                            : Log::Format("can not read '{0}': {1}", name, why);
       break;
-    case ReadFault::TooBig: problem = "'" + name + "' is " + Beyond(size, maxBytes); break;
+    case ReadFault::TooBig:
+      problem = Log::Format("'{0}' is {1}", name, Beyond(size, maxBytes));
+      break;
   }
   return false;
 }

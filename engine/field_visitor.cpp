@@ -1,6 +1,7 @@
 #include "engine/field_visitor.h"
 
 #include "engine/component.h"
+#include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/type_name.h"
 
@@ -42,15 +43,15 @@ std::string Number(double d) {
 void FieldVisitor::Field(std::string_view name, int32_t& value, int32_t lo, int32_t hi) {
   Field(name, value);
   if (value < lo || value > hi)
-    Refuse(name, "[" + std::to_string(value) + "] is out of range: expected a whole number from " +
-                     std::to_string(lo) + " to " + std::to_string(hi));
+    Refuse(name, Log::Format("[{0}] is out of range: expected a whole number from {1} to {2}",
+                             value, lo, hi));
 }
 
 void FieldVisitor::Field(std::string_view name, float& value, float lo, float hi) {
   Field(name, value);
   if (!(value >= lo && value <= hi))
-    Refuse(name, "[" + Number(value) + "] is out of range: expected a number from " + Number(lo) +
-                     " to " + Number(hi));
+    Refuse(name, Log::Format("[{0}] is out of range: expected a number from {1} to {2}",
+                             Number(value), Number(lo), Number(hi)));
 }
 
 void FieldVisitor::Refuse(std::string_view name, const std::string& problem) {

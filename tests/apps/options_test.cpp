@@ -165,9 +165,9 @@ TEST(RunHeadless, ABadInputScriptIsAUsageError) {
 
 // Files that are not files: read, /dev/zero never ends and a FIFO never starts.
 TEST(RunHeadless, AnInputThatIsNotARegularFileIsAUsageErrorSayingSo) {
-  const auto fifo =
-      std::filesystem::temp_directory_path() /
-      ("orvo_input_fifo_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const auto fifo = std::filesystem::temp_directory_path() /
+                    (std::string("orvo_input_fifo_") +
+                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::remove(fifo);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Row {

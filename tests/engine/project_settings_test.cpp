@@ -82,8 +82,8 @@ TEST(ProjectSettingsTest, TheObjectCapIsAWholeNumberAboveZeroAndTheFileMustBeARe
   };
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() /
-      ("orvo_project_cap_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       ".json");
+      (std::string("orvo_project_cap_") +
+       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
   for (const ObjectCapCase& c : cases) {
     SCOPED_TRACE(c.why);
     std::filesystem::remove(file);
