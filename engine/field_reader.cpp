@@ -105,8 +105,10 @@ void FieldReader::Refuse(std::string_view name, const std::string& problem) {
   if (!Failed()) Fail(name, problem);
 }
 
-void FieldReader::Warn(std::string_view name, const std::string& problem) {
-  if (!Failed()) file_.Warn(Path(name), problem);
+bool FieldReader::Warn(std::string_view name, const std::string& problem) {
+  if (Failed()) return false;  // nothing after the first fault is read
+  file_.Warn(Path(name), problem);
+  return true;
 }
 
 bool FieldReader::Numbers(std::string_view name, float* out, size_t min, size_t max) {

@@ -59,7 +59,7 @@ class FieldReader final : public FieldVisitor {
   void Visit(std::string_view name, ListField& v) override;
   void Visit(std::string_view name, StructField& v) override;
   void Refuse(std::string_view name, const std::string& problem) override;
-  void Warn(std::string_view name, const std::string& problem) override;
+  bool Warn(std::string_view name, const std::string& problem) override;
 
  private:
   struct Frame {

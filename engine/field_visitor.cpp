@@ -59,9 +59,10 @@ void FieldVisitor::Refuse(std::string_view name, const std::string& problem) {
   (void)problem;
 }
 
-void FieldVisitor::Warn(std::string_view name, const std::string& problem) {
+bool FieldVisitor::Warn(std::string_view name, const std::string& problem) {
   (void)name;
   (void)problem;
+  return false;
 }
 
 std::string detail::RefTypeName(const std::type_info& type) { return SimpleName(type); }

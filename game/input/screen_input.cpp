@@ -14,11 +14,10 @@ namespace Orvo {
 void ScreenInput::Fields(Engine::FieldVisitor& v) {
   v.Field("inputScale", inputScale);
   // At 0 or below a resting finger's delta is 0/0 and the master's x turns NaN.
-  if (!(inputScale > 0)) {
-    v.Warn("inputScale", Engine::Log::Format("[{0}] is not above 0: the default [{1}] is taken",
-                                             inputScale, kDefaultInputScale));
+  if (!(inputScale > 0) &&
+      v.Warn("inputScale", Engine::Log::Format("[{0}] is not above 0: the default [{1}] is taken",
+                                               inputScale, kDefaultInputScale)))
     inputScale = kDefaultInputScale;
-  }
 }
 
 void ScreenInput::OnCreate() {
