@@ -78,7 +78,7 @@ void FieldReader::Visit(std::string_view name, ListField& v) {
   if (replaceLists_) v.Resize(0);
   v.Resize(j->size());
   for (size_t i = 0; i < j->size() && !Failed(); ++i) {
-    frames_.push_back({&(*j)[i], false, std::string(name) + "[" + std::to_string(i) + "]"});
+    frames_.push_back({&(*j)[i], false, Path(name) + "[" + std::to_string(i) + "]"});
     v.VisitElement(i, *this);
     frames_.pop_back();
   }
@@ -98,6 +98,17 @@ void FieldReader::Visit(std::string_view name, StructField& v) {
       }
   }
   frames_.pop_back();
+}
+
+void FieldReader::Refuse(std::string_view name, const std::string& problem) {
+  // Only the first fault is told: after it the values are no longer read.
+  if (!Failed()) Fail(name, problem);
+}
+
+bool FieldReader::Warn(std::string_view name, const std::string& problem) {
+  if (Failed()) return false;  // nothing after the first fault is read
+  file_.Warn(Path(name), problem);
+  return true;
 }
 
 bool FieldReader::Numbers(std::string_view name, float* out, size_t min, size_t max) {

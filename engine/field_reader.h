@@ -26,6 +26,8 @@ class FieldReader final : public FieldVisitor {
     virtual bool Failed() const = 0;
     // `where` is the field's path, empty for the record itself.
     virtual void Fail(const std::string& where, const std::string& problem) = 0;
+    // A value read and replaced: told with the same place as a fault, the file still loads.
+    virtual void Warn(const std::string& where, const std::string& problem) = 0;
     // Points `field` at what {"ref": ...} or {"resource": ...} names; false with a problem.
     virtual bool ResolveRef(const nlohmann::json& j, RefField& field, std::string& problem) = 0;
     virtual ~File() = default;
@@ -56,6 +58,8 @@ class FieldReader final : public FieldVisitor {
   void Visit(std::string_view name, RefField& v) override;
   void Visit(std::string_view name, ListField& v) override;
   void Visit(std::string_view name, StructField& v) override;
+  void Refuse(std::string_view name, const std::string& problem) override;
+  bool Warn(std::string_view name, const std::string& problem) override;
 
  private:
   struct Frame {

@@ -68,6 +68,15 @@ class FieldVisitor {
 
   template <class T>
   void Field(std::string_view name, T& value);
+  // A number that must lie from `lo` to `hi` (a catalogue's speed, a pyramid's rows): visited as
+  // above, then a value outside is refused, so the reader fails the field with its range.
+  void Field(std::string_view name, int32_t& value, int32_t lo, int32_t hi);
+  void Field(std::string_view name, float& value, float lo, float hi);
+  // The reader fails the field `name` with `problem`; visitors that copy or print ignore it.
+  virtual void Refuse(std::string_view name, const std::string& problem);
+  // The reader warns of the field `name` with where it was read and returns true: the caller then
+  // replaces the value read. Visitors that copy or print return false, and the value stays.
+  virtual bool Warn(std::string_view name, const std::string& problem);
 
   virtual void Visit(std::string_view name, bool& v) = 0;
   virtual void Visit(std::string_view name, int32_t& v) = 0;

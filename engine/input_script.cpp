@@ -1,14 +1,13 @@
 #include "engine/input_script.h"
 
+#include "engine/asset_file.h"
 #include "engine/strict_json.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
 namespace Engine {
 namespace {
@@ -86,14 +85,13 @@ struct Reader {
 }  // namespace
 
 std::optional<InputScript> InputScript::Load(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": can not open the file";
+  // Given on the command line: it may be a FIFO or /dev/zero as well as a script.
+  std::string text;
+  if (!ReadRegularFile(file, kMaxLevelFileBytes, text, error)) {
+    error = file + ": " + error;
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file, error);
+  return Parse(text, file, error);
 }
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& fileName,

@@ -1,5 +1,6 @@
 #include "engine/loader.h"
 
+#include "engine/asset_file.h"
 #include "engine/data_asset.h"
 #include "engine/object_builder.h"
 #include "engine/object_store.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace Engine {
 namespace {
@@ -20,15 +19,9 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 bool ReadFile(const std::string& file, std::string& text, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": can not open the file";
-    return false;
-  }
-  std::stringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
+  if (ReadRegularFile(file, kMaxLevelFileBytes, text, error)) return true;
+  error = file + ": " + error;
+  return false;
 }
 
 bool Parse(const std::string& text, const std::string& file, Json& out, std::string& error) {
@@ -107,7 +100,8 @@ bool LoadSceneFile(World& world, const std::string& assetRoot, const std::string
   }
   std::string text;
   if (!ReadFile(file, text, error)) {
-    error = "scene '" + name + "' not found: " + error;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) error = "scene '" + name + "' not found: " + error;
     return false;
   }
   return LoadSceneText(world, text, file, into, fileOrder, error);

@@ -3,8 +3,10 @@
 #include "engine/capacity.h"
 #include "engine/component_type.h"
 #include "engine/field_visitor.h"
+#include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/project_settings.h"
+#include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/world.h"
 
@@ -48,6 +50,10 @@ inline Vec3 Clamped(Vec3 p, float r, Vec3 lo, Vec3 hi) {
 // Pairs are collected out to this multiple of their separation distance, so a pass over them
 // also sees the pairs its pushes bring together.
 constexpr float kSkin = 1.5f;
+
+// m; an agent whose x or z is not finite or beyond this is left out of the separation grid, as
+// physics leaves such a collider out of its broadphase.
+constexpr float kMaxCoord = 1.0e7f;
 
 // Inline here: the per-agent loops call it several times each.
 inline float Len(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -383,20 +389,48 @@ void NavigationSystem::Separate(float dt, const std::optional<Box3>& bounds) {
   }
 }
 
+bool NavigationSystem::InGrid(size_t i) {
+  const Vec3 p = agents_[i].position;
+  const bool in = std::fabs(p.x) <= kMaxCoord && std::fabs(p.z) <= kMaxCoord;  // false for NaN
+  NavAgent& agent = *links_[i].agent;
+  if (!in && !agent.reportedOutOfRange_)
+    Log::Error(
+        "Navigation: the agent of [{0}] is left out of the separation: its position is not "
+        "finite or beyond 1e7 m",
+        agent.GetSceneObject().Name());
+  agent.reportedOutOfRange_ = !in;
+  return in;
+}
+
 void NavigationSystem::BuildGrid(float cell) {
   // A dense grid over the agents' extent, cells numbered along z first, filled by a counting
   // sort that keeps agent order inside a cell. Spread-out agents get bigger cells rather than a
-  // grid much larger than the crowd.
+  // grid much larger than the crowd. Agents out of range are left out: two at +-3e38 would make
+  // the extent infinite.
   const size_t n = agents_.size();
-  float minX = agents_[0].position.x, maxX = minX, minZ = agents_[0].position.z, maxZ = minZ;
-  for (const Agent& a : agents_) {
-    minX = std::min(minX, a.position.x);
-    maxX = std::max(maxX, a.position.x);
-    minZ = std::min(minZ, a.position.z);
-    maxZ = std::max(maxZ, a.position.z);
+  float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+  size_t inGrid = 0;
+  cellOf_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (!InGrid(i)) {
+      cellOf_[i] = {-1, -1};
+      continue;
+    }
+    const Vec3 p = agents_[i].position;
+    if (inGrid++ == 0) {
+      minX = maxX = p.x;
+      minZ = maxZ = p.z;
+    }
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minZ = std::min(minZ, p.z);
+    maxZ = std::max(maxZ, p.z);
   }
-  const double maxCells = 4.0 * static_cast<double>(n) + 16.0;
-  for (;;) {
+  const double maxCells = 4.0 * static_cast<double>(inGrid) + 16.0;
+  // Within kMaxCoord and above the smallest cell Separate allows this ends in under 40
+  // doublings; the bound only keeps a fault elsewhere from spinning here.
+  gridCols_ = gridRows_ = 1;
+  for (int doubling = 0; doubling < 64; ++doubling, cell *= 2.0f) {
     const double cols = std::floor((maxX - minX) / cell) + 1.0,
                  rows = std::floor((maxZ - minZ) / cell) + 1.0;
     if (cols * rows <= maxCells) {
@@ -404,14 +438,13 @@ void NavigationSystem::BuildGrid(float cell) {
       gridRows_ = static_cast<int32_t>(rows);
       break;
     }
-    cell *= 2.0f;
   }
-  const float inverseCell = 1.0f / cell;
+  const float inverseCell = gridCols_ * gridRows_ > 1 ? 1.0f / cell : 0.0f;
   const auto cells = static_cast<uint32_t>(gridCols_ * gridRows_);
   cellStart_.assign(cells + 1, 0);
-  cellOf_.resize(n);
-  sorted_.resize(n);
+  sorted_.resize(inGrid);
   for (size_t i = 0; i < n; ++i) {
+    if (cellOf_[i].cx < 0) continue;
     const Vec3 p = agents_[i].position;
     const int32_t cx = std::min(static_cast<int32_t>((p.x - minX) * inverseCell), gridCols_ - 1);
     const int32_t cz = std::min(static_cast<int32_t>((p.z - minZ) * inverseCell), gridRows_ - 1);
@@ -422,6 +455,7 @@ void NavigationSystem::BuildGrid(float cell) {
   for (size_t i = n; i-- > 0;) {
     const Agent& a = agents_[i];
     const auto [cx, cz] = cellOf_[i];
+    if (cx < 0) continue;
     sorted_[--cellStart_[static_cast<uint32_t>(cx * gridRows_ + cz)]] = {
         a.position.x, a.position.z, a.radius, static_cast<uint32_t>(i), cx, cz};
   }

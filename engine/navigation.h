@@ -63,6 +63,7 @@ class NavAgent final : public Component {
   // Kept while the agent is out of the system.
   Vec3 destination_{0.0f};
   bool hasDestination_ = false;
+  bool reportedOutOfRange_ = false;  // left out of the separation grid, and told so
 };
 
 struct NavigationSettings {
@@ -138,6 +139,8 @@ class NavigationSystem {
   static void TurnFour(Agent* a, float dt);
   void Separate(float dt, const std::optional<Box3>& bounds);
   void BuildGrid(float cell);
+  // Whether agent i may go in the grid; one that may not is told of once, until it is back.
+  bool InGrid(size_t i);
   // Pairs closer than skin x their separation distance, into pairs_.
   void FindClosePairs(float skin);
   // The search itself, with the pair's squared reach worked out by `reach2(a, b)`.

@@ -1,6 +1,7 @@
 #include "engine/object_builder.h"
 
 #include "engine/component_type.h"
+#include "engine/log.h"
 #include "engine/object_store.h"
 #include "engine/placement_builder.h"
 #include "engine/project_settings.h"
@@ -8,6 +9,8 @@
 #include "engine/world.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace Engine {
 namespace {
@@ -17,11 +20,20 @@ using Json = nlohmann::json;
 // The depth of the placement whose template is being read, so objects inside a chain of
 // templates count from where the chain was placed.
 thread_local int g_placementDepth = 0;
+// Objects made by the outermost file being read and every file read inside it (templates it
+// places or names), against ProjectSettings::maxSceneObjects: a chain of templates that copy
+// each other would otherwise hold the limit in every file of the chain.
+thread_local int g_openBuilders = 0;
+thread_local size_t g_madeInLoad = 0;
 
 }  // namespace
 
 ObjectBuilder::ObjectBuilder(World& world, std::string file, ObjectStore& into)
-    : world_(world), file_(std::move(file)), into_(into), baseDepth_(g_placementDepth) {}
+    : world_(world), file_(std::move(file)), into_(into), baseDepth_(g_placementDepth) {
+  if (g_openBuilders++ == 0) g_madeInLoad = 0;
+}
+
+ObjectBuilder::~ObjectBuilder() { --g_openBuilders; }
 
 Resources::Found ObjectBuilder::LoadResource(const std::string& path, int placementDepth,
                                              std::string& error) {
@@ -32,14 +44,22 @@ Resources::Found ObjectBuilder::LoadResource(const std::string& path, int placem
   return found;
 }
 
-void ObjectBuilder::Fail(const std::string& where, const std::string& problem) {
-  if (fault.failed) return;
-  fault.failed = true;
+std::string ObjectBuilder::Place(const std::string& where) const {
   std::string m = file_;
   if (!objectId.empty()) m += ": object '" + objectId + "'";
   if (!componentType.empty()) m += ": component '" + componentType + "'";
   if (!where.empty()) m += ": field '" + where + "'";
-  fault.message = m + ": " + problem;
+  return m;
+}
+
+void ObjectBuilder::Fail(const std::string& where, const std::string& problem) {
+  if (fault.failed) return;
+  fault.failed = true;
+  fault.message = Place(where) + ": " + problem;
+}
+
+void ObjectBuilder::Warn(const std::string& where, const std::string& problem) {
+  Log::Warning("{0}: {1}", Place(where), problem);
 }
 
 bool ObjectBuilder::ResolveRef(const Json& j, RefField& field, std::string& problem) {
@@ -273,7 +293,7 @@ SceneObject* ObjectBuilder::BuildObject(const Json& j, Transform* parent,
                                               "active",     "position", "rotation", "scale",
                                               "components", "children"};
   std::string id;
-  if (!ReadId(j, id) || !CheckKeys(j, kKeys)) return nullptr;
+  if (!ReadId(j, id) || !CheckKeys(j, kKeys) || !RoomFor(1, "")) return nullptr;
   SceneObject& o = into_.Add(std::make_unique<SceneObject>(id.empty() ? "Object" : id));
   if (!id.empty()) ids_[id] = &o;
   o.SetDataId(id);
@@ -284,6 +304,21 @@ SceneObject* ObjectBuilder::BuildObject(const Json& j, Transform* parent,
     return nullptr;
   if (active) o.SetActive(*active);
   return &o;
+}
+
+bool ObjectBuilder::RoomFor(size_t count, const std::string& what) {
+  const auto limit = static_cast<size_t>(std::max(world_.Project().maxSceneObjects, 1));
+  const size_t made = g_madeInLoad;
+  if (count <= limit && made <= limit - count) {
+    g_madeInLoad += count;
+    return true;
+  }
+  Fail(what.empty() ? "" : "template", (what.empty() ? std::string("this object") : what) +
+                                           " would bring the objects made in this load to " +
+                                           std::to_string(made + count) + ", beyond the limit of " +
+                                           std::to_string(limit) +
+                                           " (project setting 'maxSceneObjects')");
+  return false;
 }
 
 void ObjectBuilder::ReadFields() {

@@ -1,5 +1,7 @@
 // Builds the scene objects of one level-data file, then reads their components' fields, so a
-// reference may name any object of the file. The first fault is kept with the file, the object
+// reference may name any object of the file. The objects one load makes (the file's, and those
+// of the templates read inside it) are capped by ProjectSettings::maxSceneObjects, counted before
+// each object or template copy is made. The first fault is kept with the file, the object
 // id, the component and the field; what a failed file built is left for the caller to discard.
 //   1. ObjectBuilder b(world, fileName, staging);
 //   2. b.BuildObject(json, nullptr, "#1", b.TopDepth());   // for each top object of the file
@@ -40,6 +42,9 @@ class ObjectBuilder final : public FieldReader::File {
   static constexpr int kMaxObjectDepth = 256;
 
   ObjectBuilder(World& world, std::string file, ObjectStore& into);
+  ~ObjectBuilder() override;
+  ObjectBuilder(const ObjectBuilder&) = delete;
+  ObjectBuilder& operator=(const ObjectBuilder&) = delete;
 
   Fault fault;
   std::string objectId;       // the object being read, for messages
@@ -47,6 +52,7 @@ class ObjectBuilder final : public FieldReader::File {
 
   bool Failed() const override { return fault.failed; }
   void Fail(const std::string& where, const std::string& problem) override;
+  void Warn(const std::string& where, const std::string& problem) override;
   bool ResolveRef(const nlohmann::json& j, RefField& field, std::string& problem) override;
 
   // `address` names an object without id in messages ("#2.1": the first child of the second
@@ -61,6 +67,11 @@ class ObjectBuilder final : public FieldReader::File {
  private:
   friend class PlacementBuilder;
 
+  // Whether this file may make `count` more objects; a fault naming `what` (the placement's
+  // template, or empty for one object of the file) otherwise.
+  bool RoomFor(size_t count, const std::string& what);
+  // "file: object 'id': component 'T': field 'f'", as far as it is known.
+  std::string Place(const std::string& where) const;
   bool ReadId(const nlohmann::json& j, std::string& id);
   bool CheckKeys(const nlohmann::json& j, const std::set<std::string>& keys);
   void ReadValues(const nlohmann::json& j, SceneObject& o);

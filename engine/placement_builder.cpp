@@ -23,6 +23,13 @@ int Height(const Transform& t) {
   return below + 1;
 }
 
+// Objects under and including `t`.
+size_t Count(const Transform& t) {
+  size_t n = 1;
+  for (const Transform* c : t.Children()) n += Count(*c);
+  return n;
+}
+
 }  // namespace
 
 const SceneObject* PlacementBuilder::FindTemplate(const Json& j, int depth, std::string& path) {
@@ -67,7 +74,12 @@ SceneObject* PlacementBuilder::Build(const Json& j, Transform* parent, int depth
   std::string path;
   if (!b_.ReadId(j, id) || !b_.CheckKeys(j, kKeys)) return nullptr;
   const SceneObject* original = FindTemplate(j["template"], depth, path);
+  // Counted before the copy is made: twelve templates each placing the next four times make
+  // millions of objects.
   if (!original) return nullptr;
+  const size_t count = Count(original->GetTransform());
+  if (!b_.RoomFor(count, "placing template '" + path + "' (" + std::to_string(count) + " objects)"))
+    return nullptr;
 
   SceneObject& root = CopyHierarchy(*original, b_.into_);
   // The copy's own activity is settled last, as for any object (see ReadActive).

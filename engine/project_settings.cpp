@@ -1,11 +1,12 @@
 #include "engine/project_settings.h"
 
+#include "engine/asset_file.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 namespace Engine {
 
@@ -33,16 +34,18 @@ void ProjectSettings::SetLayersCollide(int a, int b, bool collide) {
 
 bool ProjectSettings::Load(const std::string& file, std::string& error) {
   if (!std::filesystem::exists(file)) return true;
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (!ReadRegularFile(file, kMaxLevelFileBytes, text, error)) {
+    error = file + ": " + error;
+    return false;
+  }
   const auto fail = [&](const std::string& what) {
     error = file + ": " + what;
     return false;
   };
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text.str());
+    j = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     return fail(std::string("malformed JSON: ") + e.what());
   }
@@ -87,6 +90,12 @@ bool ProjectSettings::Load(const std::string& file, std::string& error) {
         return fail("field 'screen': expected [width, height] in pixels");
       screenWidth = value[0].get<int>();
       screenHeight = value[1].get<int>();
+    } else if (key == "maxSceneObjects") {
+      if (!value.is_number_integer() || value.get<int64_t>() < 1 ||
+          value.get<int64_t>() > std::numeric_limits<int>::max())
+        return fail("field 'maxSceneObjects': expected a whole number of objects from 1 to " +
+                    std::to_string(std::numeric_limits<int>::max()));
+      maxSceneObjects = value.get<int>();
     } else if (key == "navigation") {
       if (!value.is_object()) return fail("field 'navigation': expected an object");
       for (const auto& [name, setting] : value.items()) {

@@ -1,6 +1,7 @@
 // The project's settings from assetRoot/project.json: physics layers and their matrix, tags,
-// the fixed physics step, the longest frame, the screen size and the layer navigation walks on
-// ("navigation": {"walkableLayer": "Ground"}).
+// the fixed physics step, the longest frame, the screen size, the layer navigation walks on
+// ("navigation": {"walkableLayer": "Ground"}) and the objects one load may make
+// ("maxSceneObjects": 200000).
 #pragma once
 
 #include <array>
@@ -32,6 +33,10 @@ class ProjectSettings {
   // The layer whose solid boxes bound the navigation agents, 0-31; -1 (no "navigation" in the
   // file): none, the agents go anywhere.
   int walkableLayer = -1;
+  // Objects one level-data file may make, its placed templates' copies counted, >= 1; far above
+  // any level (a few hundred), so a chain of templates placing each other many times is refused
+  // before it takes the machine's memory.
+  int maxSceneObjects = 200000;
 
  private:
   std::map<std::string, int, std::less<>> layers_{{"Default", 0}};

@@ -1,12 +1,10 @@
 #include "engine/resources.h"
 
+#include "engine/asset_file.h"
 #include "engine/loader.h"
 #include "engine/log.h"
 #include "engine/object_store.h"
 #include "engine/world.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace Engine {
 
@@ -97,13 +95,15 @@ Resources::Found Resources::LoadAny(std::string_view path, std::string& error) {
             " other resources: too deep";
     return {};
   }
-  std::ifstream in(*file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (!ReadRegularFile(*file, kMaxLevelFileBytes, text, error)) {
+    error = file->string() + ": " + error;
+    return {};
+  }
   loading_.insert(key);
   auto store = std::make_unique<ObjectStore>();
   LoadedResource loaded;
-  const bool ok = LoadResourceText(world_, text.str(), file->string(), *store, loaded, error);
+  const bool ok = LoadResourceText(world_, text, file->string(), *store, loaded, error);
   loading_.erase(key);
   if (!ok) return {};
   if (loaded.object) {

@@ -1,20 +1,22 @@
 #include "render_gl/font.h"
 
+#include "engine/asset_file.h"
 #include "engine/log.h"
 
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace RenderGl {
 namespace {
 
+// Bytes; a font file beyond this is not one (the shipped ones are under a megabyte).
+constexpr uintmax_t kMaxFontFileBytes = 64u << 20;
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text, problem;
+  if (!Engine::ReadRegularFile(path, kMaxFontFileBytes, text, problem)) return false;
+  bytes.assign(text.begin(), text.end());
   return !bytes.empty();
 }
 

@@ -2,19 +2,26 @@
 
 #include "apps/orvo/demo.h"
 #include "engine/log.h"
+#include "engine/navigation.h"
 #include "engine/render.h"
 #include "engine/resources.h"
+#include "engine/scene_object.h"
 #include "engine/shader_sources.h"
 #include "engine/sprite_pixels.h"
+#include "engine/transform.h"
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "game/game_components.h"
 #include "game/global/level_settings.h"
+#include "game/level/role/chaser_entity.h"
+#include "game/level/role/chaser_group.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Orvo::App {
@@ -39,6 +46,30 @@ void CheckCatalogueScenes(const Orvo::Global::LevelSettings& catalogue, const st
     else if (!found->second)
       Engine::Log::Error("{0}scene '{1}' does not load", where, name);
   }
+}
+
+// A chaser walks the stairs finale at its agent's speed; at 0 or below it never arrives. The
+// game lets the finale go on without it, but the level then plays wrong. Each crowd is told of
+// once: by the template it spawns from, or else by its leader (a copy of that template as a
+// rule, so the same fault); an agent shared by many crowds is told of once.
+void CheckChaserSpeeds(const Engine::Transform& t, const std::string& file,
+                       std::set<const Engine::NavAgent*>& told) {
+  using Orvo::Level::Role::ChaserGroup;
+  if (const auto* group = t.GetSceneObject().GetComponent<ChaserGroup>())
+    for (const auto& [field, chaser] :
+         {std::pair{"soldierEntityPrefab", group->soldierEntityPrefab.Get()},
+          std::pair{"bossEntity", group->bossEntity.Get()}}) {
+      const auto* agent =
+          chaser ? chaser->GetSceneObject().GetComponent<Engine::NavAgent>() : nullptr;
+      if (!agent || agent->speed > 0) continue;
+      if (told.insert(agent).second)
+        Engine::Log::Error(
+            "{0}: object '{1}': component 'ChaserGroup': field '{2}': the chaser's NavAgent "
+            "speed [{3}] is not above 0: it would never walk the finale's stairs",
+            file, t.GetSceneObject().DataId(), field, agent->speed);
+      break;
+    }
+  for (const Engine::Transform* c : t.Children()) CheckChaserSpeeds(*c, file, told);
 }
 
 }  // namespace
@@ -87,6 +118,7 @@ int CheckLevelData(const std::string& assets) {
   }
   {
     Engine::World world({.assetRoot = assets});
+    std::set<const Engine::NavAgent*> toldSpeeds;
     for (const std::string& path : resources) {
       std::string error;
       const auto found = world.GetResources().LoadAny(path, error);
@@ -104,6 +136,7 @@ int CheckLevelData(const std::string& assets) {
         if (std::string problem; !Engine::ReadSpritePixels(assets, *sprite, pixels, problem))
           Engine::Log::Error("{0}: component 'Sprite': {1}", file, problem);
       }
+      if (found.object) CheckChaserSpeeds(found.object->GetTransform(), file, toldSpeeds);
       if (const auto* catalogue = dynamic_cast<const Orvo::Global::LevelSettings*>(found.asset);
           catalogue && path == Orvo::Global::LevelSettings::RESOURCE_PATH)
         CheckCatalogueScenes(*catalogue, file, sceneLoads);

@@ -1,5 +1,6 @@
 #include "apps/orvo/play.h"
 
+#include "apps/orvo/error_count.h"
 #include "apps/orvo/run.h"
 #include "apps/orvo/sound_track.h"
 #include "apps/orvo/story.h"
@@ -260,6 +261,8 @@ class Session {
 int RunPlay(const Options& o) {
   std::optional<Engine::InputScript> script;
   if (!LoadInputScript(Options::Command::Play, o.input, script)) return kUsageError;
+  // Bad level data played and drawn past (a pass skipped, a sprite left out) fails the run.
+  const ErrorCount errors;
   RenderGl::WindowError windowError;
   // The context must outlive the renderer's GL objects, and the renderer the world it draws.
   const std::unique_ptr<RenderGl::Window> window =
@@ -290,7 +293,7 @@ int RunPlay(const Options& o) {
   session.Start();
   session.Run();
   if (!o.screenshot.empty() && !session.SaveScreenshot(o.screenshot)) return 1;
-  return 0;
+  return FailedOnLevelData("orvo play", errors);
 }
 
 }  // namespace Orvo::App

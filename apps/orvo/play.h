@@ -10,7 +10,9 @@ namespace Orvo::App {
 
 // 0 when the player quits (Esc, closing the window) or --quit-after's game time has passed;
 // 1 without a display (one line on stderr), when the window or the renderer can not start, the
-// level does not load or the screenshot can not be written; kUsageError for a bad input script.
+// level does not load, the screenshot can not be written, or level data failed to load or draw
+// on the way (an error logged: a shader that does not build, a sprite that does not decode; the
+// game plays on past it first); kUsageError for a bad input script.
 int RunPlay(const Options& options);
 
 }  // namespace Orvo::App

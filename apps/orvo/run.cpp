@@ -137,7 +137,7 @@ bool ReadSceneFile(const std::string& file, std::string& text) {
   if (file.empty()) return true;
   std::string problem;
   if (Engine::ReadRegularFile(file, kMaxSceneFileBytes, text, problem)) return true;
-  std::fprintf(stderr, "orvo run: bad scene file: %s\n", problem.c_str());
+  std::fprintf(stderr, "orvo run: bad scene file: %s: %s\n", file.c_str(), problem.c_str());
   return false;
 }
 

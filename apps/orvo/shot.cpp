@@ -2,6 +2,7 @@
 
 #include "apps/orvo/autopilot.h"
 #include "apps/orvo/demo.h"
+#include "apps/orvo/error_count.h"
 #include "apps/orvo/run.h"
 #include "apps/orvo/story.h"
 #include "engine/input_script.h"
@@ -19,6 +20,8 @@ namespace Orvo::App {
 int RunShot(const Options& o) {
   std::optional<Engine::InputScript> script;
   if (!LoadInputScript(Options::Command::Shot, o.input, script)) return kUsageError;
+  // Bad level data the picture is drawn past (a pass skipped, a sprite left out) fails the shot.
+  const ErrorCount errors;
   Orvo::RegisterGameComponents();
   RegisterDemoComponents();
   Engine::World world({.assetRoot = o.assets, .seed = o.seed});
@@ -48,7 +51,7 @@ int RunShot(const Options& o) {
     return 1;
   std::printf("%s: level picture at %.2f s of game time, %dx%d\n", o.out.c_str(), world.Now(),
               o.width, o.height);
-  return 0;
+  return FailedOnLevelData("orvo shot", errors);
 }
 
 }  // namespace Orvo::App

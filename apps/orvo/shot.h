@@ -11,7 +11,9 @@ namespace Orvo::App {
 // seconds of game time, on past the outcome if it comes earlier, then draws one frame of
 // options.width x options.height into options.out. 0 when the picture is written; 1 when the
 // level does not load, there is no offscreen GL or the file can not be written (one line on
-// stderr); kUsageError for an input script that does not load.
+// stderr), and 1 too, with the picture written, when level data failed to load or draw on the
+// way (an error logged: a shader that does not build, a sprite that does not decode);
+// kUsageError for an input script that does not load.
 int RunShot(const Options& options);
 
 }  // namespace Orvo::App

@@ -1,14 +1,24 @@
 #include "game/input/screen_input.h"
 
 #include "engine/field_visitor.h"
+#include "engine/log.h"
 #include "engine/touch.h"
 #include "engine/world.h"
 #include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 
+#include <cmath>
+
 namespace Orvo {
 
-void ScreenInput::Fields(Engine::FieldVisitor& v) { v.Field("inputScale", inputScale); }
+void ScreenInput::Fields(Engine::FieldVisitor& v) {
+  v.Field("inputScale", inputScale);
+  // At 0 or below a resting finger's delta is 0/0 and the master's x turns NaN.
+  if (!(inputScale > 0) &&
+      v.Warn("inputScale", Engine::Log::Format("[{0}] is not above 0: the default [{1}] is taken",
+                                               inputScale, kDefaultInputScale)))
+    inputScale = kDefaultInputScale;
+}
 
 void ScreenInput::OnCreate() {
   // The manager is missing only while the application quits; a scene without a level scene
@@ -65,11 +75,25 @@ void ScreenInput::StartMove(float screenPosX) {
 void ScreenInput::EndMove() { _isMoving = false; }
 
 void ScreenInput::Move(float screenPosX) {
-  if (!_isMoving) return;
-  const float previous = _lastScreenPosX;
+  if (!_isMoving || !std::isfinite(screenPosX)) return;  // nothing to measure from
+  // A drag that began at a position that is not finite is measured from its first good one.
+  const float previous = std::isfinite(_lastScreenPosX) ? _lastScreenPosX : screenPosX;
   _lastScreenPosX = screenPosX;  // kept even when nobody listens
-  const float width = static_cast<float>(Engine::Screen::Width());
-  if (onMove.HasListeners()) onMove.Invoke((screenPosX - previous) / (inputScale * width));
+  if (!onMove.HasListeners()) return;
+  // Level data can not bring these below 0 (the reader and the project refuse it); code can.
+  const int screenWidth = Engine::Screen::Width();
+  const bool scaleOk = inputScale > 0 && std::isfinite(inputScale), widthOk = screenWidth > 0;
+  if ((!scaleOk || !widthOk) && !_warnedScale) {
+    Engine::Log::Warning(
+        "ScreenInput->Move: inputScale [{0}] or screen width [{1}] of [{2}] is not above 0: the "
+        "default is taken",
+        inputScale, screenWidth, GetSceneObject().Name());
+    _warnedScale = true;
+  }
+  const float scale = scaleOk ? inputScale : kDefaultInputScale;
+  const float width = static_cast<float>(widthOk ? screenWidth : kDefaultScreenWidth);
+  const float delta = (screenPosX - previous) / (scale * width);
+  if (std::isfinite(delta)) onMove.Invoke(delta);
 }
 
 }  // namespace Orvo

@@ -20,12 +20,19 @@ class ScreenInput : public Engine::Component {
   // After the level scene's creation step, which it registers with.
   static constexpr int kExecutionOrder = -50;
 
-  float inputScale = 0.9f;  // fraction of the screen width that one unit of delta stands for, > 0
+  static constexpr float kDefaultInputScale = 0.9f;
+  // The screen width taken when the project's is not above 0.
+  static constexpr int kDefaultScreenWidth = 1080;
+
+  // Fraction of the screen width that one unit of delta stands for, > 0; one read at 0 or below
+  // is refused with a warning and kDefaultInputScale taken.
+  float inputScale = kDefaultInputScale;
   Engine::Event<float> onMove;  // deltas, positive to the right; no unit
 
   void StartMove(float screenPosX);
   void EndMove();
-  // Publishes one delta (0 included) while a drag is in progress.
+  // Publishes one delta (0 included) while a drag is in progress; a position that is not finite
+  // is passed over, and a delta that is not finite dropped.
   void Move(float screenPosX);
   bool IsMoving() const { return _isMoving; }
 
@@ -43,6 +50,7 @@ class ScreenInput : public Engine::Component {
   void UnListenTouch();
 
   bool _isMoving = false;
+  bool _warnedScale = false;     // a scale or screen width set by code below 0 was told of once
   float _lastScreenPosX = 0.0f;  // px, seen last during the drag
 
   // The touch events are global; these name our three subscriptions on them.

@@ -10,7 +10,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -288,7 +291,7 @@ class CheckCatalogueScenes : public ::testing::TestWithParam<CatalogueRow> {};
 
 // The game loads a level's scene by the name its record gives when the level starts; check
 // resolves every name against the folder's scenes, so `run` never meets a missing one first.
-TEST_P(CheckCatalogueScenes, ReportsARecordWhoseSceneIsNotThere) {
+TEST_P(CheckCatalogueScenes, ReportsARecordWhoseSceneIsNotThereOrANumberOutOfRange) {
   const CatalogueRow& r = GetParam();
   const fs::path root = FreshRoot("catalogue");
   fs::create_directories(root / "resources" / "settings");
@@ -329,6 +332,133 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueRow{"a scene that does not load",
                      R"([{"sceneName": "broken"}])",
                      {"field 'levelInfos[0].sceneName': scene 'broken' does not load"},
+                     "2 faults"},
+        // Numbers out of their range: the catalogue does not load, as in the game.
+        CatalogueRow{"no chaser",
+                     R"([{"sceneName": "level_a", "chaserCount": 0}])",
+                     {"level_settings.json: component 'LevelSettings': field "
+                      "'levelInfos[0].chaserCount': [0] is out of range"},
+                     "2 faults"},
+        CatalogueRow{"a lane of no width in the second record",
+                     R"([{"sceneName": "level_a"}, {"sceneName": "level_a", "groundWidth": 0}])",
+                     {"field 'levelInfos[1].groundWidth': [0] is out of range"},
+                     "2 faults"},
+        CatalogueRow{"an absurd lane",
+                     R"([{"sceneName": "level_a", "groundWidth": 3e38}])",
+                     {"field 'levelInfos[0].groundWidth': [3e+38] is out of range"},
+                     "2 faults"},
+        CatalogueRow{"a master standing still",
+                     R"([{"sceneName": "level_a", "masterSpeed": 0}])",
+                     {"field 'levelInfos[0].masterSpeed': [0] is out of range"},
+                     "2 faults"},
+        CatalogueRow{"a master at the largest whole number",
+                     R"([{"sceneName": "level_a", "masterSpeed": 2147483647}])",
+                     {"field 'levelInfos[0].masterSpeed': [2147483647] is out of range"},
+                     "2 faults"},
+        CatalogueRow{"chasers spaced at infinity",
+                     R"([{"sceneName": "level_a", "chaserSpacing": 3e38}])",
+                     {"field 'levelInfos[0].chaserSpacing': [3e+38] is out of range"},
                      "2 faults"}));
+
+}  // namespace
+
+namespace {
+
+// What only plays wrong later, and files that are not files: each is told by check.
+struct LevelFileRow {
+  const char* why;
+  std::vector<std::pair<std::string, std::string>> files;  // path under the root, text
+  const char* fifo;                                        // a FIFO at this path, or nullptr
+  std::vector<std::string> mustSay;                        // on stderr; empty: all good
+  const char* summary;
+};
+void PrintTo(const LevelFileRow& r, std::ostream* os) { *os << r.why; }
+
+class CheckLevelFiles : public ::testing::TestWithParam<LevelFileRow> {};
+
+TEST_P(CheckLevelFiles, ReportsWhatTheGameWouldPlayWrongOrNeverRead) {
+  const LevelFileRow& r = GetParam();
+  const fs::path root = FreshRoot("files");
+  fs::create_directories(root / "scenes");
+  for (const auto& [path, text] : r.files) {
+    fs::create_directories((root / path).parent_path());
+    std::ofstream(root / path) << text;
+  }
+  if (r.fifo) {
+    fs::create_directories((root / r.fifo).parent_path());
+    ASSERT_EQ(mkfifo((root / r.fifo).c_str(), 0600), 0);
+  }
+  const CheckResult result = RunCheck(root);
+  fs::remove_all(root);
+  ExpectSays(result, r.mustSay, r.summary);
+}
+
+// A crowd whose leader and spawned chasers are roles/c, with the agent speed given; the leader's
+// own speed when `bossSpeed` is given.
+std::vector<std::pair<std::string, std::string>> Crowd(const std::string& speed,
+                                                       const std::string& bossSpeed = "") {
+  const std::string boss =
+      bossSpeed.empty() ? std::string()
+                        : R"(, "components": [{"type": "NavAgent", "speed": )" + bossSpeed + "}]";
+  return {{"resources/roles/c.json",
+           R"({"object": {"id": "c", "components": [{"type": "ChaserEntity"},
+               {"type": "NavAgent", "speed": )" +
+               speed + R"(}]}})"},
+          {"resources/roles/crowd.json",
+           R"({"object": {"id": "crowd", "components": [{"type": "ChaserGroup",
+               "bossEntity": {"ref": "boss", "component": "ChaserEntity"},
+               "soldierEntityPrefab": {"resource": "roles/c", "component": "ChaserEntity"}}],
+               "children": [{"template": "roles/c", "id": "boss")" +
+               boss + "}]}}"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CheckLevelFiles,
+    ::testing::Values(
+        LevelFileRow{"a crowd whose chasers walk", Crowd("14"), nullptr, {}, "all good"},
+        LevelFileRow{"a leader of its own that can not walk",
+                     Crowd("14", "0"),
+                     nullptr,
+                     {"crowd.json: object 'crowd': component 'ChaserGroup': field 'bossEntity': "
+                      "the chaser's NavAgent speed [0] is not above 0"},
+                     "1 fault"},
+        // The stairs finale would wait for ever for a chaser that never arrives.
+        LevelFileRow{"a crowd whose chasers have no speed",
+                     Crowd("0"),
+                     nullptr,
+                     {"crowd.json: object 'crowd': component 'ChaserGroup': field "
+                      "'soldierEntityPrefab': the chaser's NavAgent speed [0] is not above 0"},
+                     "1 fault"},
+        LevelFileRow{
+            "a crowd whose chasers walk backwards",
+            Crowd("-1"),
+            nullptr,
+            {"field 'soldierEntityPrefab': the chaser's NavAgent speed [-1] is not above 0"},
+            "1 fault"},
+        // 0/0 for a resting finger: the master's x would turn NaN.
+        LevelFileRow{
+            "a swipe scale of 0",
+            {{"scenes/a.json",
+              R"({"objects": [{"id": "in", "components": [{"type": "ScreenInput", "inputScale": 0}]}]})"}},
+            nullptr,
+            {"a.json: object 'in': component 'ScreenInput': field 'inputScale': [0] is "
+             "not above 0: the default [0.9] is taken"},
+            "1 fault"},
+        LevelFileRow{"a screen width of 0",
+                     {{"project.json", R"({"screen": [0, 1920]})"}},
+                     nullptr,
+                     {"project.json: field 'screen': expected [width, height] in pixels"},
+                     "fault"},
+        // Opening a FIFO would wait for a writer for ever.
+        LevelFileRow{"a scene that is a FIFO",
+                     {},
+                     "scenes/fifo.json",
+                     {"fifo.json: not a regular file"},
+                     "1 fault"},
+        LevelFileRow{"a resource that is a FIFO is no resource",
+                     {},
+                     "resources/roles/fifo.json",
+                     {},
+                     "all good"}));
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Orvo::App::Options;
@@ -213,6 +215,38 @@ TEST(RunHeadless, ABadInputScriptIsAUsageError) {
   o.input = (std::filesystem::temp_directory_path() / "orvo_no_such_input.json").string();
   EXPECT_EQ(Orvo::App::RunHeadless(o), Orvo::App::kUsageError);
   std::filesystem::remove(file);
+}
+
+// Files that are not files: read, /dev/zero never ends and a FIFO never starts.
+TEST(RunHeadless, AnInputThatIsNotARegularFileIsAUsageErrorSayingSo) {
+  const auto fifo = std::filesystem::temp_directory_path() /
+                    (std::string("orvo_input_fifo_") +
+                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Row {
+    const char* why;
+    std::string input;
+  };
+  const Row rows[] = {
+      {"a device that never ends", "/dev/zero"},
+      {"a FIFO nobody writes to", fifo.string()},
+      {"a folder", std::filesystem::temp_directory_path().string()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    Options o;
+    o.command = Options::Command::Run;
+    o.assets = ORVO_ASSET_DIR;
+    o.input = row.input;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Orvo::App::RunHeadless(o), Orvo::App::kUsageError);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("orvo run: bad input script: " + row.input + ": not a regular file"),
+              std::string::npos)
+        << err;
+  }
+  std::filesystem::remove(fifo);
 }
 
 // Without a good catalogue every part of the game that looks a level up would report it again.

@@ -50,9 +50,10 @@ TEST(SceneFile, WhatIsNoSceneFileIsAUsageErrorAndBadDataDoesNotLoad) {
     const char* why;
   };
   const Row rows[] = {
-      {"missing.json", Orvo::App::kUsageError, "bad scene file: no file", "nothing there"},
-      {"", Orvo::App::kUsageError, "is not a regular file", "the folder itself"},
-      {"fifo.json", Orvo::App::kUsageError, "is not a regular file", "a FIFO would block"},
+      {"missing.json", Orvo::App::kUsageError, "missing.json: can not open the file",
+       "nothing there"},
+      {"", Orvo::App::kUsageError, "not a regular file", "the folder itself"},
+      {"fifo.json", Orvo::App::kUsageError, "fifo.json: not a regular file", "a FIFO would block"},
       {"huge.json", Orvo::App::kUsageError, "beyond the limit", "one byte past the limit"},
       {"cut.json", 1, "", "malformed level data: it does not load"},
   };

@@ -13,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A file the user names on the command line may be anything: each row is one thing it may be.
+// The problem names no file: its callers put the name in front.
 TEST(ReadRegularFile, ReadsAFileWithinTheLimitAndRefusesEverythingElseWithItsReason) {
   const fs::path root =
       fs::temp_directory_path() /
@@ -32,10 +33,10 @@ TEST(ReadRegularFile, ReadsAFileWithinTheLimitAndRefusesEverythingElseWithItsRea
   const Row rows[] = {
       {"at_limit.json", true, "", "as large as the limit: read whole"},
       {"empty.json", true, "", "nothing in it is still a file"},
-      {"over_limit.json", false, "is 17 bytes, beyond the limit of 16", "one byte too many"},
-      {"missing.json", false, "no file", "nothing there"},
-      {"folder", false, "is not a regular file", "a folder"},
-      {"fifo.json", false, "is not a regular file", "a FIFO would block the read"},
+      {"over_limit.json", false, "17 bytes, beyond the limit of 16", "one byte too many"},
+      {"missing.json", false, "can not open the file", "nothing there"},
+      {"folder", false, "not a regular file", "a folder"},
+      {"fifo.json", false, "not a regular file", "a FIFO would block the read"},
   };
   for (const Row& row : rows) {
     std::string bytes = "left over", problem;
@@ -47,7 +48,6 @@ TEST(ReadRegularFile, ReadsAFileWithinTheLimitAndRefusesEverythingElseWithItsRea
     } else {
       EXPECT_TRUE(bytes.empty()) << row.why;
       EXPECT_NE(problem.find(row.mustSay), std::string::npos) << row.why << ": " << problem;
-      EXPECT_NE(problem.find(row.name), std::string::npos) << "names the file: " << problem;
     }
   }
   fs::remove_all(root);

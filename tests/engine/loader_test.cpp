@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace Engine;
@@ -278,7 +280,9 @@ struct BadCase {
   const char* scene;  // nullptr: no file at all
   std::vector<std::string> mustMention;
   std::vector<std::pair<std::string, std::string>> files = {};  // more files: path, text
-  bool sceneIsLinkOut = false;  // scenes/bad.json is a link to `scene` written outside the folder
+  bool sceneIsLinkOut = false;    // scenes/bad.json is a link to `scene` written outside the folder
+  bool sceneIsFifo = false;       // scenes/bad.json is a FIFO nobody writes to
+  const char* project = nullptr;  // project.json for this row, read by a fresh world
 };
 
 // Objects nested `levels` deep through "children", each named n<level>; `inner` is placed in the
@@ -325,6 +329,26 @@ const std::vector<std::pair<std::string, std::string>> kTemplateChain = [] {
          R"({"object": {"children": [{"template": "chain/t)" + std::to_string(i + 1) + R"("}]}})"});
   return files;
 }();
+// Templates each placing the next `fanOut` times, `count` files long: fanOut^count objects.
+std::vector<std::pair<std::string, std::string>> TemplateFan(int count, int fanOut) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < count; ++i) {
+    std::string children;
+    for (int k = 0; k < fanOut && i + 1 < count; ++k)
+      children +=
+          std::string(k ? ", " : "") + R"({"template": "fan/t)" + std::to_string(i + 1) + R"("})";
+    files.push_back({"resources/fan/t" + std::to_string(i) + ".json",
+                     R"({"object": {"children": [)" + children + "]}}"});
+  }
+  return files;
+}
+const std::vector<std::pair<std::string, std::string>> kFanOfTwelve = TemplateFan(12, 4);
+const std::vector<std::pair<std::string, std::string>> kFanOfSix = TemplateFan(6, 4);
+const std::string kHundredAndOneObjects = [] {
+  std::string objects;
+  for (int i = 0; i < 101; ++i) objects += std::string(i ? ", " : "") + "{}";
+  return Scene(objects);
+}();
 const std::string kDeepUnnamed = Scene(UnnamedNest(12, R"({"components": [{"type": "Nope"}]})"));
 
 // A renderer whose material's shader is resources/render/bad_shader.json, for the shader rows.
@@ -338,6 +362,11 @@ class BadLevelData : public LoaderTest, public ::testing::WithParamInterface<Bad
 
 TEST_P(BadLevelData, FailsAsAWholeWithOneClearError) {
   const BadCase& c = GetParam();
+  if (c.project) {
+    world_.reset();
+    Write("project.json", c.project);
+    world_ = std::make_unique<World>(WorldSettings{.assetRoot = root_.string()});
+  }
   SceneObject& survivor = world_->CreateObject("running scene");
   Ref<SceneObject> keep = &survivor;
   for (const auto& [path, text] : c.files) {
@@ -348,6 +377,8 @@ TEST_P(BadLevelData, FailsAsAWholeWithOneClearError) {
   if (c.sceneIsLinkOut) {
     std::ofstream(outside) << c.scene;
     fs::create_symlink(outside, root_ / "scenes" / "bad.json");
+  } else if (c.sceneIsFifo) {
+    ASSERT_EQ(mkfifo((root_ / "scenes" / "bad.json").c_str(), 0600), 0);
   } else if (c.scene) {
     Write("scenes/bad.json", c.scene);
   }
@@ -418,6 +449,16 @@ INSTANTIATE_TEST_SUITE_P(
             "nested_record_field",
             R"({"objects": [{"id": "a", "components": [{"type": "Probe", "records": [{}, {"value": 1.5}]}]}]})",
             {"field 'records[1].value'", "whole number"}},
+        // A list inside a list's record keeps the whole path, not only its own name.
+        BadCase{
+            "list_inside_a_record_names_its_whole_path",
+            R"({"objects": [{"id": "model", "components": [{"type": "Animator", "controller": {"resource": "anim/deep"}}]}]})",
+            {"object 'model'", "deep.json", "field 'layers[0].transitions[0].conditions[0].mode'"},
+            {{"resources/anim/deep.json",
+              R"({"type": "AnimatorController", "parameters": [{"name": "speed"}],
+                  "layers": [{"name": "Base", "states": [{"name": "Idle"}],
+                              "transitions": [{"from": "Idle", "to": "Idle",
+                                               "conditions": [{"parameter": "speed", "mode": "Nope"}]}]}]})"}}},
         // Placed templates: the path, then what the placement changes, then the addresses.
         BadCase{"placement_of_missing_template",
                 R"({"objects": [{"template": "placed/none", "id": "m"}]})",
@@ -586,7 +627,33 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"objects": [{"id": "a"}]})",
                 {"bad.json", "leads out of the level data folder"},
                 {},
-                true}),
+                true},
+        // Opening a FIFO would wait for a writer for ever.
+        BadCase{
+            "scene_that_is_a_fifo", nullptr, {"bad.json", "not a regular file"}, {}, false, true},
+        // Twelve templates each placing the next four times make 22 million objects: refused
+        // at the limit, before the memory is taken.
+        BadCase{"templates_placing_each_other_past_the_object_limit",
+                R"({"objects": [{"template": "fan/t0", "id": "fan"}]})",
+                {"object 'fan'", "field 'template'", "placing template 'fan/t",
+                 "beyond the limit of 200000 (project setting 'maxSceneObjects')"},
+                kFanOfTwelve},
+        BadCase{"a_project_limit_of_its_own",
+                R"({"objects": [{"id": "a"}, {"template": "fan/t0", "id": "fan"}]})",
+                {"object 'fan'", "field 'template'", "placing template 'fan/t3' (21 objects)",
+                 "beyond the limit of 100"},
+                kFanOfSix,
+                false,
+                false,
+                R"({"maxSceneObjects": 100})"},
+        BadCase{"plain_objects_past_the_limit",
+                kHundredAndOneObjects.c_str(),
+                {"object '#101'", "this object would bring the objects made in this load to 101",
+                 "beyond the limit of 100"},
+                {},
+                false,
+                false,
+                R"({"maxSceneObjects": 100})"}),
     [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(LoaderTest, BadSceneNamesAreRefusedBeforeAnyFileIsOpened) {

@@ -362,6 +362,47 @@ TEST_F(NavigationTest, ResetWalkableBoundsGoesBackToTheGroundBoxes) {
   EXPECT_EQ(nav().WalkableBounds()->Min().x, -20.0f) << "a box added later is seen again";
 }
 
+// Far-off agents come from bad level data (a spacing of 3e38) or a fault elsewhere: they stay
+// out of the separation grid with one error each, and the rest of the crowd is still kept apart.
+struct FarAgentCase {
+  const char* why;
+  std::vector<Vec3> far;
+  int errors;  // one per agent left out, however many frames it stays out
+};
+
+TEST_F(NavigationTest, AgentsOutOfRangeStayOutOfTheGridWithOneErrorAndTheRestSeparate) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const FarAgentCase cases[] = {
+      {"+-3e38 on x: finite, but their extent is infinite", {{3e38f, 0, 0}, {-3e38f, 0, 0}}, 2},
+      {"+-3e38 on z", {{0, 0, 3e38f}, {0, 0, -3e38f}}, 2},
+      {"the largest floats on both axes",
+       {{std::numeric_limits<float>::max(), 0, -std::numeric_limits<float>::max()},
+        {-std::numeric_limits<float>::max(), 0, std::numeric_limits<float>::max()}},
+       2},
+      {"just beyond 1e7 m", {{1.01e7f, 0, 0}}, 1},
+      {"at 1e7 m either side: in the grid, a wide one", {{1e7f, 0, 0}, {-1e7f, 0, -1e7f}}, 0},
+      {"infinite", {{inf, 0, 0}}, 1},
+      {"not a number", {{nan, 0, 0}, {0, 0, nan}}, 2},
+  };
+  for (const FarAgentCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    RestartWorld();
+    log_.Clear();
+    NavAgent& a = Agent({0, 0, 0});
+    NavAgent& b = Agent({0, 0, 0.1f});
+    for (size_t i = 0; i < c.far.size(); ++i) Agent(c.far[i], "far " + std::to_string(i));
+    world().RunFrames(30);
+    const Vec3 pa = a.GetTransform().Position(), pb = b.GetTransform().Position();
+    EXPECT_GE(std::hypot(pa.x - pb.x, pa.z - pb.z), 2 * kChaserRadius - 0.05f);
+    EXPECT_EQ(log_.Count(LogLevel::Error), c.errors);
+    for (int i = 0; i < c.errors; ++i)
+      EXPECT_EQ(log_.Count(LogLevel::Error, "the agent of [far " + std::to_string(i) +
+                                                "] is left out of the separation"),
+                1);
+  }
+}
+
 TEST_F(NavigationTest, SeparationSwitchedOffLeavesStackedAgentsStacked) {
   NavigationSettings s = nav().Settings();
   s.separation = false;

@@ -2,6 +2,7 @@
 #include "apps/orvo/run.h"
 #include "apps/orvo/shot.h"
 #include "apps/orvo/story.h"
+#include "game/game_components.h"
 #include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
 #include "tests/render_gl/render_fixture.h"
@@ -89,19 +90,34 @@ TEST_F(LevelRenderTest, ShotPlaysToTheMomentAndWritesAPictureOfTheSize) {
   fs::create_directories(dir);
   const fs::path badInput = dir / "bad_input.json";
   std::ofstream(badInput) << R"({"events": [{"time": 0, "action": "tap"}]})";
+  // The shipped level data with one file made bad: a pass's shader that reads as a source but
+  // does not build.
+  const auto spoiled = [&](const char* name, const char* file, const char* text) {
+    const fs::path root = dir / name;
+    fs::remove_all(root);
+    fs::copy(ORVO_ASSET_DIR, root, fs::copy_options::recursive);
+    std::ofstream(root / file, std::ios::binary | std::ios::trunc) << text;
+    return root.string();
+  };
   struct Case {
     const char* label;
     std::string assets;
     std::string input;
     int exitCode;
+    bool pictured;  // the picture is written
   };
   const Case cases[] = {
-      {"the autopilot's level 1 after two seconds", ORVO_ASSET_DIR, "", 0},
+      {"the autopilot's level 1 after two seconds", ORVO_ASSET_DIR, "", 0, true},
       // As `orvo run` does: a script that does not load is a bad command line.
       {"an input script that does not load", ORVO_ASSET_DIR, badInput.string(),
-       Orvo::App::kUsageError},
+       Orvo::App::kUsageError, false},
       // Level data without a catalogue: no level to play, no picture.
-      {"no catalogue", std::string(ORVO_FIXTURE_DIR) + "/engine", "", 1},
+      {"no catalogue", std::string(ORVO_FIXTURE_DIR) + "/engine", "", 1, false},
+      // Drawn without the pass, but a failure all the same.
+      {"a pass's shader that does not build",
+       spoiled("bad_shader", "shaders/gradient.frag",
+               "#version 330 core\nout vec4 c;\nvoid main() { c = no_such_colour; }\n"),
+       "", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -117,8 +133,11 @@ TEST_F(LevelRenderTest, ShotPlaysToTheMomentAndWritesAPictureOfTheSize) {
     fs::remove(o.out);
     renderer_.reset();  // the command makes its own context and renderer
     EXPECT_EQ(Orvo::App::RunShot(o), c.exitCode);
+    // Each shot is a process of its own from the command line: nothing of one (the catalogue
+    // looked up) is kept for the next.
+    Orvo::ResetProcessState();
     const auto size = PngSize(o.out);
-    if (c.exitCode == 0) {
+    if (c.pictured) {
       ASSERT_TRUE(size.has_value());
       EXPECT_EQ(*size, std::pair(90, 160));
     } else {

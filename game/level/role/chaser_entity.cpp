@@ -9,6 +9,8 @@
 #include "game/level/role/chaser_group.h"
 #include "game/level/stage/end_stairs_stage.h"
 
+#include <cmath>
+
 namespace Orvo::Level::Role {
 namespace {
 
@@ -171,6 +173,12 @@ void ChaserEntity::OnFrame() {
   }
   // The agent is off during the walk; only its speed is borrowed.
   const float speed = m_navMeshAgent ? m_navMeshAgent->speed : 0.0f;
+  if (!(speed > 0 && std::isfinite(speed))) {
+    // It would never arrive and the finale would wait for it for ever: it stays where it
+    // stands (the stage tells of it once).
+    m_stairMoveEnd = true;
+    return;
+  }
   GetTransform().Translate(d * Engine::Time::DeltaTime() * speed, Engine::Space::World);
 }
 

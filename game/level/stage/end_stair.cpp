@@ -8,8 +8,9 @@
 namespace Orvo {
 
 void EndStair::Fields(Engine::FieldVisitor& v) {
-  v.Field("stepCount", stepCount);
-  v.Field("stepSpacing", stepSpacing);
+  // Far beyond the shipped ten steps, short of a staircase out of the world.
+  v.Field("stepCount", stepCount, 0, 1000);
+  v.Field("stepSpacing", stepSpacing, 0.0f, 100.0f);
 }
 
 Engine::Vec3 EndStair::GetStepPosition(int32_t step) const {

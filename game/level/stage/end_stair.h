@@ -20,8 +20,8 @@ namespace Orvo {
 
 class EndStair : public Engine::Component {
  public:
-  int32_t stepCount = 10;    // caps the finale pyramid's rows and decides the finale
-  float stepSpacing = 1.0f;  // m, the rise and the run of one step
+  int32_t stepCount = 10;    // 0 to 1000; caps the finale pyramid's rows and decides the finale
+  float stepSpacing = 1.0f;  // m, the rise and the run of one step, 0 to 100
 
   int32_t StepCount() const { return stepCount; }
   // Any step: 0 is the stair's own position, negative ones lie below and behind it.

@@ -2,6 +2,7 @@
 
 #include "engine/field_visitor.h"
 #include "engine/log.h"
+#include "engine/navigation.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
@@ -14,6 +15,7 @@
 #include "game/level/stage/six_pyramid_constructor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -60,15 +62,22 @@ Engine::Routine PlayOnStairs(EndStairsStage* stage) {
   std::sort(chasers.begin(), chasers.end(), [masterZ](SceneObject* a, SceneObject* b) {
     return masterZ - a->GetTransform().Position().z < masterZ - b->GetTransform().Position().z;
   });
-  int32_t placed = 0;
+  int32_t placed = 0, standing = 0;
   for (SceneObject* chaser : chasers) {
     Vec3 place(0.0f);
     if (stage->GetMoveTarget(*chaser, place)) {
       ++placed;
       if (auto* entity = chaser->GetComponent<ChaserEntity>())
         entity->MoveToEndStairs(place, stage);
+      const auto* agent = chaser->GetComponent<Engine::NavAgent>();
+      if (!agent || !(agent->speed > 0 && std::isfinite(agent->speed))) ++standing;
     }
   }
+  if (standing > 0)
+    Engine::Log::Warning(
+        "EndStairsStage->PlayOnStairs: [{0}] chasers have NO walking speed (NavAgent speed not "
+        "above 0): they stay where they stand",
+        standing);
   SceneObject& masterObject = master->GetSceneObject();
   const auto& pyramids = stage->m_sixPyramidConstrucors;
   SixPyramidConstructor* chosen = nullptr;

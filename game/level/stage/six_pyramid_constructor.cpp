@@ -40,9 +40,10 @@ Engine::Vec3 SixPyramidConstructor::CalculatePosition(int32_t index) const {
 }
 
 void SixPyramidConstructor::Fields(Engine::FieldVisitor& v) {
-  v.Field("m_maxCapacity", m_maxCapacity);
-  v.Field("m_rowCount", m_rowCount);
-  v.Field("m_height", m_height);
-  v.Field("m_horizontalDistance", m_horizontalDistance);
+  // Far beyond a finale's few places, short of places no stair reaches.
+  v.Field("m_maxCapacity", m_maxCapacity, 0, 1000);
+  v.Field("m_rowCount", m_rowCount, 1, 100);
+  v.Field("m_height", m_height, 0.0f, 100.0f);
+  v.Field("m_horizontalDistance", m_horizontalDistance, 0.0f, 100.0f);
   v.Field("m_masterOnly", m_masterOnly);
 }

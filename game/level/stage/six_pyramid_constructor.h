@@ -15,10 +15,10 @@ class SceneObject;
 
 class SixPyramidConstructor : public Engine::Component {
  public:
-  int32_t m_maxCapacity = 6;
-  int32_t m_rowCount = 3;
-  float m_height = 1;              // m between rows
-  float m_horizontalDistance = 1;  // m between neighbours of a row
+  int32_t m_maxCapacity = 6;       // places, 0 to 1000
+  int32_t m_rowCount = 3;          // 1 to 100
+  float m_height = 1;              // m between rows, 0 to 100
+  float m_horizontalDistance = 1;  // m between neighbours of a row, 0 to 100
   bool m_masterOnly = false;       // reserved for the master; chasers ignore it
   int32_t m_currentCount = 0;
   std::vector<Engine::Ref<Engine::SceneObject>> m_memberCount;  // the members, in order

@@ -1,5 +1,8 @@
 #include "game/input/screen_input.h"
 
+#include "engine/loader.h"
+#include "engine/object_store.h"
+#include "engine/project_settings.h"
 #include "engine/scene_object.h"
 #include "engine/touch.h"
 #include "engine/ui_widgets.h"
@@ -9,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,6 +131,107 @@ TEST_F(ScreenInputTest, DragsBecomeOneDeltaPerFingerUpdate) {
       world().RunFrame();
     }
     EXPECT_THAT(deltas_, Pointwise(FloatNear(kTolerance), c.deltas));
+  }
+}
+
+// A scale or width at 0 or below would turn a resting finger into 0/0 and the master's x into
+// NaN; the default is taken instead, with one warning.
+struct ScaleCase {
+  const char* why;
+  float inputScale;
+  int screenWidth;
+  std::vector<Frame> frames;
+  std::vector<float> deltas;
+  int warnings;
+};
+
+TEST_F(ScreenInputTest, AScaleOrWidthNotAbove0TakesTheDefaultAndABadDeltaIsDropped) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const ScaleCase cases[] = {
+      {"the defaults: no warning", 0.9f, 1080, {{Down(0, 100)}, {MoveTo(0, 197.2f)}}, {0, 0.1f}, 0},
+      {"a scale of 0: a resting finger stays 0, not NaN",
+       0.0f,
+       1080,
+       {{Down(0, 100)}, {}, {MoveTo(0, 197.2f)}},
+       {0, 0, 0.1f},
+       1},
+      {"a scale below 0 would turn the drag round",
+       -0.5f,
+       1080,
+       {{Down(0, 100)}, {MoveTo(0, 197.2f)}},
+       {0, 0.1f},
+       1},
+      {"a scale that is not a number",
+       nan,
+       1080,
+       {{Down(0, 100)}, {MoveTo(0, 197.2f)}},
+       {0, 0.1f},
+       1},
+      {"a screen width of 0", 0.9f, 0, {{Down(0, 100)}, {}, {MoveTo(0, 197.2f)}}, {0, 0, 0.1f}, 1},
+      {"a position that is not finite gives no delta; the next is measured from the last good one",
+       0.9f,
+       1080,
+       {{Down(0, 100)}, {MoveTo(0, inf)}, {MoveTo(0, 197.2f)}},
+       {0, 0.1f},
+       0},
+      {"a position that is not a number gives no delta",
+       0.9f,
+       1080,
+       {{Down(0, 100)}, {MoveTo(0, nan)}, {MoveTo(0, 197.2f)}},
+       {0, 0.1f},
+       0},
+      {"two finite positions whose difference overflows give no delta",
+       0.9f,
+       1080,
+       {{Down(0, -3e38f)}, {MoveTo(0, 3e38f)}},
+       {0},
+       0},
+      {"a drag that begins at no number is measured from its first good position",
+       0.9f,
+       1080,
+       {{Down(0, nan)}, {MoveTo(0, 100)}, {MoveTo(0, 197.2f)}},
+       {0, 0.1f},
+       0},
+  };
+  for (const ScaleCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    RestartWorld();
+    log_.Clear();
+    deltas_.clear();
+    world().MutableProject().screenWidth = c.screenWidth;
+    AddInput().inputScale = c.inputScale;
+    for (const Frame& frame : c.frames) {
+      for (const Action& a : frame) Apply(a);
+      world().RunFrame();
+    }
+    EXPECT_THAT(deltas_, Pointwise(FloatNear(kTolerance), c.deltas));
+    EXPECT_EQ(log_.Count(Engine::LogLevel::Warning, "is not above 0: the default is taken"),
+              c.warnings);
+  }
+}
+
+TEST_F(ScreenInputTest, LevelDataWithAScaleNotAbove0LoadsWithTheDefaultAndAWarning) {
+  for (const char* scale : {"0", "-2"}) {
+    SCOPED_TRACE(scale);
+    log_.Clear();
+    Engine::ObjectStore store;
+    std::vector<Engine::Component*> order;
+    std::string error;
+    ASSERT_TRUE(Engine::LoadSceneText(
+        world(),
+        std::string(
+            R"({"objects": [{"id": "in", "components": [{"type": "ScreenInput", "inputScale": )") +
+            scale + "}]}]}",
+        "swipe.json", store, order, error))
+        << error;
+    ScreenInput* input = store.Objects().at(0)->GetComponent<ScreenInput>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_FLOAT_EQ(input->inputScale, ScreenInput::kDefaultInputScale);
+    EXPECT_EQ(log_.Count(Engine::LogLevel::Warning,
+                         "swipe.json: object 'in': component 'ScreenInput': field 'inputScale': [" +
+                             std::string(scale) + "] is not above 0: the default [0.9] is taken"),
+              1);
   }
 }
 

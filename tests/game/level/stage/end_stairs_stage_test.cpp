@@ -1,3 +1,4 @@
+#include "engine/navigation.h"
 #include "game/game_events.h"
 #include "tests/game/level/role/roles_fixture.h"
 #include "tests/support/event_recorder.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -153,6 +155,40 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictRow{18, 5, false, true, "three of five filled: the master takes the fourth"},
         VerdictRow{19, 5, false, false, "one reaches the fourth: the master takes the last"},
         VerdictRow{25, 5, false, false, "all five taken: the master heads for the finish"}));
+
+// Chasers that can not walk would keep the finale waiting for ever: no verdict, no button.
+TEST_F(EndStairsTest, ChasersWithoutAWalkingSpeedStayWhereTheyStandAndTheVerdictComes) {
+  const struct {
+    const char* why;
+    float speed;
+  } rows[] = {
+      {"speed 0", 0.0f},
+      {"a speed below 0 would walk them away", -2.0f},
+      {"a speed that is not a number", std::numeric_limits<float>::quiet_NaN()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    RestartWorld();
+    log_.Clear();
+    TestSupport::EventRecorder told;
+    UseLevel(Level(4));
+    MakeLevelScene();
+    MakeMaster();
+    ChaserGroup& group = MakeGroup();
+    SpawnAll(group);
+    for (Engine::SceneObject* chaser : group.GetAllAliveEntities())
+      chaser->GetComponent<Engine::NavAgent>()->speed = row.speed;
+    SixPyramidConstructor& first = Pyramid({0, 2, 8});
+    SixPyramidConstructor& second = Pyramid({0, 3, 11});
+    EndStairsStage& stage = Stairs({&first, &second});
+    stage.PlayStart();
+    world().RunSeconds(10.0f);
+    EXPECT_EQ(told.Outcome(), "fail") << "the master takes the last pyramid";
+    EXPECT_EQ(log_.Count(Engine::LogLevel::Warning,
+                         "[4] chasers have NO walking speed (NavAgent speed not above 0)"),
+              1);
+  }
+}
 
 TEST_F(EndStairsTest, WithoutAFinishTheMasterHeadsForTheLastPyramidAndTheStoryTellsIt) {
   TestSupport::EventRecorder told;
