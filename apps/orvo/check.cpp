@@ -1,6 +1,7 @@
 #include "apps/orvo/check.h"
 
 #include "apps/orvo/demo.h"
+#include "engine/audio_clip.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
 #include "engine/render.h"
@@ -124,8 +125,9 @@ int CheckLevelData(const std::string& assets) {
       const auto found = world.GetResources().LoadAny(path, error);
       if (!error.empty()) Engine::Log::Error("{0}", error);
       const std::string file = (resourceRoot / (path + ".json")).generic_string();
-      // Headless nothing reads a shader's sources or a sprite's picture: they are read and
-      // checked here as the window reads them, short of compiling.
+      // A shader's sources and a sprite's picture are read only by the window, and a clip's
+      // samples only when its cue first plays: they are read and checked here as those read
+      // them, short of compiling.
       if (const auto* shader = dynamic_cast<const Engine::Shader*>(found.asset)) {
         Engine::ShaderSourceTexts texts;
         for (const std::string& problem : Engine::ReadShaderSources(assets, *shader, texts))
@@ -135,6 +137,10 @@ int CheckLevelData(const std::string& assets) {
         Engine::SpritePixels pixels;
         if (std::string problem; !Engine::ReadSpritePixels(assets, *sprite, pixels, problem))
           Engine::Log::Error("{0}: component 'Sprite': {1}", file, problem);
+      }
+      if (auto* clip = dynamic_cast<Engine::AudioClip*>(found.asset)) {
+        if (std::string problem; !clip->Read(assets, problem))
+          Engine::Log::Error("{0}: component 'AudioClip': {1}", file, problem);
       }
       if (found.object) CheckChaserSpeeds(found.object->GetTransform(), file, toldSpeeds);
       if (const auto* catalogue = dynamic_cast<const Orvo::Global::LevelSettings*>(found.asset);

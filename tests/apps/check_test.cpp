@@ -459,6 +459,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      "resources/roles/fifo.json",
                      {},
-                     "all good"}));
+                     "all good"},
+        // A clip's samples are read when its cue first plays: the game would go silent there.
+        LevelFileRow{"a sound clip whose file is empty",
+                     {{"resources/audio/c.json", R"({"type": "AudioClip", "file": "audio/c.wav"})"},
+                      {"audio/c.wav", ""}},
+                     nullptr,
+                     {"c.json: component 'AudioClip': audio clip 'audio/c.wav' is empty"},
+                     "1 fault"},
+        LevelFileRow{"a sound clip that is no WAV file",
+                     {{"resources/audio/c.json", R"({"type": "AudioClip", "file": "audio/c.wav"})"},
+                      {"audio/c.wav", "ID3 not a wave at all"}},
+                     nullptr,
+                     {"component 'AudioClip': audio clip 'audio/c.wav' is not a WAV file"},
+                     "1 fault"}));
 
 }  // namespace
