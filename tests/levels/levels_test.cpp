@@ -46,29 +46,29 @@ TEST_P(ShippedLevel, PlaysToItsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, ShippedLevel,
-    ::testing::Values(LevelCase{1, "", "win", Finale::None, false,
-                                "the autopilot wipes the crowd out under the hammer"},
-                      LevelCase{1, "level_01_grow.json", "fail", Finale::Climb, true,
-                                "a grown crowd tops the stairs"},
-                      LevelCase{
-                          2, "", "win", Finale::Climb, false,
-                          "the autopilot can not empty the lane of chasers: the stairs decide"},
-                      LevelCase{2, "level_02_grow.json", "fail", Finale::Climb, true,
-                                "a grown crowd tops the stairs"},
-                      LevelCase{2, "level_02_finale_win.json", "win", Finale::Climb, false,
-                                "twenty-nine chasers build seven rows"},
-                      LevelCase{3, "", "win", Finale::Stairs, false,
-                                "the autopilot brings five chasers to the stairs"},
-                      LevelCase{3, "level_03_grow.json", "fail", Finale::Stairs, false,
-                                "no pyramid is left for the master"},
-                      LevelCase{3, "level_03_finale_win.json", "win", Finale::Stairs, false,
-                                "fifteen chasers leave pyramid 4 free"},
-                      LevelCase{4, "", "win", Finale::None, false,
-                                "the autopilot empties the lane before the stairs"},
-                      LevelCase{4, "level_04_grow.json", "fail", Finale::Stairs, false,
-                                "the master is left the top pyramid"},
-                      LevelCase{4, "level_04_finale_win.json", "win", Finale::Stairs, false,
-                                "eight chasers leave pyramid 3 free"}));
+    ::testing::Values(
+        LevelCase{1, "", "win", Finale::None, false,
+                  "the autopilot wipes the crowd out under the hammer"},
+        LevelCase{1, "level_01_grow.json", "fail", Finale::Climb, true,
+                  "a grown crowd tops the stairs"},
+        LevelCase{2, "", "win", Finale::Climb, false,
+                  "the autopilot can not empty the lane of chasers: the stairs decide"},
+        LevelCase{2, "level_02_grow.json", "fail", Finale::Climb, true,
+                  "a grown crowd tops the stairs"},
+        LevelCase{2, "level_02_finale_win.json", "win", Finale::Climb, false,
+                  "twenty-nine chasers build seven rows"},
+        LevelCase{3, "", "win", Finale::Stairs, false,
+                  "the autopilot brings seven chasers past the end line to the stairs"},
+        LevelCase{3, "level_03_grow.json", "fail", Finale::Stairs, false,
+                  "no pyramid is left for the master"},
+        LevelCase{3, "level_03_finale_win.json", "win", Finale::Stairs, false,
+                  "seventeen chasers leave pyramid 4 free"},
+        LevelCase{4, "", "win", Finale::None, false,
+                  "the autopilot empties the lane before the stairs"},
+        LevelCase{4, "level_04_grow.json", "fail", Finale::Stairs, false,
+                  "the master is left the top pyramid"},
+        LevelCase{4, "level_04_finale_win.json", "win", Finale::Stairs, false,
+                  "eight chasers leave pyramid 3 free"}));
 
 struct GreedyCase {
   int level;
