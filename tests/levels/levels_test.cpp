@@ -63,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "no pyramid is left for the master"},
         LevelCase{3, "level_03_finale_win.json", "win", Finale::Stairs, false,
                   "seventeen chasers leave pyramid 4 free"},
-        LevelCase{4, "", "win", Finale::None, false,
-                  "the autopilot empties the lane before the stairs"},
+        LevelCase{4, "", "win", Finale::Stairs, false,
+                  "the autopilot brings six chasers to the stairs"},
         LevelCase{4, "level_04_grow.json", "fail", Finale::Stairs, false,
-                  "the master is left the top pyramid"},
+                  "no pyramid is left for the master"},
         LevelCase{4, "level_04_finale_win.json", "win", Finale::Stairs, false,
                   "eight chasers leave pyramid 3 free"}));
 
@@ -100,10 +100,10 @@ TEST_P(GreedyOnShippedLevel, ReachesTheOutcomeItReachesToday) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, GreedyOnShippedLevel,
-    ::testing::Values(
-        GreedyCase{1, "win", false, "its hammer takes the whole grown crowd: it can not be lost"},
-        GreedyCase{2, "fail", true, "the grown crowd tops the stairs"},
-        GreedyCase{3, "fail", true, "no pyramid is left for the master"},
-        GreedyCase{4, "win", false, "the lane empties the grown crowd: it can not be lost"}));
+    ::testing::Values(GreedyCase{1, "win", false,
+                                 "its hammer takes the whole grown crowd: it can not be lost"},
+                      GreedyCase{2, "fail", true, "the grown crowd tops the stairs"},
+                      GreedyCase{3, "fail", true, "no pyramid is left for the master"},
+                      GreedyCase{4, "fail", true, "no pyramid is left for the master"}));
 
 }  // namespace
