@@ -47,8 +47,8 @@ TEST_P(ShippedLevel, PlaysToItsOutcome) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, ShippedLevel,
     ::testing::Values(
-        LevelCase{1, "", "win", Finale::None, false,
-                  "the autopilot wipes the crowd out under the hammer"},
+        LevelCase{1, "", "win", Finale::Climb, false,
+                  "the autopilot brings eight chasers to the stairs"},
         LevelCase{1, "level_01_grow.json", "fail", Finale::Climb, true,
                   "a grown crowd tops the stairs"},
         LevelCase{2, "", "win", Finale::Climb, false,
@@ -100,10 +100,51 @@ TEST_P(GreedyOnShippedLevel, ReachesTheOutcomeItReachesToday) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, GreedyOnShippedLevel,
-    ::testing::Values(GreedyCase{1, "win", false,
-                                 "its hammer takes the whole grown crowd: it can not be lost"},
+    ::testing::Values(GreedyCase{1, "fail", true, "the grown crowd tops the stairs"},
                       GreedyCase{2, "fail", true, "the grown crowd tops the stairs"},
                       GreedyCase{3, "fail", true, "no pyramid is left for the master"},
                       GreedyCase{4, "fail", true, "no pyramid is left for the master"}));
+
+struct PaceCase {
+  int level;
+  const char* why;
+  friend void PrintTo(const PaceCase& c, std::ostream* os) {
+    *os << "level " << c.level << ": " << c.why;
+  }
+};
+
+class PaceOfShippedLevel : public TestSupport::LevelRun,
+                           public ::testing::WithParamInterface<PaceCase> {};
+
+// The autopilot's run, timed from the scene's load: an opening short enough to reach the first
+// touch soon, a run long enough to be a level, and a finale that decides without a long watch.
+TEST_P(PaceOfShippedLevel, TheAutopilotsRunKeepsTheLevelsPace) {
+  const PaceCase& c = GetParam();
+  const RunResult r = Play(c.level, "", 90);
+  ASSERT_EQ(r.exitCode, 0) << r.story;
+  const auto loaded = Of(r, GameEventKind::SceneLoaded);
+  const auto outcome = Of(r, GameEventKind::Outcome);
+  ASSERT_FALSE(loaded.empty()) << r.story;
+  ASSERT_EQ(outcome.size(), 1u) << r.story;
+  double play = -1, end = -1;
+  for (const auto* t : Of(r, GameEventKind::StageStarted)) {
+    if (t->event.name == "Play" && play < 0) play = t->time;
+    if (t->event.name == "End" && end < 0) end = t->time;
+  }
+  ASSERT_GE(play, 0) << r.story;
+  ASSERT_GE(end, 0) << c.why << ": the finale decides\n" << r.story;
+  const double verdict = outcome[0]->time - loaded[0]->time;
+  EXPECT_LE(play - loaded[0]->time, 4.0) << c.why << ": the opening\n" << r.story;
+  EXPECT_GE(verdict, 25.0) << c.why << "\n" << r.story;
+  EXPECT_LE(verdict, 50.0) << c.why << "\n" << r.story;
+  EXPECT_LE(outcome[0]->time - end, 8.0) << c.why << ": the finale's watching\n" << r.story;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, PaceOfShippedLevel,
+    ::testing::Values(PaceCase{1, "the climb at the brisk pace, past a dead line and a hammer"},
+                      PaceCase{2, "the climb at the brisk pace after six doors"},
+                      PaceCase{3, "the stairs reached through the end line"},
+                      PaceCase{4, "the stairs at the end of the longest lane"}));
 
 }  // namespace
