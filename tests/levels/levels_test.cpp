@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{2, "level_02_grow.json", "fail", Finale::Climb, true,
                   "a grown crowd tops the stairs"},
         LevelCase{2, "level_02_finale_win.json", "win", Finale::Climb, false,
-                  "twenty-nine chasers build seven rows"},
+                  "twenty-seven chasers build six rows"},
         LevelCase{3, "", "win", Finale::Stairs, false,
                   "the autopilot brings seven chasers past the end line to the stairs"},
         LevelCase{3, "level_03_grow.json", "fail", Finale::Stairs, false,
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{4, "", "win", Finale::Stairs, false,
                   "the autopilot brings six chasers to the stairs"},
         LevelCase{4, "level_04_grow.json", "fail", Finale::Stairs, false,
-                  "no pyramid is left for the master"},
+                  "the master is left the top pyramid"},
         LevelCase{4, "level_04_finale_win.json", "win", Finale::Stairs, false,
                   "eight chasers leave pyramid 3 free"}));
 
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GreedyCase{1, "fail", true, "the grown crowd tops the stairs"},
                       GreedyCase{2, "fail", true, "the grown crowd tops the stairs"},
                       GreedyCase{3, "fail", true, "no pyramid is left for the master"},
-                      GreedyCase{4, "fail", true, "no pyramid is left for the master"}));
+                      GreedyCase{4, "fail", true, "the master is left the top pyramid"}));
 
 struct PaceCase {
   int level;
