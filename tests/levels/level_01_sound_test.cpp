@@ -65,7 +65,7 @@ TEST_F(Level01Sound, EveryDoorIsHeardWhenTheStoryTellsItAndNothingElseSounds) {
   const RunResult r = PlayWithSound("level_01_shrink.json", false);
   ASSERT_EQ(r.exitCode, 0) << r.story;
   const auto doors = Of(r, GameEventKind::DoorPassed);
-  ASSERT_EQ(doors.size(), 3u) << r.story;
+  ASSERT_EQ(doors.size(), 6u) << r.story;
   for (const auto* door : doors) {
     SCOPED_TRACE(door->event.name);
     EXPECT_TRUE(Silent(r, door->time - 0.3, door->time - 1.0 / 48000))
@@ -149,7 +149,7 @@ uint64_t Digest(const std::string& bytes) {
 TEST_F(Level01Sound, TheSoundTrackOfAScriptedRunKeepsItsStoredDigest) {
   // Renew only on purpose, after listening: a change here means the same input now sounds
   // different (a cue, a clip, a volume, the mixer's arithmetic or the timing of play).
-  constexpr uint64_t kStoredSoundDigest = 0x6d9fd25b23ad6c00ull;
+  constexpr uint64_t kStoredSoundDigest = 0xc4b9dad3d4ac9da0ull;
   const RunResult first = PlayWithSound("level_01_shrink.json", true);
   Orvo::ResetProcessState();
   const RunResult second = PlayWithSound("level_01_shrink.json", true);

@@ -41,18 +41,26 @@ class Level01 : public TestSupport::LevelRun {
   static VerdictWorld PlayToTheVerdict(const std::string& input);
 };
 
-TEST_F(Level01, TakingTheShrinkingSidesKillsTheWholeCrowdAndWins) {
+TEST_F(Level01, TakingTheShrinkingSidesBringsASmallCrowdToTheStairsAndWins) {
   const RunResult r = Play("level_01_shrink.json");
   ASSERT_EQ(r.exitCode, 0) << r.story;
   EXPECT_EQ(r.outcome, "win") << r.story;
   const auto doors = Of(r, GameEventKind::DoorPassed);
-  ASSERT_EQ(doors.size(), 3u) << r.story;
+  ASSERT_EQ(doors.size(), 6u) << r.story;
   EXPECT_EQ(doors[0]->event.countOperator, Orvo::CountOperator::Sub);
   EXPECT_EQ(doors[1]->event.countOperator, Orvo::CountOperator::Sub)
       << "the three-sided door's left";
   EXPECT_EQ(doors[2]->event.countOperator, Orvo::CountOperator::Div);
   EXPECT_EQ(doors[0]->event.before, 24) << "the catalogue's first record";
-  EXPECT_EQ(Killed(r), 24) << "every chaser of the crowd, doors and hazards together";
+  // Past the hazards every door grows the crowd: the smaller side keeps it small enough for the
+  // stairs, which decide.
+  for (size_t i = 3; i < doors.size(); ++i)
+    EXPECT_GT(doors[i]->event.after, doors[i]->event.before) << "door " << i << "\n" << r.story;
+  bool finale = false;
+  for (const auto* t : Of(r, GameEventKind::StageStarted)) finale |= t->event.name == "End";
+  EXPECT_TRUE(finale) << "the crowd reaches the stairs\n" << r.story;
+  EXPECT_GT(Killed(r), 0) << "doors and hazards took part of the crowd";
+  EXPECT_TRUE(Of(r, GameEventKind::ChaserStruck).empty()) << "too few to top the stairs";
   const auto outcome = Of(r, GameEventKind::Outcome);
   const auto buttons = Of(r, GameEventKind::ButtonShown);
   ASSERT_EQ(outcome.size(), 1u);
@@ -144,7 +152,7 @@ uint64_t Digest(const std::string& text) {
 TEST_F(Level01, TheStoryOfAScriptedRunKeepsItsStoredDigest) {
   // Renew only on purpose, after reading the new story: a change here means the game now plays
   // differently for the same input (an update order, a timing, a number of the level).
-  constexpr uint64_t kStoredDigest = 0xaab95838918fc2ffull;
+  constexpr uint64_t kStoredDigest = 0x0ae4a06ac0ba3b40ull;
   const RunResult first = Play("level_01_shrink.json", true);
   Orvo::ResetProcessState();
   const RunResult second = Play("level_01_shrink.json", true);
@@ -218,7 +226,7 @@ VerdictWorld Level01::PlayToTheVerdict(const std::string& input) {
 TEST_F(Level01, TheWorldAtTheVerdictOfAScriptedRunKeepsItsStoredDigest) {
   // Beside the story's digest: a drift of positions that changes no event shows here. Renew only
   // on purpose, after reading the new positions.
-  constexpr uint64_t kStoredWorldDigest = 0x0c77e2092d99e1c9ull;
+  constexpr uint64_t kStoredWorldDigest = 0x2b22262f7c31bb61ull;
   const VerdictWorld first = PlayToTheVerdict("level_01_shrink.json");
   Orvo::ResetProcessState();
   const VerdictWorld second = PlayToTheVerdict("level_01_shrink.json");
