@@ -7,6 +7,7 @@
 #include "engine/wav_file.h"
 #include "game/game_components.h"
 #include "game/game_events.h"
+#include "tests/support/digest.h"
 #include "tests/support/level_run.h"
 
 #include <gtest/gtest.h>
@@ -139,12 +140,8 @@ TEST_F(Level01Sound, ABadClipIsOneErrorNamingItAndTheLevelPlaysOnWithoutThatCue)
   fs::remove_all(root);
 }
 
-// FNV-1a over the track's WAV file, as --audio-out writes it.
-uint64_t Digest(const std::string& bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
+// The digest folds the track's WAV file, as --audio-out writes it.
+using TestSupport::Digest;
 
 TEST_F(Level01Sound, TheSoundTrackOfAScriptedRunKeepsItsStoredDigest) {
   // Renew only on purpose, after listening: a change here means the same input now sounds

@@ -9,6 +9,7 @@
 #include "game/level/role/chaser_entity.h"
 #include "game/level/role/chaser_group.h"
 #include "game/level/role/master.h"
+#include "tests/support/digest.h"
 #include "tests/support/level_run.h"
 
 #include <gtest/gtest.h>
@@ -141,13 +142,9 @@ TEST_F(Level01, ALargeMultiplyDoorLosesNoMemberToAHazardAlreadyPassed) {
   for (const float z : diedAt) EXPECT_GT(z, kPassedZ) << "a member died at z " << z;
 }
 
-// FNV-1a over the story's JSON lines (every event, its numbers and the frame it happened in), or
-// over the bytes of the world at the verdict.
-uint64_t Digest(const std::string& text) {
-  uint64_t h = 1469598103934665603ull;
-  for (const unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
+// The digests fold the story's JSON lines (every event, its numbers and the frame it happened
+// in), or the bytes of the world at the verdict.
+using TestSupport::Digest;
 
 TEST_F(Level01, TheStoryOfAScriptedRunKeepsItsStoredDigest) {
   // Renew only on purpose, after reading the new story: a change here means the game now plays

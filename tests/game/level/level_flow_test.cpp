@@ -7,6 +7,7 @@
 #include "game/level/role/master.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/digest.h"
 
 #include <gtest/gtest.h>
 
@@ -72,21 +73,17 @@ TEST_F(LevelFlowTest, AScriptedSwipeRunsTheLevelToAWinAndTheNextLevelButton) {
 uint64_t Digest(Engine::World& world) {
   std::vector<Engine::SceneObject*> all;
   Engine::detail::CollectInOrder(world.Objects(), false, all);
-  uint64_t h = 1469598103934665603ull;
-  const auto mix = [&h](const void* data, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  };
+  TestSupport::Fnv1a h;
   for (Engine::SceneObject* o : all) {
-    mix(o->Name().data(), o->Name().size());
+    h.Mix(o->Name());
     const Engine::Vec3 p = o->GetTransform().Position();
     const Engine::Quat q = o->GetTransform().Rotation();
-    mix(&p, sizeof p);
-    mix(&q, sizeof q);
+    h.Mix(&p, sizeof p);
+    h.Mix(&q, sizeof q);
     const bool active = o->IsActiveSelf();
-    mix(&active, sizeof active);
+    h.Mix(&active, sizeof active);
   }
-  return h;
+  return h.value;
 }
 
 TEST_F(LevelFlowTest, TheSameSeedAndInputGiveTheSameGame) {
