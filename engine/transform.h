@@ -60,6 +60,12 @@ class Transform final : public Component {
   Vec3 Forward() const;
 
   const Mat4& LocalToWorld() const;
+  // For loops over thousands of transforms: ask for the memory a LocalToWorld reads a few
+  // objects ahead, in two steps, as each step needs the one before it in cache.
+  void PrefetchWorldHolder() const {
+    if (rare_) __builtin_prefetch(rare_.get());
+  }
+  void PrefetchWorld() const;
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   Vec3 TransformDirection(Vec3 local) const;
@@ -116,6 +122,13 @@ class Transform final : public Component {
   Vec3 localScale_{1.0f};
   mutable std::unique_ptr<Rare> rare_;
 };
+
+inline void Transform::PrefetchWorld() const {
+  if (!rare_ || !rare_->cache) return;
+  const char* at = reinterpret_cast<const char*>(rare_->cache.get());
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + sizeof(WorldCache) - 1);
+}
 
 }  // namespace Engine
 

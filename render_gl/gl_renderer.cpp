@@ -340,19 +340,23 @@ void Renderer::Impl::Collect(Engine::World& world, Vec3 eye, Vec3 forward) {
   Engine::Rgba colour{1, 1, 1, 1};
   const std::vector<Engine::MeshRenderer*>& renderers = world.Render().MeshRenderers();
   for (size_t i = 0; i < renderers.size(); ++i) {
-    // Renderers, their objects and transforms lie all over the heap: each is fetched a few
-    // renderers ahead, in the order the reads need them, while this one is worked on.
-    if (i + 12 < renderers.size()) __builtin_prefetch(renderers[i + 12]);
-    if (i + 8 < renderers.size()) {
+    // Renderers, their objects, transforms, components and world matrices lie all over the
+    // heap: each is fetched some renderers ahead, one pointer step per stage, so a step reads
+    // what the stage before brought in.
+    const size_t n = renderers.size();
+    if (i + 16 < n) __builtin_prefetch(renderers[i + 16]);
+    if (i + 12 < n) __builtin_prefetch(&renderers[i + 12]->GetSceneObject());
+    if (i + 8 < n) {
       const Engine::SceneObject& o = renderers[i + 8]->GetSceneObject();
-      __builtin_prefetch(&o);
-    }
-    if (i + 4 < renderers.size()) {
-      const Engine::SceneObject& o = renderers[i + 4]->GetSceneObject();
       __builtin_prefetch(&o.GetTransform());
-      const auto& components = o.Components();
-      for (const auto& c : components) __builtin_prefetch(c.get());
+      __builtin_prefetch(o.Components().data());
     }
+    if (i + 5 < n) {
+      const Engine::SceneObject& o = renderers[i + 5]->GetSceneObject();
+      o.GetTransform().PrefetchWorldHolder();
+      for (const auto& c : o.Components()) __builtin_prefetch(c.get());
+    }
+    if (i + 2 < n) renderers[i + 2]->GetTransform().PrefetchWorld();
     const Engine::MeshRenderer* r = renderers[i];
     if (r->mesh == MeshShape::None || !r->IsActiveAndEnabled()) continue;
     const Engine::Material* material = r->DrawnMaterial();
