@@ -7,6 +7,7 @@
 // live particles, the draw calls the GL back end makes for all of them at the peak (offscreen,
 // Mesa), and the heap allocations made while timing (the aim is none).
 #include "apps/orvo/run.h"
+#include "bench/level_crowd.h"
 #include "engine/particles.h"
 #include "engine/world.h"
 #include "game/game_components.h"
@@ -67,14 +68,10 @@ void BM_ParticlesAfterDivideDoor(benchmark::State& state) {
     Orvo::ResetProcessState();
     Orvo::RegisterGameComponents();
     Engine::World world({.assetRoot = ORVO_ASSET_DIR});
-    if (!Orvo::App::StartAtLevel(world, ORVO_ASSET_DIR, 1)) {
+    if (!Bench::GrowLevel1Crowd(world, kCrowd)) {
       state.SkipWithError("level 1 does not load");
       break;
     }
-    world.RunSeconds(6.0f);  // the opening's ride has ended behind the crowd
-    Orvo::CurrentLevelScene()->CountChasers(Orvo::CountOperator::Add,
-                                            kCrowd - Orvo::CurrentAliveChasers());
-    world.RunSeconds(1.0f);
     Orvo::CurrentLevelScene()->CountChasers(Orvo::CountOperator::Div, 2);
     world.RunFrame();  // the deaths' bursts come out in this frame's particle phase
     Engine::ParticleSimulation& particles = world.Particles();

@@ -5,6 +5,7 @@
 // on a software renderer is mostly its rasterising. The game is stepped once before timing and
 // not during it: only drawing is measured.
 #include "apps/orvo/run.h"
+#include "bench/level_crowd.h"
 #include "engine/world.h"
 #include "game/game_components.h"
 #include "game/game_events.h"
@@ -34,14 +35,10 @@ void BM_RenderCrowdFrame(benchmark::State& state) {
   }
   {
     Engine::World world({.assetRoot = ORVO_ASSET_DIR});
-    if (!Orvo::App::StartAtLevel(world, ORVO_ASSET_DIR, 1)) {
+    if (!Bench::GrowLevel1Crowd(world, chasers)) {
       state.SkipWithError("level 1 does not load");
       return;
     }
-    world.RunSeconds(6.0f);  // the opening's ride has ended behind the crowd
-    Orvo::CurrentLevelScene()->CountChasers(Orvo::CountOperator::Add,
-                                            chasers - Orvo::CurrentAliveChasers());
-    world.RunSeconds(1.0f);
     RenderGl::Renderer renderer(ORVO_ASSET_DIR);
     if (!renderer.Init()) {
       state.SkipWithError("the renderer does not start");
