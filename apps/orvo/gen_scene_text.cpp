@@ -21,7 +21,9 @@ std::string Num(float v) {
 // needs.
 std::string Fill(std::string text, const std::vector<std::string>& values) {
   for (size_t i = 0; i < values.size(); ++i) {
-    const std::string mark = "{" + std::to_string(i) + "}";
+    // Appended, not joined: GCC 12 at -O3 takes a literal joined to a fresh string for an
+    // overlapping copy (-Wrestrict).
+    const std::string mark = std::string("{").append(std::to_string(i)).append("}");
     for (size_t at = text.find(mark); at != std::string::npos;
          at = text.find(mark, at + values[i].size()))
       text.replace(at, mark.size(), values[i]);
@@ -30,7 +32,13 @@ std::string Fill(std::string text, const std::vector<std::string>& values) {
 }
 
 std::string Vec(float x, float y, float z) {
-  return "[" + Num(x) + ", " + Num(y) + ", " + Num(z) + "]";
+  return std::string("[")
+      .append(Num(x))
+      .append(", ")
+      .append(Num(y))
+      .append(", ")
+      .append(Num(z))
+      .append("]");
 }
 
 // What stays the same in every level: the level scene, the cameras, the opening and the
