@@ -43,9 +43,12 @@ using Engine::Vec3;
 
 constexpr float kLaneWidth = 12.0f;      // m
 constexpr float kLaneLength = 20000.0f;  // m, more than any run covers
-constexpr float kLeaderSpeed = 10.0f;    // m/s
-constexpr float kFrame = 1.0f / 60.0f;   // s
-constexpr float kSpacing = 1.0f;         // m
+// m behind the start: 10,000 agents folded into rows of the lane's width stream about 850 m
+// back, and an agent placed off the navmesh never moves.
+constexpr float kLaneTail = 2000.0f;
+constexpr float kLeaderSpeed = 10.0f;   // m/s
+constexpr float kFrame = 1.0f / 60.0f;  // s
+constexpr float kSpacing = 1.0f;        // m
 // The shipped chaser's agent.
 constexpr float kRadius = 0.3f;
 constexpr float kSpeed = 14.0f;
@@ -196,7 +199,7 @@ void BM_OrvoSteeringOnly(benchmark::State& state) { RunOrvo(state, false, "orvo 
 // One convex polygon covering the lane: the simplest navmesh the crowd can run on.
 dtNavMesh* LaneNavMesh() {
   const float cs = 0.5f, ch = 0.2f;
-  const float bmin[3] = {-0.5f * kLaneWidth, -1.0f, -100.0f};
+  const float bmin[3] = {-0.5f * kLaneWidth, -1.0f, -kLaneTail};
   const float bmax[3] = {0.5f * kLaneWidth, 1.0f, kLaneLength};
   const auto cellsX = static_cast<unsigned short>((bmax[0] - bmin[0]) / cs);
   const auto cellsZ = static_cast<unsigned short>((bmax[2] - bmin[2]) / cs);
@@ -298,10 +301,17 @@ void RunDetour(benchmark::State& state, bool avoid, const char* name) {
     scene.crowd->update(kFrame, nullptr);
   };
   for (int i = 0; i < 120; ++i) frame();
-  // The lane must hold them: an agent off the mesh would make the comparison meaningless.
-  const dtCrowdAgent* first = scene.crowd->getAgent(scene.ids[0]);
-  if (first->state != DT_CROWDAGENT_STATE_WALKING)
-    state.SkipWithError("DetourCrowd agents left the navmesh");
+  // The lane must hold them all: an agent off the mesh stands still, costs next to nothing and
+  // would make the comparison meaningless.
+  const auto off = std::count_if(scene.ids.begin(), scene.ids.end(), [&](int id) {
+    return scene.crowd->getAgent(id)->state != DT_CROWDAGENT_STATE_WALKING;
+  });
+  if (off > 0) {
+    const std::string why = std::to_string(off) + " DetourCrowd agents are off the navmesh";
+    g_failed[name][n] = why;
+    state.SkipWithError(why.c_str());
+    return;
+  }
   Measure(state, name, n, frame);
   const std::string wrong = Strays(slots, leader.Centre(slots), [&](size_t i) {
     const dtCrowdAgent* a = scene.crowd->getAgent(scene.ids[i]);
