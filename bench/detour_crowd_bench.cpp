@@ -28,7 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +35,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -125,12 +126,19 @@ struct Leader {
   }
 };
 
+// The thread's CPU time, ns: on a shared machine the wall clock also counts the time other
+// processes held the core, which would tilt a ratio towards whichever side was preempted more.
+double ThreadNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 template <class F>
 void Measure(benchmark::State& state, const char* name, int n, F&& frame) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadNs();
   for (auto _ : state) frame();
-  const double ns =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  const double ns = ThreadNs() - start;
   const double perAgent = ns / static_cast<double>(state.iterations()) / n;
   // The library runs a benchmark a few times to find its iteration count, then each repetition
   // with that count: only runs of the largest count so far are the reported ones.
