@@ -121,7 +121,7 @@ constexpr Scope kScopes[] = {
     {"--all", kRun, "'run'"},
     {"--scene", kRun, "'run'"},
     {"--input", kRun | kPlay | kShot, "'run', 'play' and 'shot'"},
-    {"--autopilot", kRun | kShot, "'run' and 'shot'"},
+    {"--autopilot", kRun | kPlay | kShot, "'run', 'play' and 'shot'"},
     {"--json", kRun, "'run'"},
     {"--seconds", kRun | Bit(Command::Check) | Bit(Command::Help), "'run'"},
     {"--size", kPlay | kShot, "'play' and 'shot'"},
@@ -166,7 +166,7 @@ const char* Usage() {
          "  --json          print the story as JSON lines\n"
          "  --seed N        seed of the random generator (default: 1)\n"
          "  --verbose       print the engine's informational messages too\n"
-         "play and shot (with --level, --input, --assets and --seed; shot also --autopilot):\n"
+         "play and shot (with --level, --input, --autopilot, --assets and --seed):\n"
          "  --size WxH      the window's or the picture's size in pixels (default: 540x960)\n"
          "  --quit-after S  play: quit after S seconds of game time, with or without --input\n"
          "  --screenshot F  play: save the window's last frame to F (.png) on quit\n"
@@ -336,10 +336,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "shot needs --at SECONDS: the moment of the picture";
       return std::nullopt;
     }
+#ifndef __EMSCRIPTEN__
+    // The browser's picture is its canvas.
     if (o.out.empty()) {
       error = "shot needs --out FILE.png: where to save the picture";
       return std::nullopt;
     }
+#endif
   }
   if (o.autopilot && !o.input.empty()) {
     error = "give either --input or --autopilot, not both";

@@ -1,5 +1,6 @@
 #include "apps/orvo/play.h"
 
+#include "apps/orvo/autopilot.h"
 #include "apps/orvo/error_count.h"
 #include "apps/orvo/run.h"
 #include "apps/orvo/sound_track.h"
@@ -11,6 +12,7 @@
 #include "game/game_components.h"
 #include "game/game_events.h"
 #include "game/global/game_manager.h"
+#include "game/level/level_scene.h"
 #include "render_gl/audio_device.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/sdl_input.h"
@@ -72,6 +74,11 @@ class Session {
         script_(std::move(script)),
         audio_(audio),
         sound_(world, {.assets = o.assets, .music = !o.noMusic}) {
+    if (o.autopilot) {
+      pilot_.emplace(world);
+      // Its finger is 0; the mouse's come after it.
+      input_.ReserveFingers(1);
+    }
     SetMuted(o.mute);
   }
 
@@ -128,7 +135,8 @@ class Session {
           if (!e.key.repeat) OnKey(e.key.keysym.sym);
           break;
         default:
-          // A script plays instead of the mouse.
+          // A script plays instead of the mouse; beside the autopilot the mouse still presses
+          // the HUD's buttons (and may steer too).
           if (!script_) input_.Handle(e);
           break;
       }
@@ -137,8 +145,9 @@ class Session {
   }
 
   void OnWindowEvent(const SDL_WindowEvent& e) {
-    // A script needs nobody's attention, and a virtual display may never give it focus back.
-    if (script_) return;
+    // A script or the autopilot needs nobody's attention, and a virtual display may never give
+    // it focus back.
+    if (script_ || pilot_) return;
     if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) {
       paused_ = true;
       // Its release would go to another window: no finger stays down while away.
@@ -168,6 +177,10 @@ class Session {
   }
 
   void Advance(double wall) {
+    if (pilot_) {
+      LiftPilotOnNewLevel();
+      pilot_->BeforeFrame();
+    }
     // RunFrame clamps to the project's longest frame, so a stall never scatters the crowd.
     world_.RunFrame(static_cast<float>(wall));
     story_.EndFrame();
@@ -181,6 +194,19 @@ class Session {
 
   // Renders up to the game clock whether a device listens or not, so the mixer's time stays
   // the game's; muted, the mixer renders silence.
+  // A level loaded by a tap or a key: the autopilot's finger on the level before lets go, as
+  // `run --all` lifts it before its tap, and the autopilot puts it down afresh.
+  void LiftPilotOnNewLevel() {
+    Level::LevelScene* scene = CurrentLevelScene();
+    if (!scene || pilotScene_ == scene) return;
+    const bool before = pilotHadLevel_;
+    pilotScene_ = scene;
+    pilotHadLevel_ = true;
+    if (!before) return;
+    for (const Engine::Finger& f : world_.Touch().Fingers())
+      if (f.index == 0) world_.Touch().QueueUp(0);
+  }
+
   void PlaySound() {
     const std::vector<int16_t>& block = sound_.AfterFrame();
     if (audio_) audio_->Queue(block);
@@ -239,6 +265,9 @@ class Session {
   Engine::World& world_;
   RenderGl::SdlInput input_;
   std::optional<Engine::InputScript> script_;
+  std::optional<Autopilot> pilot_;
+  Engine::Ref<Level::LevelScene> pilotScene_;  // the level the autopilot's finger is down on
+  bool pilotHadLevel_ = false;
   StoryPrinter story_{world_, false, stdout};
   RenderGl::AudioDevice* audio_;  // nullptr: no device, the game plays silently
   SoundTrack sound_;
