@@ -8,7 +8,8 @@
 // the heap) must be a named local (`WaitWhile w{...}; co_await w;`).
 #pragma once
 
-#include <coroutine>
+#include "engine/coroutine.h"
+
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -22,19 +23,26 @@ struct RoutineTask;
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = CoroutineHandle<promise_type>;
 
+  // The awaiters hand over by resuming, not by returning the next handle: clang 14 makes a
+  // returned handle a forced tail call, which wasm runs only with tail calls (-mtail-call, in the
+  // newest browsers). A routine's nesting is shallow, so the extra stack per level is small, and
+  // the order in which routines run is the same.
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
 
   struct promise_type {
     detail::RoutineTask* task = nullptr;
-    std::coroutine_handle<> continuation;
+    CoroutineHandle<> continuation;
+    // The awaiting routine is still inside its co_await, which goes on by itself when this one
+    // ends without waiting.
+    bool startedInline = false;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    SuspendAlways initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
@@ -58,7 +66,8 @@ class Routine {
 
   // Awaiting a routine runs it, in the awaiting routine's place, to its end.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  // False (go on at once) when the routine ended without waiting.
+  bool await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 
  private:

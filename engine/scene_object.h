@@ -155,7 +155,8 @@ class SceneObject final : public Object {
   int layer_ = 0;
   // The transform, built here: one heap block per object instead of two, and code that walks
   // thousands of objects reaches a transform without first loading a pointer to it.
-  static constexpr size_t kTransformSize = 120;
+  // Six of its fields are pointers: 96 bytes where they take 4 (wasm32).
+  static constexpr size_t kTransformSize = sizeof(void*) == 8 ? 120 : 96;
   alignas(8) mutable unsigned char transform_[kTransformSize];
   std::vector<ComponentPtr> components_;
   detail::SharedLabels labels_;

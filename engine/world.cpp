@@ -34,7 +34,7 @@ struct RoutineTask {
   World* world = nullptr;  // the one that started it, whose clock its waits read
   Ref<Component> owner;
   Routine root;
-  std::coroutine_handle<> resume;
+  CoroutineHandle<> resume;
   Wait wait = Wait::None;
   double due = 0.0;
   int64_t since = 0;
@@ -80,21 +80,31 @@ void SuspendOn(Routine::Handle h, detail::RoutineTask::Wait wait, double seconds
 
 // ---- routines: the coroutine side ----
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
-  if (p.continuation) return p.continuation;
+  if (p.continuation) {
+    // The awaiting routine goes on; it may destroy this frame, so nothing here is read after.
+    if (!p.startedInline) p.continuation.resume();
+    return;
+  }
   if (p.task) p.task->done = true;
-  return std::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
   Log::Error("Routine: a routine ended with an exception; it is dropped");
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
-  h_.promise().task = parent.promise().task;
-  h_.promise().continuation = parent;
-  return h_;
+bool Routine::await_suspend(Handle parent) noexcept {
+  promise_type& p = h_.promise();
+  p.task = parent.promise().task;
+  p.continuation = parent;
+  p.startedInline = true;
+  h_.resume();
+  // This routine's frame lives on while the awaiting one is suspended in here.
+  if (h_.done()) return false;
+  // It waits: its end resumes the awaiting routine from the scheduler.
+  h_.promise().startedInline = false;
+  return true;
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {

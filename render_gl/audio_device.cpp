@@ -57,6 +57,11 @@ void AudioDevice::Queue(const std::vector<int16_t>& stereo) {
   SDL_QueueAudio(device_, stereo.data(), static_cast<Uint32>(stereo.size() * sizeof(int16_t)));
 }
 
-void AudioDevice::SetPaused(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+void AudioDevice::SetPaused(bool paused) {
+  paused_ = paused;
+  SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+void AudioDevice::Resume() {}
 
 }  // namespace RenderGl

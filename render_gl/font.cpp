@@ -3,9 +3,12 @@
 #include "engine/asset_file.h"
 #include "engine/log.h"
 
-#include <SDL2/SDL_ttf.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace RenderGl {
 namespace {
@@ -20,19 +23,23 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return !bytes.empty();
 }
 
-}  // namespace
-
-void Font::Closer::operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-
-Font::Font() = default;
-
-Font::~Font() {
-  sizes_.clear();
-  if (ttfStarted_) TTF_Quit();
+// The first face of a font file, or nullptr when the bytes hold none.
+std::unique_ptr<stbtt_fontinfo> Face(const std::vector<uint8_t>& bytes) {
+  const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+  if (offset < 0) return nullptr;
+  auto info = std::make_unique<stbtt_fontinfo>();
+  if (!stbtt_InitFont(info.get(), bytes.data(), offset)) return nullptr;
+  return info;
 }
 
+}  // namespace
+
+Font::Font() = default;
+Font::~Font() = default;
+
 bool Font::Open(const std::string& regularPath, const std::string& boldPath) {
-  sizes_.clear();
+  regularInfo_.reset();
+  boldInfo_.reset();
   regular_.clear();
   bold_.clear();
   if (!ReadFile(regularPath, regular_)) {
@@ -40,110 +47,97 @@ bool Font::Open(const std::string& regularPath, const std::string& boldPath) {
     regular_.clear();
     return false;
   }
-  if (!boldPath.empty() && !ReadFile(boldPath, bold_)) bold_.clear();
-  if (!ttfStarted_) {
-    if (TTF_Init() != 0) {
-      Engine::Log::Error("Font->Open: can NOT start SDL2_ttf: {0}", TTF_GetError());
-      regular_.clear();
-      return false;
-    }
-    ttfStarted_ = true;
-  }
-  // The file must hold a face SDL2_ttf understands, not just bytes.
-  if (!Sized({false, 16})) {
-    Engine::Log::Error("Font->Open: [{0}] holds no font SDL2_ttf can read: {1}", regularPath,
-                       TTF_GetError());
+  // The file must hold a face stb_truetype understands, not just bytes.
+  regularInfo_ = Face(regular_);
+  if (!regularInfo_) {
+    Engine::Log::Error("Font->Open: [{0}] holds no font stb_truetype can read", regularPath);
     regular_.clear();
     return false;
   }
+  if (!boldPath.empty() && ReadFile(boldPath, bold_)) boldInfo_ = Face(bold_);
+  if (!boldInfo_) bold_.clear();
   return true;
 }
 
-TTF_Font* Font::Sized(FontFace face) {
-  if (regular_.empty()) return nullptr;
-  face.pixels = std::clamp(face.pixels, 1, 512);
-  const auto it = sizes_.find(face);
-  if (it != sizes_.end()) return it->second.get();
-  const std::vector<uint8_t>& bytes = face.bold && !bold_.empty() ? bold_ : regular_;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, face.pixels) : nullptr;
-  if (!font) return nullptr;
-  if (face.bold && bold_.empty()) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  TTF_SetFontKerning(font, 1);
-  sizes_.emplace(face, std::unique_ptr<TTF_Font, Closer>(font));
-  return font;
+Font::Sized Font::For(FontFace face) const {
+  if (!regularInfo_) return {};
+  const bool bold = face.bold && boldInfo_;
+  const stbtt_fontinfo* info = bold ? boldInfo_.get() : regularInfo_.get();
+  // The em, not the ascent to descent, is `pixels` high, as a font's point size means.
+  const float scale =
+      stbtt_ScaleForMappingEmToPixels(info, static_cast<float>(std::clamp(face.pixels, 1, 512)));
+  return {info, scale, face.bold && !bold};
 }
 
 FontMetrics Font::Metrics(FontFace face) {
-  TTF_Font* f = Sized(face);
-  if (!f) return {};
-  return {TTF_FontAscent(f), std::max(0, -TTF_FontDescent(f)), TTF_FontLineSkip(f)};
+  const Sized s = For(face);
+  if (!s.info) return {};
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(s.info, &ascent, &descent, &lineGap);
+  // Whole pixels, rounded outwards, so a line's box holds every glyph.
+  const auto px = [&](int units) { return static_cast<int>(std::ceil(units * s.scale)); };
+  return {px(ascent), std::max(0, -static_cast<int>(std::floor(descent * s.scale))),
+          px(ascent - descent + lineGap)};
 }
 
 int Font::Advance(FontFace face, char32_t c) {
-  TTF_Font* f = Sized(face);
-  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (!f ||
-      TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0)
-    return 0;
-  return advance;
+  const Sized s = For(face);
+  if (!s.info) return 0;
+  int advance = 0, bearing = 0;
+  stbtt_GetCodepointHMetrics(s.info, static_cast<int>(c), &advance, &bearing);
+  return static_cast<int>(std::lround(advance * s.scale)) + (s.embolden ? 1 : 0);
 }
 
 int Font::Kerning(FontFace face, char32_t previous, char32_t c) {
-  TTF_Font* f = Sized(face);
-  if (!f || !previous) return 0;
-  return std::max(-face.pixels, TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(previous),
-                                                               static_cast<Uint32>(c)));
+  const Sized s = For(face);
+  if (!s.info || !previous) return 0;
+  const int units =
+      stbtt_GetCodepointKernAdvance(s.info, static_cast<int>(previous), static_cast<int>(c));
+  return std::max(-face.pixels, static_cast<int>(std::lround(units * s.scale)));
 }
 
 GlyphBitmap Font::Rasterize(FontFace face, char32_t c) {
   GlyphBitmap g;
-  TTF_Font* f = Sized(face);
-  int minx = 0, maxx = 0, miny = 0, maxy = 0;
-  if (!f ||
-      TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &g.advance) != 0)
-    return g;
-  SDL_Surface* s =
-      TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
-  if (!s) return g;
-  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
-                          ? s
-                          : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (argb && SDL_LockSurface(argb) == 0) {
-    auto at = [&](int x, int y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(
-          static_cast<const uint8_t*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch);
-      return static_cast<uint8_t>(row[x] >> 24);
+  const Sized s = For(face);
+  if (!s.info) return g;
+  g.advance = Advance(face, c);
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* bitmap =
+      stbtt_GetCodepointBitmap(s.info, 0, s.scale, static_cast<int>(c), &w, &h, &xoff, &yoff);
+  if (!bitmap) return g;
+  // Made bold by hand: each pixel also covers the one to its right.
+  const int bw = s.embolden ? w + 1 : w;
+  const auto at = [&](int x, int y) -> uint8_t {
+    const auto px = [&](int xx) -> uint8_t {
+      return xx >= 0 && xx < w
+                 ? bitmap[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(xx)]
+                 : 0;
     };
-    // The inked box inside the surface, so the atlas holds no empty margins.
-    int x0 = argb->w, y0 = argb->h, x1 = -1, y1 = -1;
-    for (int y = 0; y < argb->h; ++y)
-      for (int x = 0; x < argb->w; ++x)
-        if (at(x, y)) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-          y0 = std::min(y0, y);
-          y1 = std::max(y1, y);
-        }
-    if (x1 >= 0) {
-      g.width = x1 - x0 + 1;
-      g.height = y1 - y0 + 1;
-      // SDL2_ttf puts the pen at x = max(0, -minx) of the surface and the baseline at its
-      // ascent (lower when the glyph reaches higher).
-      const int penX = std::max(0, -minx);
-      const int baseline = std::max(TTF_FontAscent(f), maxy);
-      g.left = x0 - penX;
-      g.top = baseline - y0;
-      g.alpha.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
-      for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-          g.alpha[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] =
-              at(x0 + x, y0 + y);
-    }
-    SDL_UnlockSurface(argb);
+    return s.embolden ? std::max(px(x), px(x - 1)) : px(x);
+  };
+  // The inked box inside the bitmap, so the atlas holds no empty margins.
+  int x0 = bw, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < bw; ++x)
+      if (at(x, y)) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  if (x1 >= 0) {
+    g.width = x1 - x0 + 1;
+    g.height = y1 - y0 + 1;
+    // stb puts the bitmap's top-left corner at (xoff, yoff) from the pen on the baseline, y down.
+    g.left = xoff + x0;
+    g.top = -(yoff + y0);
+    g.alpha.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x)
+        g.alpha[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] =
+            at(x0 + x, y0 + y);
   }
-  if (argb && argb != s) SDL_FreeSurface(argb);
-  SDL_FreeSurface(s);
+  stbtt_FreeBitmap(bitmap, nullptr);
   return g;
 }
 

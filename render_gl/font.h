@@ -1,5 +1,6 @@
-// A TrueType face (regular and bold) through SDL2_ttf, opened once per pixel size: line metrics,
-// advances with kerning, and each glyph's coverage cut to its inked box.
+// A TrueType face (regular and bold) through stb_truetype, scaled once per pixel size: line
+// metrics, advances with kerning, and each glyph's coverage cut to its inked box. The desktop and
+// the browser draw text through this one reader, so their pictures' letters are the same.
 //   1. RenderGl::Font font;  if (!font.Open(regularPath, boldPath)) return false;
 //   2. const FontMetrics m = font.Metrics({.bold = false, .pixels = 32});
 //   3. GlyphBitmap g = font.Rasterize({false, 32}, U'\u00D7');   // alpha rows, offsets, advance
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font;
+struct stbtt_fontinfo;
 
 namespace RenderGl {
 
@@ -58,15 +59,18 @@ class Font {
   GlyphBitmap Rasterize(FontFace face, char32_t c);
 
  private:
-  TTF_Font* Sized(FontFace face);
-
-  std::vector<uint8_t> regular_;  // the files' bytes, shared by every size
-  std::vector<uint8_t> bold_;
-  bool ttfStarted_ = false;
-  struct Closer {
-    void operator()(TTF_Font* f) const;
+  // A face's font and its scale; nullptr before Open.
+  struct Sized {
+    const stbtt_fontinfo* info = nullptr;
+    float scale = 0.0f;     // px per font unit
+    bool embolden = false;  // the bold face asked for, the regular one read: drawn thicker
   };
-  std::map<FontFace, std::unique_ptr<TTF_Font, Closer>> sizes_;
+  Sized For(FontFace face) const;
+
+  std::vector<uint8_t> regular_;  // the files' bytes, which the readers point into
+  std::vector<uint8_t> bold_;
+  std::unique_ptr<stbtt_fontinfo> regularInfo_;
+  std::unique_ptr<stbtt_fontinfo> boldInfo_;  // nullptr: the bold file was missing or unreadable
 };
 
 }  // namespace RenderGl

@@ -13,9 +13,9 @@
 #include "render_gl/shader_program.h"
 #include "render_gl/ui_renderer.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include "render_gl/gl_api.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 
 #include "engine/log.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
+#include "render_gl/gl_api.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 
 #include "render_gl/compile_log.h"
 
-#include <epoxy/gl.h>
+#include "render_gl/gl_api.h"
 
 #include <cctype>
 #include <vector>
@@ -34,7 +34,8 @@ std::string Trim(std::string s) {
 GLuint Compile(GLenum stage, const std::string& source, const std::string& name,
                std::string& error) {
   const GLuint shader = glCreateShader(stage);
-  const char* text = source.c_str();
+  const std::string portable = PortableShaderSource(source);
+  const char* text = portable.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;

@@ -1,6 +1,6 @@
 #include "render_gl/ui_atlas.h"
 
-#include <epoxy/gl.h>
+#include "render_gl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>

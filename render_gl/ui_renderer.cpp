@@ -15,7 +15,7 @@
 #include "render_gl/ui_atlas.h"
 #include "render_gl/ui_rich_text.h"
 
-#include <epoxy/gl.h>
+#include "render_gl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,7 +121,9 @@ const Engine::SceneObject& WorldAnchor(const Engine::Widget& w) {
 
 GLuint Compile(GLenum stage, const char* source, std::string& log) {
   GLuint s = glCreateShader(stage);
-  glShaderSource(s, 1, &source, nullptr);
+  const std::string portable = PortableShaderSource(source);
+  const char* code = portable.c_str();
+  glShaderSource(s, 1, &code, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

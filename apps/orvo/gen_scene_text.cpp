@@ -2,6 +2,8 @@
 
 #include "engine/enum_names.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <string>
 
@@ -12,9 +14,16 @@ using Kind = PlanElement::Kind;
 
 // The shortest text that reads back as the same float: "0.9", "10", "0.025".
 std::string Num(float v) {
+#if defined(__cpp_lib_to_chars)
   char buffer[32];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
   return ec == std::errc() ? std::string(buffer, end) : "0";
+#else
+  // libc++ 13 (the browser build's) writes no floating-point number with to_chars; fmt's
+  // shortest form has the same digits, and the same text for a level's sizes and places (it
+  // would write 1e+06 out in full).
+  return fmt::format("{}", v);
+#endif
 }
 
 // `text` with each "{0}", "{1}", ... replaced by its value; every other brace stays, as JSON

@@ -9,6 +9,9 @@
 #include "apps/orvo/play.h"
 #include "apps/orvo/shot.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "apps/orvo/web_page.h"
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -17,7 +20,9 @@
 
 using namespace Orvo::App;
 
-int main(int argc, char** argv) {
+namespace {
+
+int Dispatch(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   const auto options = ParseOptions(args, error);
@@ -50,4 +55,19 @@ int main(int argc, char** argv) {
 #endif
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // The page learns when the command starts and ends; a play session in the browser goes on
+  // after main and tells its own end.
+  WebPage::Running();
+  const int code = Dispatch(argc, argv);
+  WebPage::Exited(code);
+  return code;
+#else
+  return Dispatch(argc, argv);
+#endif
 }

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Orvo::App {
@@ -19,12 +22,54 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) 
   return ec == std::errc() && p == end && out >= lo && out <= hi;
 }
 
+#if defined(__cpp_lib_to_chars)
+// The whole text as one decimal number, as from_chars reads it in its general format.
+template <class T>
+bool ParseDecimal(const std::string& s, T& v) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
+  return ec == std::errc() && p == end;
+}
+#else
+// libc++ 13 (the browser build's) reads no floating-point number with from_chars. The text must
+// then be what from_chars' general format reads whole, [-]digits[.digits][e[+-]digits] (its inf
+// and nan are refused below anyway), and strtod converts it: correctly rounded as from_chars is,
+// and the program never sets a locale, so its decimal point is '.'.
+template <class T>
+bool ParseDecimal(const std::string& s, T& v) {
+  size_t i = 0;
+  const auto digits = [&] {
+    const size_t from = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    return i - from;
+  };
+  if (i < s.size() && s[i] == '-') ++i;
+  size_t mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != s.size()) return false;
+  errno = 0;
+  if constexpr (std::is_same_v<T, float>)
+    v = std::strtof(s.c_str(), nullptr);
+  else
+    v = std::strtod(s.c_str(), nullptr);
+  // from_chars refuses a number out of the type's range, too large or too small.
+  return errno != ERANGE;
+}
+#endif
+
 // The number and nothing else: no spaces, no sign, no hex, the same in every locale.
 bool ParseSeconds(const std::string& s, float& out) {
   float v = 0;
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
-  if (ec != std::errc() || p != end || !std::isfinite(v) || v <= 0 || v > 24 * 3600) return false;
+  if (!ParseDecimal(s, v) || !std::isfinite(v) || v <= 0 || v > 24 * 3600) return false;
   out = v;
   return true;
 }
@@ -32,10 +77,7 @@ bool ParseSeconds(const std::string& s, float& out) {
 // The same for a moment or a span of game time in double: from 0 when `zeroToo`.
 bool ParseTime(const std::string& s, bool zeroToo, double& out) {
   double v = 0;
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
-  if (ec != std::errc() || p != end || !std::isfinite(v) || v < 0 || (v == 0 && !zeroToo) ||
-      v > 24 * 3600)
+  if (!ParseDecimal(s, v) || !std::isfinite(v) || v < 0 || (v == 0 && !zeroToo) || v > 24 * 3600)
     return false;
   out = v;
   return true;
@@ -79,7 +121,7 @@ constexpr Scope kScopes[] = {
     {"--all", kRun, "'run'"},
     {"--scene", kRun, "'run'"},
     {"--input", kRun | kPlay | kShot, "'run', 'play' and 'shot'"},
-    {"--autopilot", kRun | kShot, "'run' and 'shot'"},
+    {"--autopilot", kRun | kPlay | kShot, "'run', 'play' and 'shot'"},
     {"--json", kRun, "'run'"},
     {"--seconds", kRun | Bit(Command::Check) | Bit(Command::Help), "'run'"},
     {"--size", kPlay | kShot, "'play' and 'shot'"},
@@ -124,7 +166,7 @@ const char* Usage() {
          "  --json          print the story as JSON lines\n"
          "  --seed N        seed of the random generator (default: 1)\n"
          "  --verbose       print the engine's informational messages too\n"
-         "play and shot (with --level, --input, --assets and --seed; shot also --autopilot):\n"
+         "play and shot (with --level, --input, --autopilot, --assets and --seed):\n"
          "  --size WxH      the window's or the picture's size in pixels (default: 540x960)\n"
          "  --quit-after S  play: quit after S seconds of game time, with or without --input\n"
          "  --screenshot F  play: save the window's last frame to F (.png) on quit\n"
@@ -294,10 +336,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "shot needs --at SECONDS: the moment of the picture";
       return std::nullopt;
     }
+#ifndef __EMSCRIPTEN__
+    // The browser's picture is its canvas.
     if (o.out.empty()) {
       error = "shot needs --out FILE.png: where to save the picture";
       return std::nullopt;
     }
+#endif
   }
   if (o.autopilot && !o.input.empty()) {
     error = "give either --input or --autopilot, not both";

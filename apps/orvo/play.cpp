@@ -1,16 +1,12 @@
 #include "apps/orvo/play.h"
 
 #include "apps/orvo/error_count.h"
+#include "apps/orvo/play_session.h"
 #include "apps/orvo/run.h"
-#include "apps/orvo/sound_track.h"
-#include "apps/orvo/story.h"
 #include "engine/input_script.h"
 #include "engine/log.h"
-#include "engine/touch.h"
 #include "engine/world.h"
 #include "game/game_components.h"
-#include "game/game_events.h"
-#include "game/global/game_manager.h"
 #include "render_gl/audio_device.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/sdl_input.h"
@@ -30,8 +26,6 @@ namespace {
 // display that only says it does) the loop would otherwise spin a core for frames nobody sees.
 constexpr double kShortestFrame = 1.0 / 240.0;
 constexpr double kShortestFrameWithoutVsync = 1.0 / 60.0;
-// How often the title's numbers change, s: each change is a round trip to the display server.
-constexpr double kTitlePeriod = 0.25;
 // How long a paused window waits for an event before it draws again, ms.
 constexpr int kPausedWaitMs = 100;
 
@@ -64,21 +58,16 @@ class Session {
   Session(const Options& o, RenderGl::Window& window, RenderGl::Renderer& renderer,
           Engine::World& world, std::optional<Engine::InputScript> script,
           RenderGl::AudioDevice* audio)
-      : options_(o),
-        window_(window),
+      : window_(window),
         renderer_(renderer),
         world_(world),
         input_(world),
-        script_(std::move(script)),
-        audio_(audio),
-        sound_(world, {.assets = o.assets, .music = !o.noMusic}) {
-    SetMuted(o.mute);
+        play_(o, world, std::move(script), audio) {
+    input_.ReserveFingers(play_.ReservedFingers());
   }
 
   void Start() {
-    if (script_) world_.Touch().PlayScript(*script_);
-    // The level's first frame ran as it loaded: its cues go out with the first block.
-    PlaySound();
+    play_.Start();
     clock_.Restart();
   }
 
@@ -87,12 +76,13 @@ class Session {
     while (true) {
       const Uint64 frameStart = SDL_GetPerformanceCounter();
       PollEvents();
-      if (quit_ || world_.HasQuit()) return;
+      if (play_.Over()) return;
       const double wall = clock_.Lap();
-      if (!paused_) Advance(wall);
-      if (world_.HasQuit() || QuitTimeReached()) return;
+      play_.Advance(wall);
+      if (play_.Over()) return;
       Draw();
-      UpdateTitle(wall);
+      if (const std::optional<std::string> title = play_.Title(wall, stats_))
+        window_.SetTitle(*title);
       window_.Swap();
       Pace(frameStart);
     }
@@ -120,79 +110,44 @@ class Session {
     input_.SetWindowSize(size.width, size.height);
     SDL_Event e;
     // A paused window sleeps on its events and draws again now and then, for a window uncovered.
-    while (paused_ ? SDL_WaitEventTimeout(&e, kPausedWaitMs) : SDL_PollEvent(&e)) {
+    while (play_.Paused() ? SDL_WaitEventTimeout(&e, kPausedWaitMs) : SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT: play_.Quit(); break;
         case SDL_WINDOWEVENT: OnWindowEvent(e.window); break;
         case SDL_KEYDOWN:
           if (!e.key.repeat) OnKey(e.key.keysym.sym);
           break;
         default:
-          // A script plays instead of the mouse.
-          if (!script_) input_.Handle(e);
+          if (play_.PointerPlays()) input_.Handle(e);
           break;
       }
-      if (quit_) return;
+      if (play_.Over()) return;
     }
   }
 
   void OnWindowEvent(const SDL_WindowEvent& e) {
-    // A script needs nobody's attention, and a virtual display may never give it focus back.
-    if (script_) return;
+    if (play_.Unattended()) return;
     if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-      paused_ = true;
       // Its release would go to another window: no finger stays down while away.
       input_.LiftAll();
-      if (audio_) audio_->SetPaused(true);
-    } else if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED && paused_) {
-      paused_ = false;
+      play_.SetPaused(true);
+    } else if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED && play_.Paused()) {
+      play_.SetPaused(false);
       clock_.Restart();
-      if (audio_) audio_->SetPaused(false);
     }
   }
 
   void OnKey(SDL_Keycode key) {
     if (key == SDLK_ESCAPE) {
-      quit_ = true;
+      play_.Quit();
     } else if (key == SDLK_r) {
-      // As the HUD's replay button does; the level loads as the next frame ends.
       input_.LiftAll();
-      if (GameManager* gm = GameManager::Instance()) gm->ReplayCurrLevel();
-      restartScript_ = script_.has_value();
+      play_.Replay();
     } else if (key == SDLK_m) {
-      SetMuted(!muted_);
+      play_.ToggleMute();
     } else if (key == SDLK_F1) {
-      overlay_ = !overlay_;
-      titleAge_ = kTitlePeriod;  // show or hide at once
+      play_.ToggleOverlay();
     }
-  }
-
-  void Advance(double wall) {
-    // RunFrame clamps to the project's longest frame, so a stall never scatters the crowd.
-    world_.RunFrame(static_cast<float>(wall));
-    story_.EndFrame();
-    PlaySound();
-    if (restartScript_) {
-      // Times in the script count from the replayed level's start, as in `run --all`.
-      world_.Touch().PlayScript(*script_);
-      restartScript_ = false;
-    }
-  }
-
-  // Renders up to the game clock whether a device listens or not, so the mixer's time stays
-  // the game's; muted, the mixer renders silence.
-  void PlaySound() {
-    const std::vector<int16_t>& block = sound_.AfterFrame();
-    if (audio_) audio_->Queue(block);
-  }
-
-  void SetMuted(bool muted) {
-    muted_ = muted;
-    sound_.Mixer().SetMasterVolume(muted ? 0.0f : 1.0f);
-  }
-
-  bool QuitTimeReached() const {
-    return options_.quitAfter > 0 && world_.Now() + Engine::kTimeEpsilon >= options_.quitAfter;
   }
 
   void Draw() {
@@ -201,59 +156,19 @@ class Session {
     stats_ = renderer_.Render(world_, d.width, d.height);
   }
 
-  void UpdateTitle(double wall) {
-    // A paused window's waits are no frames.
-    if (!paused_) {
-      frameSeconds_ += wall;
-      ++frames_;
-    }
-    titleAge_ += wall;
-    if (titleAge_ < kTitlePeriod) return;
-    if (frames_ > 0) frameMs_ = 1000.0 * frameSeconds_ / frames_;
-    GameManager* gm = GameManager::Instance();
-    std::string title = "Orvo";
-    if (gm && gm->CurrLevelScene())
-      title += Engine::Log::Format(" - level {0}", gm->GetCurrSceneLevelIndex() + 1);
-    if (overlay_) {
-      title += Engine::Log::Format(" | {0:.1f} ms | {1} draw calls | crowd {2}", frameMs_,
-                                   stats_.drawCalls, CurrentAliveChasers());
-    }
-    if (muted_) title += " (muted)";
-    if (paused_) title += " (paused)";
-    if (title != title_) window_.SetTitle(title);
-    title_ = title;
-    titleAge_ = 0;
-    frameSeconds_ = 0;
-    frames_ = 0;
-  }
-
   void Pace(Uint64 frameStart) {
     const double shortest = window_.HasVsync() ? kShortestFrame : kShortestFrameWithoutVsync;
     const double left = shortest - clock_.Since(frameStart);
     if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
   }
 
-  const Options& options_;
   RenderGl::Window& window_;
   RenderGl::Renderer& renderer_;
   Engine::World& world_;
   RenderGl::SdlInput input_;
-  std::optional<Engine::InputScript> script_;
-  StoryPrinter story_{world_, false, stdout};
-  RenderGl::AudioDevice* audio_;  // nullptr: no device, the game plays silently
-  SoundTrack sound_;
+  PlaySession play_;
   Clock clock_;
   RenderGl::FrameStats stats_;
-  bool paused_ = false;
-  bool quit_ = false;
-  bool overlay_ = false;
-  bool restartScript_ = false;
-  bool muted_ = false;
-  std::string title_;
-  double titleAge_ = kTitlePeriod;  // s since the title last changed; the first frame sets it
-  double frameSeconds_ = 0.0;       // wall time of the frames since then
-  int frames_ = 0;
-  double frameMs_ = 0.0;  // the mean frame time shown
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // `orvo play`: the game in a window, steered with the mouse or a touch screen from a level on
 // through the HUD's buttons.
 //   Esc quits, R replays the level, F1 shows the frame time, draw calls and crowd in the title;
-//   losing focus pauses. --input plays a script instead of the mouse (and does not pause).
+//   losing focus pauses. --input plays a script instead of the mouse; --autopilot steers for the
+//   player, whose mouse still presses the HUD's buttons. Neither pauses.
 #pragma once
 
 #include "apps/orvo/options.h"

@@ -10,9 +10,15 @@
 #include "engine/world.h"
 #include "game/game_components.h"
 #include "render_gl/gl_renderer.h"
+#ifdef __EMSCRIPTEN__
+#include "apps/orvo/web_page.h"
+#include "render_gl/web/canvas.h"
+#else
 #include "render_gl/offscreen_context.h"
+#endif
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace Orvo::App {
@@ -38,6 +44,26 @@ int RunShot(const Options& o) {
     story.EndFrame();
   }
 
+#ifdef __EMSCRIPTEN__
+  // In the browser the picture is the canvas, drawn once at exactly the size asked and kept on
+  // show: the canvas and what drew it stay for the page's life.
+  std::string why;
+  static std::unique_ptr<RenderGl::Canvas> canvas;
+  canvas = RenderGl::Canvas::Open({.keepPicture = true}, why);
+  if (!canvas) {
+    std::fprintf(stderr, "orvo: %s\n", why.c_str());
+    return 1;
+  }
+  canvas->SetFixedSize(o.width, o.height);
+  static std::unique_ptr<RenderGl::Renderer> renderer;
+  renderer = std::make_unique<RenderGl::Renderer>(o.assets);
+  if (!renderer->Init()) return 1;
+  renderer->Render(world, o.width, o.height);
+  WebPage::FrameDrawn();
+  WebPage::ShotReady();
+  std::printf("canvas: level picture at %.2f s of game time, %dx%d\n", world.Now(), o.width,
+              o.height);
+#else
   RenderGl::OffscreenContext context;
   if (!context.Create(o.width, o.height)) {
     std::fprintf(stderr, "orvo: %s\n", context.Error().c_str());
@@ -51,6 +77,7 @@ int RunShot(const Options& o) {
     return 1;
   std::printf("%s: level picture at %.2f s of game time, %dx%d\n", o.out.c_str(), world.Now(),
               o.width, o.height);
+#endif
   return FailedOnLevelData("orvo shot", errors);
 }
 

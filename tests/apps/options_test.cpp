@@ -70,8 +70,8 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"play", "--screenshot", "last"}, "--screenshot needs a file name ending in .png"},
       {{"play", "--quit-after", "0"},
        "--quit-after needs a number of seconds above 0"},  // quits before any frame
-      {{"play", "--autopilot"},
-       "--autopilot belongs to 'run' and 'shot', not to 'play'"},  // the player's mouse plays
+      {{"play", "--autopilot", "--input", "in.json"},
+       "either --input or --autopilot"},  // both would steer the window's one finger
       {{"play", "--scene", "demo"},
        "--scene belongs to 'run', not to 'play'"},  // play goes on through the HUD's levels
       {{"play", "--seconds", "5"},
@@ -110,7 +110,7 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"gen", "--seed", "7", "--out", "l.json", "--level", "2"},
        "--level belongs to 'run', 'play' and 'shot', not to 'gen'"},
       {{"gen", "--seed", "7", "--out", "l.json", "--autopilot"},
-       "--autopilot belongs to 'run' and 'shot', not to 'gen'"},  // gen plays both players
+       "--autopilot belongs to 'run', 'play' and 'shot', not to 'gen'"},  // gen plays both players
       {{"run", "--difficulty", "2"}, "--difficulty belongs to 'gen', not to 'run'"},
       {{"run", "--finale", "climb"}, "--finale belongs to 'gen', not to 'run'"},
       {{"shot", "--at", "1", "--out", "a.png", "--autopilot", "--input", "in.json"},
@@ -162,6 +162,11 @@ TEST(Options, GoodPlayAndShotLinesKeepEveryValue) {
   EXPECT_EQ(bare->height, 960);
   EXPECT_EQ(bare->quitAfter, 0.0);
   EXPECT_TRUE(bare->screenshot.empty());
+  EXPECT_FALSE(bare->autopilot);
+  // The autopilot steers the window instead of the mouse, as a demo.
+  const auto piloted = ParseOptions({"play", "--autopilot", "--quit-after", "5"}, error);
+  ASSERT_TRUE(piloted) << error;
+  EXPECT_TRUE(piloted->autopilot);
   const auto timed = ParseOptions({"play", "--quit-after", "3"}, error);
   ASSERT_TRUE(timed) << error;
   EXPECT_DOUBLE_EQ(timed->quitAfter, 3.0);

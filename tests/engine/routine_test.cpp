@@ -40,6 +40,27 @@ Routine Outer() {
   Mark("outer.end");
 }
 
+Routine Quick() {
+  Mark("quick");
+  co_return;
+}
+
+// Awaits one that waits and one that does not, inside another.
+Routine Middle() {
+  Mark("middle.begin");
+  co_await Inner();
+  co_await Quick();
+  Mark("middle.end");
+}
+
+Routine Deep() {
+  Mark("deep.begin");
+  co_await Quick();
+  Mark("deep.after");
+  co_await Middle();
+  Mark("deep.end");
+}
+
 class RoutineTest : public EngineFixture {
  protected:
   RoutineTest() { g_trace.clear(); }
@@ -72,6 +93,16 @@ TEST_F(RoutineTest, NestedRoutinesRunInTheirParentsPlace) {
   world().RunFrames(3);
   EXPECT_THAT(g_trace, ElementsAre("outer.begin@0", "inner.begin@0", "inner.end@1", "outer.after@1",
                                    "inner.begin@1", "inner.end@2", "outer.end@2"));
+}
+
+TEST_F(RoutineTest, NestedRoutinesThatEndWithoutWaitingGoOnAtOnce) {
+  // A routine ending without a wait hands back inside its parent's co_await; one ending after a
+  // wait hands back from the frame that resumed it, up through every parent, each resumed once.
+  host().StartRoutine(Deep());
+  world().RunFrames(4);
+  EXPECT_THAT(g_trace,
+              ElementsAre("deep.begin@0", "quick@0", "deep.after@0", "middle.begin@0",
+                          "inner.begin@0", "inner.end@1", "quick@1", "middle.end@1", "deep.end@1"));
 }
 
 TEST_F(RoutineTest, WaitWhileTestsAtOnceThenOncePerFrame) {

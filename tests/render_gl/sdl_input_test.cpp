@@ -208,4 +208,21 @@ TEST_F(SdlInputTest, EachPointerIsItsOwnFingerAndALiftedIndexIsReused) {
   EXPECT_EQ(log_.Count(Engine::LogLevel::Warning), 0);
 }
 
+TEST_F(SdlInputTest, AClickBesideTheAutopilotsFingerPressesTheButtonAndLeavesItsFingerDown) {
+  // The autopilot holds finger 0 itself; the window's pointers take the indices after it.
+  sdl_->ReserveFingers(1);
+  world().Touch().QueueDown(0, {540.0f, 960.0f});
+  Play({{}, {Press(270, 860)}});
+  std::vector<int> down;
+  for (const Engine::Finger& f : world().Touch().Fingers()) down.push_back(f.index);
+  EXPECT_THAT(down, ElementsAre(0, 1));
+  Play({{Release(272, 862)}});
+  EXPECT_EQ(clicks_, 1);
+  down.clear();
+  for (const Engine::Finger& f : world().Touch().Fingers()) down.push_back(f.index);
+  EXPECT_THAT(down, ElementsAre(0)) << "the autopilot's finger stays where it was";
+  EXPECT_EQ(log_.Count(Engine::LogLevel::Warning), 0)
+      << "no finger event went to a finger it did not fit";
+}
+
 }  // namespace
