@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the tree's format, builds the project with warnings as errors and
-# AddressSanitizer/UndefinedBehaviorSanitizer, then runs every test suite. Does all set-up on a fresh Debian machine.
+# AddressSanitizer/UndefinedBehaviorSanitizer, then runs every test suite; last, builds the
+# browser version and checks it in headless Chromium against the native program. Does all set-up
+# on a fresh Debian machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,3 +19,8 @@ if ! ctest --test-dir build/test -N -R '^orvo_play_under_xvfb$' | grep -q "Total
   exit 1
 fi
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# The browser build, then its checks in headless Chromium (Debian's python3 has the client's
+# websocket package; another python on PATH may not).
+scripts/web.sh
+/usr/bin/python3 tests/web/browser_test.py --web build/web --orvo build/test/apps/orvo/orvo

@@ -115,33 +115,40 @@ class WebBuildTest(unittest.TestCase):
                     with open(os.path.join(ARGS.keep, "web_shot_%s.png" % at), "wb") as f:
                         f.write(page.screenshot(0, 0, width, height))
                 off = png.share_off(got, want, 32)
+                print("\nweb shot at %s s: %.2f%% of pixels off by more than 32" % (at, off * 100),
+                      file=sys.stderr)
                 self.assertLess(off, 0.02, "%.1f%% of pixels off by more than 32" % (off * 100))
                 self.assertNoErrors(page)
 
     def test_a_finger_drag_steers_the_master_through_the_side_it_chose(self):
         width, height, _ = PHONE
-        # Level 1's first door: +6 on the left, -4 on the right.
-        for side, dx, want in (("left", -0.3, "door Door1 passed through +6"),
-                               ("right", 0.3, "door Door1 passed through -4")):
+        # Level 1's first door: +6 on the left, -4 on the right, a post between them where the
+        # master starts. A drag of a fifth of the screen moves him about 1.8 m on its 8 m lane.
+        for side, dx, want in (("left", -0.2, "door Door1 passed through +6"),
+                               ("right", 0.2, "door Door1 passed through -4")):
             with self.subTest(side=side):
                 page = self.open("play --level 1")
                 page.wait_for_line("the Start stage begins", 60)
+                # A finger held down starts the run once the opening has played.
                 x, y = width * 0.5, height * 0.75
                 page.touch("touchStart", [(x, y)])
+                page.wait_for_line("the Play stage begins", 60)
                 for step in range(1, 11):
                     page.touch("touchMove", [(x + dx * width * step / 10, y)])
                     time.sleep(0.03)
-                page.wait_for_line("door Door1 passed", 120)
+                page.wait_for_line("door Door1 passed", 60)
                 page.touch("touchEnd", [])
                 passed = [line for line in page.log_lines() if "door Door1 passed" in line]
-                self.assertIn(want, passed[0])
+                self.assertIn(want, passed[0], page.log_lines())
                 self.assertNoErrors(page)
 
     def test_a_tap_on_the_next_level_button_after_a_win_loads_level_2(self):
+        # At one device pixel a CSS pixel: the autopilot steers each drawn frame, and the
+        # software renderer draws a phone's three pixels a point at a handful of frames a second.
         width, height, _ = PHONE
-        page = self.open("play --level 1 --autopilot")
-        page.wait_for_line("the HUD shows the next level button", 300)
-        self.assertTrue(any("WIN" in line for line in page.log_lines()))
+        page = self.open("play --level 1 --autopilot", (width, height, 1))
+        page.wait_for_line("the HUD shows", 300)
+        self.assertTrue(any("WIN" in line for line in page.log_lines()), page.log_lines())
         point = (width * NEXT_BUTTON[0], height * NEXT_BUTTON[1])
         page.touch("touchStart", [point])
         page.touch("touchEnd", [])

@@ -43,6 +43,14 @@ def find_chromium():
     return path
 
 
+def _read_words(path):
+    try:
+        with open(path) as f:
+            return f.read().split()
+    except FileNotFoundError:
+        return []
+
+
 class Browser:
     def __init__(self, timeout=30):
         self._dir = tempfile.mkdtemp(prefix="orvo_chromium_")
@@ -57,12 +65,12 @@ class Browser:
         self._process = subprocess.Popen(args, stdout=self._log, stderr=subprocess.STDOUT)
         port_file = os.path.join(self._dir, "DevToolsActivePort")
         deadline = time.monotonic() + timeout
-        while not (os.path.exists(port_file) and len(open(port_file).read().split()) >= 2):
+        while len(_read_words(port_file)) < 2:
             if self._process.poll() is not None or time.monotonic() > deadline:
                 self.close()
                 raise CdpError("chromium did not start: see its log")
             time.sleep(0.05)
-        port, path = open(port_file).read().split()[:2]
+        port, path = _read_words(port_file)[:2]
         self._ws = websocket.create_connection("ws://127.0.0.1:%s%s" % (port, path),
                                                timeout=timeout, suppress_origin=True)
         self._next_id = 0
