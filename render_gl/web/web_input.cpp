@@ -91,31 +91,30 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
   return EM_FALSE;
 }
 
+// Points every event this input takes at it, or with nullptr takes them all away again.
+void Listen(WebInput* input) {
+  const bool on = input != nullptr;
+  emscripten_set_mousedown_callback(kCanvas, input, EM_TRUE, on ? OnMouse : nullptr);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, input, EM_TRUE,
+                                    on ? OnMouse : nullptr);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, input, EM_TRUE,
+                                  on ? OnMouse : nullptr);
+  emscripten_set_touchstart_callback(kCanvas, input, EM_TRUE, on ? OnTouch : nullptr);
+  emscripten_set_touchmove_callback(kCanvas, input, EM_TRUE, on ? OnTouch : nullptr);
+  emscripten_set_touchend_callback(kCanvas, input, EM_TRUE, on ? OnTouch : nullptr);
+  emscripten_set_touchcancel_callback(kCanvas, input, EM_TRUE, on ? OnTouch : nullptr);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, input, EM_TRUE,
+                                  on ? OnKey : nullptr);
+  emscripten_set_visibilitychange_callback(input, EM_TRUE, on ? OnVisibility : nullptr);
+}
+
 }  // namespace
 
 WebInput::WebInput(Engine::World& world, WebInputHandlers handlers)
     : fingers_(world), handlers_(std::move(handlers)) {
-  emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, OnMouse);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
-  emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
-  emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, OnTouch);
-  emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
-  emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, OnTouch);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-  emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+  Listen(this);
 }
 
-WebInput::~WebInput() {
-  emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
-}
+WebInput::~WebInput() { Listen(nullptr); }
 
 }  // namespace RenderGl
