@@ -126,6 +126,7 @@ class Transform final : public Component {
   };
   Rare& MakeRare() const;
 
+  // The bytes from stamp_ to the end of localScale_, declared next to each other below.
   static constexpr size_t kLocalValuesSize =
       sizeof(uint64_t) + sizeof(Transform*) + 2 * sizeof(Vec3) + sizeof(Quat);
   uint64_t stamp_;  // of the last change of local values or parent

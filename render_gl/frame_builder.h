@@ -63,6 +63,7 @@ class FrameBuilder {
     uint32_t animatorSlot = 0;
     uint32_t animatorGeneration = 0;
   };
+  static_assert(sizeof(Kept) == 128);
   const Engine::Animator* AnimatorOf(const Engine::SceneObject& object, Kept& kept) const;
 
   std::vector<Kept> kept_;
