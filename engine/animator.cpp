@@ -656,26 +656,34 @@ void Animator::Play(std::string_view state, int layer) {
   r.layers[layer] = {s, 0.0f, r.layers[layer].weight};
 }
 
-Pose Animator::CurrentPose(double now, float phase) const {
+Pose Animator::CurrentPose(double now, float phase) const { return CurrentPosePlan(now).At(phase); }
+
+PosePlan Animator::CurrentPosePlan(double now) const {
   Bind();
-  if (!bound_ || run_->layers.empty() || run_->layers[0].state < 0) return {};
+  PosePlan plan;
+  if (!bound_ || run_->layers.empty() || run_->layers[0].state < 0) return plan;
   const Graph& g = bound_->Graph();
   const Run::Layer& base = run_->layers[0];
   const int index = g.layers[0].states[base.state].pose;
-  if (index < 0) return {};
+  if (index < 0) return plan;
   const Graph::Pose& p = g.poses[index];
-  const float cycle = static_cast<float>(now) * g.poseCycle + phase;
-  const auto value = [&](const Graph::PoseValue& v) {
+  plan.cycle = static_cast<float>(now) * g.poseCycle;
+  const Graph::PoseValue* values[4] = {&p.lean, &p.bob, &p.arms, &p.stride};
+  for (int k = 0; k < 4; ++k) {
+    const Graph::PoseValue& v = *values[k];
     float x = v.value;
     if (v.grow > 0.0f) x = std::copysign(std::min(base.time * v.grow, std::abs(v.value)), v.value);
     if (v.scale >= 0) x *= Clamp01(run_->floats[v.scale]);
-    if (v.wave > 0.0f) {
-      const float s = std::sin(cycle * v.wave);
-      x *= v.bounce ? std::abs(s) : s;
-    }
-    return x;
-  };
-  return {value(p.lean), value(p.bob), value(p.arms), value(p.stride)};
+    plan.before[k] = x;
+    plan.wave[k] = v.wave > 0.0f ? v.wave : 0.0f;
+    plan.bounce[k] = v.bounce;
+  }
+  return plan;
+}
+
+const void* Animator::PoseRecord() const {
+  Bind();
+  return run_;
 }
 
 // ---- the phase ----

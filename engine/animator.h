@@ -20,6 +20,7 @@
 #include "engine/data_asset.h"
 #include "engine/field_visitor.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,6 +115,35 @@ struct Pose {
   float stride = 0.0f;  // rad, the left arm and leg forwards, the right ones back
 };
 
+// What a pose at one moment is made of before each body's phase: the part every animator
+// sharing a record has in common, so a crowd of thousands works it out once per record and
+// frame and each member only its wave. At(phase) is CurrentPose(now, phase) to the bit.
+struct PosePlan {
+  float before[4] = {0, 0, 0, 0};  // lean, bob, arms, stride before their waves
+  float wave[4] = {0, 0, 0, 0};    // times the pose cycle, > 0; 0: no wave
+  bool bounce[4] = {false, false, false, false};
+  float cycle = 0.0f;  // rad, the world time's part of the pose cycle
+
+  Pose At(float phase) const {
+    const float c = cycle + phase;
+    float out[4];
+    // Values waving at the same rate share one sine (a runner's bob and swing do).
+    float lastWave = 0.0f;
+    float lastSine = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+      out[k] = before[k];
+      if (wave[k] > 0.0f) {
+        if (wave[k] != lastWave) {
+          lastWave = wave[k];
+          lastSine = std::sin(c * wave[k]);
+        }
+        out[k] *= bounce[k] ? std::abs(lastSine) : lastSine;
+      }
+    }
+    return {out[0], out[1], out[2], out[3]};
+  }
+};
+
 namespace detail {
 struct AnimatorGraph;
 struct AnimatorRun;
@@ -174,6 +204,10 @@ class Animator final : public Component {
   // The pose of the base layer's state at world time `now` (s). `phase` (rad) is added to the
   // pose cycle, so animators in step need not bob in step. At rest without a pose.
   Pose CurrentPose(double now, float phase = 0.0f) const;
+  // CurrentPose in two steps, for a crowd: the plan is the same for every animator whose
+  // PoseRecord is the same, until something of the world changes.
+  PosePlan CurrentPosePlan(double now) const;
+  const void* PoseRecord() const;
 
   // How many animators share this one's record (1: it has its own).
   size_t SharedWith() const;

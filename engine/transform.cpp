@@ -13,22 +13,26 @@ namespace Engine {
 
 Transform::Transform() : stamp_(++detail::g_lastTransformStamp) {}
 
-uint64_t Transform::WorldStamp() const {
-  uint64_t s = stamp_;
-  for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
-  return s;
-}
-
 void Transform::Refresh() const {
   Rare& rare = MakeRare();
   if (!rare.cache) rare.cache = std::make_unique<WorldCache>();
   WorldCache& cache = *rare.cache;
   const uint64_t now = WorldStamp();
   if (cache.computedAt == now) return;
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
-  cache.world = parent_ ? parent_->LocalToWorld() * local : local;
+  cache.world = parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
   cache.computedAt = now;
+}
+
+Mat4 Transform::LocalMatrix() const {
+  return glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+         glm::scale(Mat4(1.0f), localScale_);
+}
+
+Mat4 Transform::MakeLocalToWorld() const {
+  if (!parent_) return LocalMatrix();
+  // A root's cached matrix is its local one: made here, it needs neither cache read.
+  if (!parent_->parent_) return parent_->LocalMatrix() * LocalMatrix();
+  return parent_->LocalToWorld() * LocalMatrix();
 }
 
 const Mat4& Transform::LocalToWorld() const {

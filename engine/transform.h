@@ -60,12 +60,24 @@ class Transform final : public Component {
   Vec3 Forward() const;
 
   const Mat4& LocalToWorld() const;
-  // For loops over thousands of transforms: ask for the memory a LocalToWorld reads a few
-  // objects ahead, in two steps, as each step needs the one before it in cache.
-  void PrefetchWorldHolder() const {
-    if (rare_) __builtin_prefetch(rare_.get());
+  // The same matrix to the bit, made without reading or filling this object's cache (nor a
+  // root parent's): for a loop over thousands of moving objects, whose caches lie apart from
+  // them, that keeps what it made itself.
+  Mat4 MakeLocalToWorld() const;
+  // The newest stamp on the way from here to the root. A transform at the same address with the
+  // same world stamp has the same world pose: every change of local values or parent, and every
+  // new transform, takes a fresh stamp. A renderer keeps matrices it made by it.
+  uint64_t WorldStamp() const;
+  // Where the stamp, the parent and the local values lie: what WorldStamp and
+  // MakeLocalToWorld read. A loop over thousands of transforms keeps it from an earlier frame
+  // and fetches it ahead with PrefetchLocal, the object perhaps gone by then: only fetched,
+  // never read through.
+  const void* LocalValues() const { return &stamp_; }
+  static void PrefetchLocal(const void* localValues) {
+    const char* at = static_cast<const char*>(localValues);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + kLocalValuesSize - 1);  // they may span two lines
   }
-  void PrefetchWorld() const;
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   Vec3 TransformDirection(Vec3 local) const;
@@ -96,9 +108,8 @@ class Transform final : public Component {
   // The list of children, made at the first one.
   std::vector<Transform*>& ChildList();
   static const std::vector<Transform*>& NoChildren();
-  // The newest stamp on the way from here to the root.
-  uint64_t WorldStamp() const;
   void Refresh() const;
+  Mat4 LocalMatrix() const;  // of the local values alone
 
   // The world matrix, made on the first read of it: most objects (slots, models, effects) only
   // ever have their position or rotation read, which need no matrix of their own.
@@ -115,6 +126,9 @@ class Transform final : public Component {
   };
   Rare& MakeRare() const;
 
+  // The bytes from stamp_ to the end of localScale_, declared next to each other below.
+  static constexpr size_t kLocalValuesSize =
+      sizeof(uint64_t) + sizeof(Transform*) + 2 * sizeof(Vec3) + sizeof(Quat);
   uint64_t stamp_;  // of the last change of local values or parent
   Transform* parent_ = nullptr;
   Vec3 localPosition_{0.0f};
@@ -123,11 +137,10 @@ class Transform final : public Component {
   mutable std::unique_ptr<Rare> rare_;
 };
 
-inline void Transform::PrefetchWorld() const {
-  if (!rare_ || !rare_->cache) return;
-  const char* at = reinterpret_cast<const char*>(rare_->cache.get());
-  __builtin_prefetch(at);
-  __builtin_prefetch(at + sizeof(WorldCache) - 1);
+inline uint64_t Transform::WorldStamp() const {
+  uint64_t s = stamp_;
+  for (const Transform* p = parent_; p; p = p->parent_) s = s < p->stamp_ ? p->stamp_ : s;
+  return s;
 }
 
 }  // namespace Engine

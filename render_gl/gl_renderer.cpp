@@ -1,6 +1,5 @@
 #include "render_gl/gl_renderer.h"
 
-#include "engine/animator.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/render.h"
@@ -8,6 +7,7 @@
 #include "engine/shader_sources.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "render_gl/frame_builder.h"
 #include "render_gl/meshes.h"
 #include "render_gl/particle_renderer.h"
 #include "render_gl/shader_program.h"
@@ -120,13 +120,6 @@ void main() {
 }
 )";
 
-struct Instance {  // 96 bytes, the layout of the per-instance attributes
-  float model[16];
-  float colour[4];
-  float pose[4];  // lean (rad), bob (m), arms raised (rad), swing (rad)
-};
-static_assert(sizeof(Instance) == 96);
-
 // One mesh's geometry and its two instanced draws: opaque, then see-through.
 struct MeshBuffers {
   GLuint vertices = 0;
@@ -134,7 +127,6 @@ struct MeshBuffers {
   GLsizei indexCount = 0;
   GLuint arrays[2] = {0, 0};
   GLuint instanceBuffers[2] = {0, 0};
-  std::vector<Instance> batches[2];
 };
 
 // A colour texture with its framebuffer, for the images between passes.
@@ -168,16 +160,6 @@ Mat4 ViewMatrix(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
   return v;
 }
 
-// The runner's pose from its animator's pose table; at rest without an animator. `phase`
-// keeps a crowd out of step.
-void RunnerPose(const Engine::Animator* animator, double now, float phase, float pose[4]) {
-  const Engine::Pose p = animator ? animator->CurrentPose(now, phase) : Engine::Pose{};
-  pose[0] = p.lean;
-  pose[1] = p.bob;
-  pose[2] = p.arms;
-  pose[3] = p.stride;
-}
-
 }  // namespace
 
 struct Renderer::Impl {
@@ -185,6 +167,7 @@ struct Renderer::Impl {
   bool ready = false;
   ShaderProgram standard;
   std::array<MeshBuffers, Engine::kMeshShapeCount> meshes;
+  FrameBuilder frame;     // the instances of the frame being drawn, kept between frames
   GLuint emptyArray = 0;  // the full-screen passes draw without attributes
 
   // The camera's image and depth, and two images between passes.
@@ -209,7 +192,6 @@ struct Renderer::Impl {
   void Resize(int w, int h);
   void ReleaseTargets();
   ShaderProgram* PassProgramFor(const Engine::Shader& shader);
-  void Collect(Engine::World& world, Vec3 eye, Vec3 forward);
   void DrawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 forward, float farClip,
                   FrameStats& stats);
   // Runs the camera's passes over its image; the texture and framebuffer holding the result.
@@ -330,79 +312,6 @@ ShaderProgram* Renderer::Impl::PassProgramFor(const Engine::Shader& shader) {
   return entry.program.get();
 }
 
-void Renderer::Impl::Collect(Engine::World& world, Vec3 eye, Vec3 forward) {
-  for (MeshBuffers& m : meshes)
-    for (auto& b : m.batches) b.clear();
-  const double now = world.Now();
-  // Renderers sharing a material follow each other often: its colour is looked up once.
-  const Engine::Material* lastMaterial = nullptr;
-  uint64_t lastRevision = 0;
-  Engine::Rgba colour{1, 1, 1, 1};
-  const std::vector<Engine::MeshRenderer*>& renderers = world.Render().MeshRenderers();
-  for (size_t i = 0; i < renderers.size(); ++i) {
-    // Renderers, their objects, transforms, components and world matrices lie all over the
-    // heap: each is fetched some renderers ahead, one pointer step per stage, so a step reads
-    // what the stage before brought in.
-    const size_t n = renderers.size();
-    if (i + 16 < n) __builtin_prefetch(renderers[i + 16]);
-    if (i + 12 < n) __builtin_prefetch(&renderers[i + 12]->GetSceneObject());
-    if (i + 8 < n) {
-      const Engine::SceneObject& o = renderers[i + 8]->GetSceneObject();
-      __builtin_prefetch(&o.GetTransform());
-      __builtin_prefetch(o.Components().data());
-    }
-    if (i + 5 < n) {
-      const Engine::SceneObject& o = renderers[i + 5]->GetSceneObject();
-      o.GetTransform().PrefetchWorldHolder();
-      for (const auto& c : o.Components()) __builtin_prefetch(c.get());
-    }
-    if (i + 2 < n) renderers[i + 2]->GetTransform().PrefetchWorld();
-    const Engine::MeshRenderer* r = renderers[i];
-    if (r->mesh == MeshShape::None || !r->IsActiveAndEnabled()) continue;
-    const Engine::Material* material = r->DrawnMaterial();
-    if (material != lastMaterial || (material && material->Revision() != lastRevision)) {
-      lastMaterial = material;
-      lastRevision = material ? material->Revision() : 0;
-      colour =
-          material && material->HasColor("_Color") ? material->Color() : Engine::Rgba{1, 1, 1, 1};
-    }
-    if (colour.a <= 0.0f) continue;
-    MeshBuffers& m = meshes[static_cast<size_t>(r->mesh)];
-    Instance& inst = m.batches[colour.a < 1.0f ? 1 : 0].emplace_back();
-    const Mat4& placed = r->GetTransform().LocalToWorld();
-    if (r->size == Vec3(1.0f) && r->center == Vec3(0.0f)) {
-      std::memcpy(inst.model, glm::value_ptr(placed), sizeof inst.model);
-    } else {
-      Mat4 local = placed;
-      local[3] += local[0] * r->center.x + local[1] * r->center.y + local[2] * r->center.z;
-      local[0] *= r->size.x;
-      local[1] *= r->size.y;
-      local[2] *= r->size.z;
-      std::memcpy(inst.model, glm::value_ptr(local), sizeof inst.model);
-    }
-    inst.colour[0] = colour.r;
-    inst.colour[1] = colour.g;
-    inst.colour[2] = colour.b;
-    inst.colour[3] = colour.a;
-    if (r->mesh == MeshShape::Runner) {
-      const float phase = inst.model[12] * 1.7f + inst.model[14] * 0.9f;
-      RunnerPose(r->GetComponent<Engine::Animator>(), now, phase, inst.pose);
-    } else {
-      inst.pose[0] = inst.pose[1] = inst.pose[2] = inst.pose[3] = 0.0f;
-    }
-  }
-  // See-through things far to near, so nearer ones blend over farther ones.
-  for (MeshBuffers& m : meshes) {
-    auto& clear = m.batches[1];
-    if (clear.size() < 2) continue;
-    const auto depth = [&](const Instance& i) {
-      return glm::dot(Vec3(i.model[12], i.model[13], i.model[14]) - eye, forward);
-    };
-    std::sort(clear.begin(), clear.end(),
-              [&](const Instance& a, const Instance& b) { return depth(a) > depth(b); });
-  }
-}
-
 void Renderer::Impl::DrawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 forward, float farClip,
                                 FrameStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
@@ -435,9 +344,11 @@ void Renderer::Impl::DrawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 forwa
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
       glDepthMask(GL_FALSE);
     }
-    for (MeshBuffers& m : meshes) {
-      const auto& batch = m.batches[pass];
+    for (int s = 0; s < Engine::kMeshShapeCount; ++s) {
+      const MeshBuffers& m = meshes[static_cast<size_t>(s)];
+      const std::vector<Instance>& batch = frame.Batch(static_cast<MeshShape>(s), pass);
       if (batch.empty() || !m.indexCount) continue;
+      // Orphaned and filled in one call: the driver need not wait for last frame's draw.
       glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffers[pass]);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
                    batch.data(), GL_STREAM_DRAW);
@@ -548,9 +459,10 @@ FrameStats Renderer::Render(Engine::World& world, int width, int height) {
     const Mat4 projection = glm::perspective(
         glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
     const Mat4 viewProjection = projection * ViewMatrix(eye, t.Right(), t.Up(), forward);
-    d.Collect(world, eye, forward);
+    const auto buildStart = std::chrono::steady_clock::now();
+    d.frame.Build(world, eye, forward);
     stats.buildSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
     d.DrawMeshes(viewProjection, eye, forward, farClip, stats);
     // Blended over the whole opaque scene, before the passes that fog and tint the image.
     d.particles.Draw(world.Particles().Quads(), d.sceneFramebuffer, d.width, d.height,

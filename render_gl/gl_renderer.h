@@ -30,7 +30,8 @@ struct FrameStats {
   // finish before the picture is copied out is not counted, but its vertex work inside the
   // draw calls is.
   double submitSeconds = 0.0;
-  // The part of it spent gathering the instances (matrices, colours, poses), s.
+  // The part of it spent building the instances (frame_builder.h: matrices, colours, poses,
+  // batches, sorting), s; the rest is the GL calls, mostly the driver's work inside them.
   double buildSeconds = 0.0;
 };
 

@@ -23,6 +23,13 @@ void ExpectSameBits(Vec3 got, Vec3 want, const char* why) {
         << why << ": axis " << i << " gives " << got[i] << ", the matrix " << want[i];
 }
 
+// A matrix made apart from the cache, for a renderer's loop over a crowd, is the cached one to
+// the bit: a renderer that kept either would draw the same picture.
+void ExpectSameMatrix(const Transform& t, const char* why) {
+  const Mat4 made = t.MakeLocalToWorld();
+  EXPECT_EQ(std::memcmp(&made, &t.LocalToWorld(), sizeof(Mat4)), 0) << why;
+}
+
 struct SlotRow {
   const char* why;
   std::function<void(Transform& crowd, Transform& slot, Transform& other)> change;
@@ -93,10 +100,12 @@ TEST_F(SlotPositionTest, ASlotsPositionIsWhatItsFullMatrixSays) {
     (void)slot.Position();
     (void)slot.LocalToWorld();
     r.change(crowd, slot, other);
+    ExpectSameMatrix(slot, r.why);
     ExpectSameBits(slot.Position(), Vec3(slot.LocalToWorld()[3]), r.why);
     // And again after a second move of the parent, with the slot's own cache now current.
     Transform* parent = slot.Parent();
     if (parent) parent->Translate({0.5f, 0, 1});
+    ExpectSameMatrix(slot, r.why);
     ExpectSameBits(slot.Position(), Vec3(slot.LocalToWorld()[3]), r.why);
   }
 }

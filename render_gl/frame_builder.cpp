@@ -1,0 +1,149 @@
+#include "render_gl/frame_builder.h"
+
+#include "engine/animator.h"
+#include "engine/object.h"
+#include "engine/scene_object.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace RenderGl {
+namespace {
+
+using Engine::Mat4;
+using Engine::MeshShape;
+using Engine::Vec3;
+
+// How far ahead the loop asks for memory: the renderer itself first, then, once its pointer to
+// its object has arrived, what the kept record says its transform, parent and animator are.
+constexpr size_t kRendererAhead = 16;
+constexpr size_t kKeptAhead = 8;
+
+}  // namespace
+
+const Engine::Animator* FrameBuilder::AnimatorOf(const Engine::SceneObject& object,
+                                                 Kept& kept) const {
+  // The handle first: a destroyed animator's memory is never read. One that lives belongs to
+  // one object for good, so the object's check tells a record left by another renderer.
+  if (kept.animator && Engine::detail::IsAlive(kept.animatorSlot, kept.animatorGeneration) &&
+      &kept.animator->GetSceneObject() == &object)
+    return kept.animator;
+  const Engine::Animator* found = object.GetComponent<Engine::Animator>();
+  kept.animator = found;
+  kept.animatorSlot = found ? found->HandleSlot() : 0;
+  kept.animatorGeneration = found ? found->HandleGeneration() : 0;
+  return found;
+}
+
+void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
+  for (auto& mesh : batches_)
+    for (auto& batch : mesh) batch.clear();
+  remade_ = 0;
+  const std::vector<Engine::MeshRenderer*>& renderers = world.Render().MeshRenderers();
+  const size_t n = renderers.size();
+  // Records stay by place in the list: a renderer that moved up into a gap finds another's
+  // record there, which its checks turn down, and makes its own again once.
+  if (kept_.size() < n) kept_.resize(n);
+  const double now = world.Now();
+  // Renderers sharing a material follow each other often: its colour is looked up once.
+  const Engine::Material* lastMaterial = nullptr;
+  uint64_t lastRevision = 0;
+  Engine::Rgba colour{1, 1, 1, 1};
+  // A crowd's animators share a few records: the pose's common part is worked out once for a
+  // run of renderers on the same record, then each one's wave by its phase.
+  const void* lastRecord = nullptr;
+  Engine::PosePlan plan;
+  for (size_t i = 0; i < n; ++i) {
+    // Renderers, their objects, transforms and animators lie all over the heap: each is asked
+    // for some renderers ahead, from the list and from the records kept last frame (a stale
+    // pointer there only fetches memory in vain).
+    if (i + kRendererAhead < n) {
+      const char* ahead = reinterpret_cast<const char*>(renderers[i + kRendererAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(Engine::MeshRenderer) - 1);
+    }
+    if (i + kKeptAhead < n) {
+      __builtin_prefetch(&renderers[i + kKeptAhead]->GetSceneObject());
+      const Kept& ahead = kept_[i + kKeptAhead];
+      if (ahead.transform) Engine::Transform::PrefetchLocal(ahead.transform);
+      if (ahead.parent) Engine::Transform::PrefetchLocal(ahead.parent);
+      if (ahead.animator) __builtin_prefetch(ahead.animator);
+    }
+    const Engine::MeshRenderer* r = renderers[i];
+    if (r->mesh == MeshShape::None || !r->IsActiveAndEnabled()) continue;
+    const Engine::Material* material = r->DrawnMaterial();
+    if (material != lastMaterial || (material && material->Revision() != lastRevision)) {
+      lastMaterial = material;
+      lastRevision = material ? material->Revision() : 0;
+      colour =
+          material && material->HasColor("_Color") ? material->Color() : Engine::Rgba{1, 1, 1, 1};
+    }
+    if (colour.a <= 0.0f) continue;
+    Kept& kept = kept_[i];
+    const Engine::Transform& t = r->GetTransform();
+    const uint64_t stamp = t.WorldStamp();
+    // Sizes compare by their bits, so a -0 is made again as the matrix would differ in it.
+    if (kept.transform != t.LocalValues() || kept.worldStamp != stamp ||
+        std::memcmp(&kept.size, &r->size, sizeof kept.size) != 0 ||
+        std::memcmp(&kept.center, &r->center, sizeof kept.center) != 0) {
+      const Mat4 placed = t.MakeLocalToWorld();
+      if (r->size == Vec3(1.0f) && r->center == Vec3(0.0f)) {
+        std::memcpy(kept.model, glm::value_ptr(placed), sizeof kept.model);
+      } else {
+        Mat4 local = placed;
+        local[3] += local[0] * r->center.x + local[1] * r->center.y + local[2] * r->center.z;
+        local[0] *= r->size.x;
+        local[1] *= r->size.y;
+        local[2] *= r->size.z;
+        std::memcpy(kept.model, glm::value_ptr(local), sizeof kept.model);
+      }
+      kept.transform = t.LocalValues();
+      kept.parent = t.Parent() ? t.Parent()->LocalValues() : nullptr;
+      kept.worldStamp = stamp;
+      kept.size = r->size;
+      kept.center = r->center;
+      ++remade_;
+    }
+    // Filled here and copied in: an Instance made in place would first be zeroed.
+    Instance inst;
+    std::memcpy(inst.model, kept.model, sizeof inst.model);
+    inst.colour[0] = colour.r;
+    inst.colour[1] = colour.g;
+    inst.colour[2] = colour.b;
+    inst.colour[3] = colour.a;
+    // The runner bends by its animator's pose, at rest without one; `phase` keeps a crowd
+    // out of step.
+    Engine::Pose pose;
+    if (r->mesh == MeshShape::Runner) {
+      if (const Engine::Animator* animator = AnimatorOf(r->GetSceneObject(), kept)) {
+        const void* record = animator->PoseRecord();
+        if (record != lastRecord) {
+          plan = animator->CurrentPosePlan(now);
+          lastRecord = record;
+        }
+        pose = plan.At(inst.model[12] * 1.7f + inst.model[14] * 0.9f);
+      }
+    }
+    inst.pose[0] = pose.lean;
+    inst.pose[1] = pose.bob;
+    inst.pose[2] = pose.arms;
+    inst.pose[3] = pose.stride;
+    batches_[static_cast<size_t>(r->mesh)][colour.a < 1.0f ? kSeeThrough : kOpaque].push_back(inst);
+  }
+  // See-through things far to near, so nearer ones blend over farther ones.
+  for (auto& mesh : batches_) {
+    auto& clear = mesh[kSeeThrough];
+    if (clear.size() < 2) continue;
+    const auto depth = [&](const Instance& i) {
+      return glm::dot(Vec3(i.model[12], i.model[13], i.model[14]) - eye, forward);
+    };
+    std::sort(clear.begin(), clear.end(),
+              [&](const Instance& a, const Instance& b) { return depth(a) > depth(b); });
+  }
+}
+
+}  // namespace RenderGl
