@@ -47,8 +47,8 @@ class FrameBuilder {
 
  private:
   // What a renderer's instance was made from last time, at its place in the render system's
-  // list; 128 bytes. What it points at may be gone: the transforms' addresses are only
-  // compared and fetched ahead, the animator is read only once its handle says it lives.
+  // list; 128 bytes on a 64-bit machine. What it points at may be gone: the transforms' addresses
+  // are only compared and fetched ahead, the animator is read only once its handle says it lives.
   struct Kept {
     // The transform whose world matrix `model` was made from (Transform::LocalValues), and
     // its parent's, fetched ahead with it.
@@ -63,7 +63,8 @@ class FrameBuilder {
     uint32_t animatorSlot = 0;
     uint32_t animatorGeneration = 0;
   };
-  static_assert(sizeof(Kept) == 128);
+  // Two cache lines with 64-bit pointers; 32-bit ones (the browser's) make it smaller.
+  static_assert(sizeof(void*) != 8 || sizeof(Kept) == 128);
   const Engine::Animator* AnimatorOf(const Engine::SceneObject& object, Kept& kept) const;
 
   std::vector<Kept> kept_;
