@@ -174,7 +174,8 @@ TEST_F(PhysicsTest, RemovingCollidersInAnyOrderKeepsTheOthersContacts) {
     ContactCounter& door = Volume("door", 5);
     std::vector<ContactCounter*> runners;
     for (int i = 0; i < kRunners; ++i) {
-      ContactCounter& r = Runner("r" + std::to_string(i), {static_cast<float>(i) - 2.0f, 0, 0});
+      ContactCounter& r =
+          Runner(std::string("r").append(std::to_string(i)), {static_cast<float>(i) - 2.0f, 0, 0});
       auto* body = r.GetSceneObject().GetComponent<RigidBody>();
       body->isKinematic = false;
       body->velocity = {0, 0, 10};
