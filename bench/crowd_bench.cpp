@@ -316,8 +316,9 @@ long StatusKb(const std::string& field) {
 // frames, its deaths at the doors and hazards ahead, their effects and floor splats). The figure
 // is the run's resident peak (VmHWM, reset before the door) less the resident size of the same
 // run's level at its normal crowd (VmRSS, the heap's free memory handed back first), over the
-// chasers the door added. Run it on its own (--benchmark_filter=Resident): memory an earlier
-// benchmark left in the allocator would be reused without showing.
+// chasers the door added; the door's own share is read as it ends. Run it on its own
+// (--benchmark_filter=Resident): memory an earlier benchmark left in the allocator would be reused
+// without showing.
 void BM_Level1ResidentPerChaser(benchmark::State& state) {
   constexpr int kTo = 10000;
   for (auto _ : state) {
@@ -337,20 +338,17 @@ void BM_Level1ResidentPerChaser(benchmark::State& state) {
     std::ofstream("/proc/self/clear_refs") << "5";
     Orvo::CurrentLevelScene()->CountChasers(CountOperator::Add, kTo - normal);
     const long afterDoor = StatusKb("VmRSS");
-    world->RunFrame();
-    const long afterFrame = StatusKb("VmHWM");
-    world->RunSeconds(1.0f);
-    const long after1 = StatusKb("VmHWM");
-    world->RunSeconds(9.0f);
+    world->RunSeconds(10.0f);
     const long peak = StatusKb("VmHWM");
-    state.counters["x_door"] = afterDoor - before;
-    state.counters["x_frame"] = afterFrame - before;
-    state.counters["x_1s"] = after1 - before;
     if (before < 0 || peak < 0) state.SkipWithError("no VmRSS or VmHWM in /proc/self/status");
     state.counters["chasers_before"] = normal;
     state.counters["alive_after"] = Orvo::CurrentAliveChasers();
-    state.counters["resident_bytes_per_chaser"] =
-        1024.0 * static_cast<double>(peak - before) / static_cast<double>(kTo - normal);
+    const auto perChaser = [&](long kb) {
+      return 1024.0 * static_cast<double>(kb - before) / static_cast<double>(kTo - normal);
+    };
+    state.counters["resident_bytes_per_chaser"] = perChaser(peak);
+    // The door's own share: the members as made, before any frame of theirs.
+    state.counters["door_resident_bytes_per_chaser"] = perChaser(afterDoor);
     state.counters["peak_mb"] = static_cast<double>(peak) / 1024.0;
     world.reset();
     Orvo::ResetProcessState();

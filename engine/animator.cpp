@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <unordered_map>
 
 namespace Engine {
 
@@ -323,9 +322,10 @@ struct AnimatorRun {
   };
   const AnimatorController* controller = nullptr;
   Ref<AnimatorController> controllerRef;  // empty once the controller is destroyed
-  std::vector<float> floats;
-  std::vector<uint8_t> triggers;
-  std::vector<Layer> layers;
+  // Pooled, with the record itself: each member of a door's crowd binds one of its own first.
+  std::vector<float, PoolAllocator<float>> floats;
+  std::vector<uint8_t, PoolAllocator<uint8_t>> triggers;
+  std::vector<Layer, PoolAllocator<Layer>> layers;
   Animator* firstMember = nullptr;
   size_t memberCount = 0;
   AnimatorSystem* system = nullptr;  // set while in that system's ticking list
@@ -341,6 +341,8 @@ struct AnimatorRun {
     r->layers = layers;
     return r;
   }
+  static void* operator new(size_t size) { return BlockPool::Allocate(size); }
+  static void operator delete(void* p, size_t size) noexcept { BlockPool::Free(p, size); }
   bool AnyTrigger() const {
     return std::find(triggers.begin(), triggers.end(), uint8_t{1}) != triggers.end();
   }
@@ -445,6 +447,9 @@ void Animator::Bind() const {
   fresh->controllerRef = controller;
   if (c) {
     const Graph& g = c->Graph();
+    fresh->floats.reserve(g.parameters.size());
+    fresh->triggers.reserve(g.parameters.size());
+    fresh->layers.reserve(g.layers.size());
     for (const auto& p : g.parameters) {
       fresh->floats.push_back(p.value);
       fresh->triggers.push_back(0);
@@ -720,8 +725,11 @@ void AnimatorSystem::Update(float deltaTime) {
 
 void AnimatorSystem::MergeSame() {
   if (ticking_.size() < 2) return;
-  std::unordered_map<uint64_t, Run*> seen;
-  seen.reserve(ticking_.size());
+  // At most half full, so a probe ends soon at an empty place.
+  size_t places = 16;
+  while (places < 2 * ticking_.size()) places *= 2;
+  seen_.assign(places, {0, nullptr});
+  const size_t mask = places - 1;
   for (size_t i = 0; i < ticking_.size();) {
     Run* r = ticking_[i];
     // A pending trigger is this record's own business until a transition takes it.
@@ -729,12 +737,20 @@ void AnimatorSystem::MergeSame() {
       ++i;
       continue;
     }
-    auto [it, fresh] = seen.emplace(StateHash(*r), r);
-    if (fresh || it->second == r || !SameState(*it->second, *r)) {
+    // The first record of a hash keeps its place; a later one of the same state merges into it.
+    const uint64_t hash = StateHash(*r);
+    size_t at = static_cast<size_t>(hash) & mask;
+    while (seen_[at].second && seen_[at].first != hash) at = (at + 1) & mask;
+    if (!seen_[at].second) {
+      seen_[at] = {hash, r};
       ++i;
       continue;
     }
-    Run* into = it->second;
+    if (seen_[at].second == r || !SameState(*seen_[at].second, *r)) {
+      ++i;
+      continue;
+    }
+    Run* into = seen_[at].second;
     while (r->firstMember) {
       Animator* a = r->firstMember;
       Animator::LeaveRun(*a);

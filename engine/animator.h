@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -231,6 +232,9 @@ class AnimatorSystem {
   void Remove(detail::AnimatorRun& run);
   void MergeSame();
   std::vector<detail::AnimatorRun*> ticking_;
+  // MergeSame's table of the first record seen per state hash (open addressing, empty where
+  // the record is nullptr), kept between frames: a door's new records each take a place in it.
+  std::vector<std::pair<uint64_t, detail::AnimatorRun*>> seen_;
   // Ticking animators without a controller: looked at each frame, so one given a controller
   // later starts from that frame on, as it would have on its own.
   std::vector<Ref<Animator>> unbound_;

@@ -65,6 +65,8 @@ struct ComponentDelete {
   void operator()(Component* c) const;
 };
 using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
+// An object's components, in pooled blocks: a crowd member's objects each keep a short list.
+using ComponentList = std::vector<ComponentPtr, PoolAllocator<ComponentPtr>>;
 
 class SceneObject final : public Object {
  public:
@@ -120,7 +122,7 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
 
-  const std::vector<ComponentPtr>& Components() const { return components_; }
+  const ComponentList& Components() const { return components_; }
 
  private:
   friend class World;
@@ -157,7 +159,7 @@ class SceneObject final : public Object {
   // thousands of objects reaches a transform without first loading a pointer to it.
   static constexpr size_t kTransformSize = 120;
   alignas(8) mutable unsigned char transform_[kTransformSize];
-  std::vector<ComponentPtr> components_;
+  ComponentList components_;
   detail::SharedLabels labels_;
   ObjectStore* store_ = nullptr;
   // Places in the store's lists; 32 bits, as no store holds four billion objects.

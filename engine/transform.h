@@ -22,6 +22,10 @@ inline uint64_t g_lastTransformStamp = 0;
 
 enum class Space { World, Self };
 
+class Transform;
+// A transform's children, in pooled blocks.
+using TransformList = std::vector<Transform*, PoolAllocator<Transform*>>;
+
 class Transform final : public Component {
  public:
   Transform();
@@ -77,7 +81,7 @@ class Transform final : public Component {
   Transform* Parent() const { return parent_; }
   // Re-parents; keepWorld keeps the world pose, otherwise the local values stay.
   void SetParent(Transform* parent, bool keepWorld = true);
-  const std::vector<Transform*>& Children() const { return rare_ ? rare_->children : NoChildren(); }
+  const TransformList& Children() const { return rare_ ? rare_->children : NoChildren(); }
   int ChildCount() const { return rare_ ? static_cast<int>(rare_->children.size()) : 0; }
   Transform* Child(int i) const { return rare_->children[static_cast<size_t>(i)]; }
   bool IsChildOf(const Transform& ancestor) const;
@@ -94,8 +98,8 @@ class Transform final : public Component {
   Vec3 ParentedPosition() const;
   void SetParentedPosition(Vec3 p);
   // The list of children, made at the first one.
-  std::vector<Transform*>& ChildList();
-  static const std::vector<Transform*>& NoChildren();
+  TransformList& ChildList();
+  static const TransformList& NoChildren();
   // The newest stamp on the way from here to the root.
   uint64_t WorldStamp() const;
   void Refresh() const;
@@ -105,13 +109,17 @@ class Transform final : public Component {
   struct WorldCache {
     uint64_t computedAt = 0;  // the world stamp the matrix was made for; 0: never
     Mat4 world{1.0f};
+    static void* operator new(size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { BlockPool::Free(p, size); }
   };
 
   // What few objects need, made at the first child or the first matrix read: a crowd's
   // members, slots and effects have neither, and keep one pointer for both.
   struct Rare {
-    std::vector<Transform*> children;
+    TransformList children;
     std::unique_ptr<WorldCache> cache;
+    static void* operator new(size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { BlockPool::Free(p, size); }
   };
   Rare& MakeRare() const;
 
