@@ -354,6 +354,16 @@ namespace {
 
 using Run = detail::AnimatorRun;
 
+// The record changed last. The next animator whose change leaves its record in the same state
+// (the next member of a crowd given the same value) joins it, so a door's thousands of new
+// members, each bound and then set running, end on one record instead of one each.
+Run* g_lastChanged = nullptr;
+
+void DeleteRun(Run* r) {
+  if (g_lastChanged == r) g_lastChanged = nullptr;
+  delete r;
+}
+
 // The bits of the state, for telling records apart: two records that compare equal advance
 // to the same state in every frame.
 bool SameState(const Run& a, const Run& b) {
@@ -464,7 +474,7 @@ void Animator::Bind() const {
     Run* old = run_;
     if (LeaveRun(*self)) {
       if (old->system) old->system->Remove(*old);
-      delete old;
+      DeleteRun(old);
     }
   }
   bound_ = c;
@@ -508,6 +518,24 @@ detail::AnimatorRun& Animator::Own() {
   return *run_;
 }
 
+void Animator::Settle() {
+  Run* mine = run_;
+  Run* last = g_lastChanged;
+  // Joined only where the two are the same in everything a member sees and in whether they
+  // tick; a pending trigger is a record's own business, as for the merge after each frame.
+  if (last && last != mine && last->system == mine->system && last->controllerRef &&
+      mine->controllerRef && !last->AnyTrigger() && !mine->AnyTrigger() &&
+      SameState(*last, *mine)) {
+    if (LeaveRun(*this)) {
+      if (mine->system) mine->system->Remove(*mine);
+      DeleteRun(mine);
+    }
+    JoinRun(*this, *last);
+    return;
+  }
+  g_lastChanged = mine;
+}
+
 void Animator::StartTicking() {
   if (ticking_) return;
   World* w = GetWorld();
@@ -521,6 +549,7 @@ void Animator::StartTicking() {
   // The others sharing the record do not tick: this one goes on with a record of its own.
   Run& r = run_->memberCount > 1 ? Own() : *run_;
   if (!r.system) w->Animators().Add(r);
+  Settle();
 }
 
 void Animator::StopTicking() {
@@ -552,7 +581,7 @@ Animator::~Animator() {
   Run* r = run_;
   if (LeaveRun(*this)) {
     if (r->system) r->system->Remove(*r);
-    delete r;
+    DeleteRun(r);
   }
 }
 
@@ -589,6 +618,7 @@ void Animator::SetFloat(int32_t id, float value) {
   // The same value again changes nothing, and leaves the record shared.
   if (std::memcmp(&run_->floats[p], &value, sizeof(float)) == 0) return;
   Own().floats[p] = value;
+  Settle();
 }
 
 float Animator::GetFloat(int32_t id) const {
@@ -603,7 +633,10 @@ void Animator::SetTrigger(int32_t id) {
 
 void Animator::ResetTrigger(int32_t id) {
   const int p = FindParameter(id, "ResetTrigger");
-  if (p >= 0 && run_->triggers[p]) Own().triggers[p] = 0;
+  if (p >= 0 && run_->triggers[p]) {
+    Own().triggers[p] = 0;
+    Settle();
+  }
 }
 
 bool Animator::IsTriggerSet(int32_t id) const {
@@ -621,6 +654,7 @@ void Animator::SetLayerWeight(int layer, float weight) {
   const float w = std::isnan(weight) ? 0.0f : Clamp01(weight);
   if (std::memcmp(&run_->layers[layer].weight, &w, sizeof(float)) == 0) return;
   Own().layers[layer].weight = w;
+  Settle();
 }
 
 float Animator::GetLayerWeight(int layer) const {
@@ -659,6 +693,7 @@ void Animator::Play(std::string_view state, int layer) {
   }
   Run& r = Own();
   r.layers[layer] = {s, 0.0f, r.layers[layer].weight};
+  Settle();
 }
 
 Pose Animator::CurrentPose(double now, float phase) const {
@@ -757,7 +792,7 @@ void AnimatorSystem::MergeSame() {
       Animator::JoinRun(*a, *into);
     }
     Remove(*r);  // the last record moves to i: look at it next
-    delete r;
+    DeleteRun(r);
   }
 }
 

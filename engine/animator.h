@@ -192,6 +192,9 @@ class Animator final : public Component {
   void Bind() const;
   // Gives this animator a record of its own before it changes it.
   detail::AnimatorRun& Own();
+  // After a change of this animator's record: joins the record changed last when the two are
+  // now in the same state, else becomes that record.
+  void Settle();
   void StartTicking();
   void StopTicking();
   // Member lists of the records are threaded through the animators: no list to allocate.
