@@ -22,12 +22,47 @@ class BlockPool {
   static constexpr size_t kLargest = 512;  // bytes; larger blocks are the heap's
   static constexpr size_t kChunk = 64 * 1024;
 
-  static void* Allocate(size_t size);
+  static void* Allocate(size_t size) {
+    if (size == 0 || size > kLargest) return AllocateSlow(size);
+    FreeBlock*& head = free_[(size - 1) / kStep];
+    FreeBlock* b = head;
+    if (!b || kPoisoned) return AllocateSlow(size);
+    head = b->next;
+    return b;
+  }
   // `size` as given to Allocate.
-  static void Free(void* p, size_t size) noexcept;
+  static void Free(void* p, size_t size) noexcept {
+    if (!p) return;
+    if (size == 0 || size > kLargest || kPoisoned) return FreeSlow(p, size);
+    auto* b = static_cast<FreeBlock*>(p);
+    FreeBlock*& head = free_[(size - 1) / kStep];
+    b->next = head;
+    head = b;
+  }
 
   // Chunks taken from the heap so far, for the checks that a batch takes no block of its own.
-  static size_t ChunkCount();
+  static size_t ChunkCount() { return chunks_; }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  // Under the address sanitizer free blocks are poisoned, so a use after free still stops until
+  // the block is handed out again; every block then takes the slow path.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool kPoisoned = true;
+#else
+  static constexpr bool kPoisoned = false;
+#endif
+  static void* AllocateSlow(size_t size);
+  static void FreeSlow(void* p, size_t size) noexcept;
+  // Trivial to destroy: objects freed while the process ends (a template held by a static)
+  // still find their lists. The chunks are held for the process's life.
+  static constinit inline FreeBlock* free_[kLargest / kStep] = {};
+  static constinit inline unsigned char* cursor_ = nullptr;  // the unused rest of the newest chunk
+  static constinit inline unsigned char* end_ = nullptr;
+  static constinit inline size_t chunks_ = 0;
+  static constinit inline void* lastChunk_ = nullptr;
 };
 
 // A standard allocator over the pool, for the small lists a crowd's objects keep.
