@@ -1,5 +1,6 @@
 #include "engine/animator.h"
 
+#include "engine/block_pool.h"
 #include "engine/component_type.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"

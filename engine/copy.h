@@ -7,6 +7,7 @@
 //   use
 #pragma once
 
+#include "engine/block_pool.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/scene_object.h"

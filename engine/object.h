@@ -4,7 +4,6 @@
 //   3. leader.IsSet();                       // the plain test: only "never set" is empty
 #pragma once
 
-#include "engine/block_pool.h"
 #include "engine/id_pool.h"
 
 #include <cassert>
@@ -99,18 +98,6 @@ class Object {
 
   uint32_t HandleSlot() const { return slot_; }
   uint32_t HandleGeneration() const { return generation_; }
-
-  // Scene objects and components come from the block pool: a door makes them by the thousand.
-  // The delete is told the size of the whole object, the class it was made as.
-  static void* operator new(size_t size) { return BlockPool::Allocate(size); }
-  static void operator delete(void* p, size_t size) noexcept { BlockPool::Free(p, size); }
-  // A class aligned beyond the pool's 16 bytes takes the heap's own.
-  static void* operator new(size_t size, std::align_val_t align) {
-    return ::operator new(size, align);
-  }
-  static void operator delete(void* p, size_t, std::align_val_t align) noexcept {
-    ::operator delete(p, align);
-  }
 
  private:
   friend class World;

@@ -4,6 +4,7 @@
 //   3. go.SetActive(false);  go.MarkSurviveLoads();
 #pragma once
 
+#include "engine/block_pool.h"
 #include "engine/object.h"
 
 #include <cassert>

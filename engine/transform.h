@@ -5,6 +5,7 @@
 // thousands of children costs nothing until one of them is read.
 #pragma once
 
+#include "engine/block_pool.h"
 #include "engine/component.h"
 #include "engine/field_visitor.h"
 #include "engine/math.h"

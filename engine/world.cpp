@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include "engine/animator.h"
+#include "engine/block_pool.h"
 #include "engine/camera_rig.h"
 #include "engine/capacity.h"
 #include "engine/copy.h"

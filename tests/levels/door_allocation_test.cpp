@@ -1,7 +1,10 @@
-// A large door in level 1 makes its members without a heap block each: objects, components,
-// their lists and animator records come from the block pool's chunks, and the scene's arrays grow
-// once for the whole batch. Counted with this binary's operator new, so any allocation added per
-// member (a name, a list, a function's captures) shows as one more per member.
+// A large door in level 1 takes from the heap only its members' scene objects and components,
+// one block each: their lists, animator records, creation passes and the count plate's punch
+// take none per member (the block pool's chunks and one growth per array serve the whole batch).
+// The objects and components themselves stay with the heap's allocator, which after a level's
+// teardown lays a door's members out in order; blocks handed round from free lists were slower.
+// Counted with this binary's operator new, so any allocation added per member (a name, a list,
+// a function's captures) shows as one more per member.
 #include "apps/orvo/run.h"
 #include "engine/world.h"
 #include "game/game_components.h"
@@ -59,7 +62,7 @@ long AllocationsDuring(Fn&& fn) {
   return g_allocations.load();
 }
 
-TEST(DoorAllocation, ADoorMultiplyingTheCrowdMakesItsMembersWithoutAnAllocationEach) {
+TEST(DoorAllocation, ADoorTakesFromTheHeapOnlyItsMembersObjectsAndComponents) {
   Orvo::RegisterGameComponents();
   Engine::World world({.assetRoot = ORVO_ASSET_DIR});
   ASSERT_TRUE(Orvo::App::StartAtLevel(world, ORVO_ASSET_DIR, 1));
@@ -72,15 +75,18 @@ TEST(DoorAllocation, ADoorMultiplyingTheCrowdMakesItsMembersWithoutAnAllocationE
   world.RunFrame();
   ASSERT_EQ(Orvo::CurrentAliveChasers(), 100);
 
+  // A member: its body, model and slot objects, and the body's four components and the model's
+  // two, less the transforms built inside their objects.
+  constexpr long kPerMember = 3 + 6;
   constexpr int kAdded = 1900;
   const long allocations = AllocationsDuring([&] {
     scene->CountChasers(Orvo::CountOperator::Mul, 20);
     world.RunFrame();  // the members' first frame: their starts, agents, animator records
   });
   ASSERT_EQ(Orvo::CurrentAliveChasers(), 100 + kAdded);
-  // The pool's chunks (about one per few dozen members) and the arrays' one growth each; a
-  // single allocation per member would make it 1900 or more.
-  EXPECT_LT(allocations, kAdded / 10)
+  // Beyond the objects and components, the pool's chunks and the arrays' one growth each: one
+  // more allocation per member would add 1900.
+  EXPECT_LT(allocations, kAdded * kPerMember + kAdded / 10)
       << allocations << " allocations for " << kAdded << " new members and their first frame";
 }
 
