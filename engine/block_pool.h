@@ -1,10 +1,13 @@
-// Small heap blocks carved from large chunks and kept for reuse: the objects, components and
-// small lists a crowd member is made of. A door that adds thousands of members then takes a
-// chunk from the heap every few dozen members instead of a dozen blocks for each, and a block
-// costs no allocator header.
+// Small heap blocks carved from large chunks and kept for reuse: the small lists and records a
+// crowd member keeps (its objects' component and child lists, its animator's record, a copy's
+// creation list). A door that adds thousands of members then takes a chunk from the heap every
+// few hundred members instead of several blocks for each, and a block costs no allocator header.
+// The members' objects and components themselves stay with the heap's allocator, which after a
+// level's teardown lays the next crowd out in order; handed round from these free lists they
+// lay scattered, and a door took longer.
 //   1. void* p = BlockPool::Allocate(sizeof(Thing));  BlockPool::Free(p, sizeof(Thing));
 //   2. std::vector<Transform*, PoolAllocator<Transform*>> children;  // a list in pooled blocks
-//   3. class Object { static void* operator new(size_t n) { return BlockPool::Allocate(n); } };
+//   3. struct Rare { static void* operator new(size_t n) { return BlockPool::Allocate(n); } };
 // Blocks are sized in steps of 16 bytes up to kLargest; larger ones go to the heap as they are.
 // A freed block waits for the next block of its size. The pool is the engine thread's: the
 // engine makes and frees its objects on that one thread.
