@@ -2,7 +2,8 @@
 // steering, N agents, the follow target, the chasers' own frame and physics), the same frame
 // after a door has changed the count (so the extent refresh walks every member), and a door
 // that multiplies 100 chasers to 10,000. Frames report a per-chaser time at 1,000 and 10,000;
-// BM_CrowdBytesPerChaser reports the heap a member costs once the door has built it.
+// BM_CrowdBytesPerChaser reports the heap a member costs once the door has built it, and
+// BM_Level1ResidentPerChaser the process's resident memory per chaser in a level run of 10,000.
 // The headline is the lane levels run: 12 m wide with a level's trigger volumes every 20 m (a
 // door pair, a dead line's strip, a pit), where a crowd wider than the lane folds into rows
 // behind the master; it is measured right after spawning and after ten seconds of running, once
@@ -24,6 +25,7 @@
 #include "game/level/role/chaser_group.h"
 #include "game/level/role/master.h"
 #include "game/level/stage/stage.h"
+#include "level_crowd.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +33,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -235,6 +239,33 @@ void BM_CountMultiply100To10000(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The same door inside level 1: its crowd grown to 100 past the opening, then multiplied to
+// 10,000 and the frame that follows run, as a player's pass of a x100 door would.
+void BM_Level1MultiplyDoor100To10000(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Orvo::ResetProcessState();
+    Orvo::RegisterGameComponents();
+    auto world =
+        std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR});
+    if (!Bench::GrowLevel1Crowd(*world, 100)) {
+      state.SkipWithError("level 1 does not load");
+      break;
+    }
+    state.ResumeTiming();
+    Orvo::CurrentLevelScene()->CountChasers(CountOperator::Mul, 100);
+    world->RunFrame();
+    state.PauseTiming();
+    if (Orvo::CurrentAliveChasers() != 10000) state.SkipWithError("the door missed its size");
+    world.reset();
+    Orvo::ResetProcessState();
+    state.ResumeTiming();
+  }
+  state.counters["per_spawn"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 9900,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // Bytes in use on the heap, as the allocator counts them (headers and padding included): the
 // arena's chunks and the large blocks it maps on their own (the big per-crowd arrays).
 size_t HeapInUse() {
@@ -266,6 +297,64 @@ void BM_CrowdBytesPerChaser(benchmark::State& state) {
   }
 }
 
+// A field of /proc/self/status in kB (VmRSS: resident now; VmHWM: the resident peak), or -1.
+long StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, field.size() + 1, field + ":") == 0) {
+      std::istringstream in(line.substr(field.size() + 1));
+      long kb = -1;
+      in >> kb;
+      return kb;
+    }
+  return -1;
+}
+
+// The process's resident memory per chaser in a level run of 10,000: level 1 past its opening
+// with its own crowd, then a door to 10,000 and ten seconds of the level played on (the crowd's
+// frames, its deaths at the doors and hazards ahead, their effects and floor splats). The figure
+// is the run's resident peak (VmHWM, reset before the door) less the resident size of the same
+// run's level at its normal crowd (VmRSS, the heap's free memory handed back first), over the
+// chasers the door added; the door's own share is read as it ends. Run it on its own
+// (--benchmark_filter=Resident): memory an earlier benchmark left in the allocator would be reused
+// without showing.
+void BM_Level1ResidentPerChaser(benchmark::State& state) {
+  constexpr int kTo = 10000;
+  for (auto _ : state) {
+    Orvo::ResetProcessState();
+    Orvo::RegisterGameComponents();
+    auto world =
+        std::make_unique<Engine::World>(Engine::WorldSettings{.assetRoot = ORVO_ASSET_DIR});
+    if (!Orvo::App::StartAtLevel(*world, ORVO_ASSET_DIR, 1)) {
+      state.SkipWithError("level 1 does not load");
+      break;
+    }
+    world->RunSeconds(6.0f);  // the opening's ride has ended behind the crowd
+    const int normal = Orvo::CurrentAliveChasers();
+    malloc_trim(0);
+    const long before = StatusKb("VmRSS");
+    // Writing 5 resets the peak to the present resident size (Linux 4.0 on).
+    std::ofstream("/proc/self/clear_refs") << "5";
+    Orvo::CurrentLevelScene()->CountChasers(CountOperator::Add, kTo - normal);
+    const long afterDoor = StatusKb("VmRSS");
+    world->RunSeconds(10.0f);
+    const long peak = StatusKb("VmHWM");
+    if (before < 0 || peak < 0) state.SkipWithError("no VmRSS or VmHWM in /proc/self/status");
+    state.counters["chasers_before"] = normal;
+    state.counters["alive_after"] = Orvo::CurrentAliveChasers();
+    const auto perChaser = [&](long kb) {
+      return 1024.0 * static_cast<double>(kb - before) / static_cast<double>(kTo - normal);
+    };
+    state.counters["resident_bytes_per_chaser"] = perChaser(peak);
+    // The door's own share: the members as made, before any frame of theirs.
+    state.counters["door_resident_bytes_per_chaser"] = perChaser(afterDoor);
+    state.counters["peak_mb"] = static_cast<double>(peak) / 1024.0;
+    world.reset();
+    Orvo::ResetProcessState();
+  }
+}
+
 // The headline first: the 12 m lane with triggers, right after spawning and settled; then the
 // wide lane without triggers, settled.
 void Lanes(benchmark::internal::Benchmark* b) {
@@ -279,7 +368,9 @@ void Lanes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_CrowdFrame)->Apply(Lanes);
 BENCHMARK(BM_CrowdFrameAfterDoor)->Apply(Lanes);
 BENCHMARK(BM_CountMultiply100To10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Level1MultiplyDoor100To10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CrowdBytesPerChaser)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Level1ResidentPerChaser)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- the finales ----
 

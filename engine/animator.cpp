@@ -1,5 +1,6 @@
 #include "engine/animator.h"
 
+#include "engine/block_pool.h"
 #include "engine/component_type.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <unordered_map>
 
 namespace Engine {
 
@@ -323,9 +323,10 @@ struct AnimatorRun {
   };
   const AnimatorController* controller = nullptr;
   Ref<AnimatorController> controllerRef;  // empty once the controller is destroyed
-  std::vector<float> floats;
-  std::vector<uint8_t> triggers;
-  std::vector<Layer> layers;
+  // Pooled, with the record itself: each member of a door's crowd binds one of its own first.
+  std::vector<float, PoolAllocator<float>> floats;
+  std::vector<uint8_t, PoolAllocator<uint8_t>> triggers;
+  std::vector<Layer, PoolAllocator<Layer>> layers;
   Animator* firstMember = nullptr;
   size_t memberCount = 0;
   AnimatorSystem* system = nullptr;  // set while in that system's ticking list
@@ -341,6 +342,8 @@ struct AnimatorRun {
     r->layers = layers;
     return r;
   }
+  static void* operator new(size_t size) { return BlockPool::Allocate(size); }
+  static void operator delete(void* p, size_t size) noexcept { BlockPool::Free(p, size); }
   bool AnyTrigger() const {
     return std::find(triggers.begin(), triggers.end(), uint8_t{1}) != triggers.end();
   }
@@ -351,6 +354,16 @@ struct AnimatorRun {
 namespace {
 
 using Run = detail::AnimatorRun;
+
+// The record changed last. The next animator whose change leaves its record in the same state
+// (the next member of a crowd given the same value) joins it, so a door's thousands of new
+// members, each bound and then set running, end on one record instead of one each.
+Run* g_lastChanged = nullptr;
+
+void DeleteRun(Run* r) {
+  if (g_lastChanged == r) g_lastChanged = nullptr;
+  delete r;
+}
 
 // The bits of the state, for telling records apart: two records that compare equal advance
 // to the same state in every frame.
@@ -445,6 +458,9 @@ void Animator::Bind() const {
   fresh->controllerRef = controller;
   if (c) {
     const Graph& g = c->Graph();
+    fresh->floats.reserve(g.parameters.size());
+    fresh->triggers.reserve(g.parameters.size());
+    fresh->layers.reserve(g.layers.size());
     for (const auto& p : g.parameters) {
       fresh->floats.push_back(p.value);
       fresh->triggers.push_back(0);
@@ -459,7 +475,7 @@ void Animator::Bind() const {
     Run* old = run_;
     if (LeaveRun(*self)) {
       if (old->system) old->system->Remove(*old);
-      delete old;
+      DeleteRun(old);
     }
   }
   bound_ = c;
@@ -503,6 +519,24 @@ detail::AnimatorRun& Animator::Own() {
   return *run_;
 }
 
+void Animator::Settle() {
+  Run* mine = run_;
+  Run* last = g_lastChanged;
+  // Joined only where the two are the same in everything a member sees and in whether they
+  // tick; a pending trigger is a record's own business, as for the merge after each frame.
+  if (last && last != mine && last->system == mine->system && last->controllerRef &&
+      mine->controllerRef && !last->AnyTrigger() && !mine->AnyTrigger() &&
+      SameState(*last, *mine)) {
+    if (LeaveRun(*this)) {
+      if (mine->system) mine->system->Remove(*mine);
+      DeleteRun(mine);
+    }
+    JoinRun(*this, *last);
+    return;
+  }
+  g_lastChanged = mine;
+}
+
 void Animator::StartTicking() {
   if (ticking_) return;
   World* w = GetWorld();
@@ -516,6 +550,7 @@ void Animator::StartTicking() {
   // The others sharing the record do not tick: this one goes on with a record of its own.
   Run& r = run_->memberCount > 1 ? Own() : *run_;
   if (!r.system) w->Animators().Add(r);
+  Settle();
 }
 
 void Animator::StopTicking() {
@@ -547,7 +582,7 @@ Animator::~Animator() {
   Run* r = run_;
   if (LeaveRun(*this)) {
     if (r->system) r->system->Remove(*r);
-    delete r;
+    DeleteRun(r);
   }
 }
 
@@ -584,6 +619,7 @@ void Animator::SetFloat(int32_t id, float value) {
   // The same value again changes nothing, and leaves the record shared.
   if (std::memcmp(&run_->floats[p], &value, sizeof(float)) == 0) return;
   Own().floats[p] = value;
+  Settle();
 }
 
 float Animator::GetFloat(int32_t id) const {
@@ -598,7 +634,10 @@ void Animator::SetTrigger(int32_t id) {
 
 void Animator::ResetTrigger(int32_t id) {
   const int p = FindParameter(id, "ResetTrigger");
-  if (p >= 0 && run_->triggers[p]) Own().triggers[p] = 0;
+  if (p >= 0 && run_->triggers[p]) {
+    Own().triggers[p] = 0;
+    Settle();
+  }
 }
 
 bool Animator::IsTriggerSet(int32_t id) const {
@@ -616,6 +655,7 @@ void Animator::SetLayerWeight(int layer, float weight) {
   const float w = std::isnan(weight) ? 0.0f : Clamp01(weight);
   if (std::memcmp(&run_->layers[layer].weight, &w, sizeof(float)) == 0) return;
   Own().layers[layer].weight = w;
+  Settle();
 }
 
 float Animator::GetLayerWeight(int layer) const {
@@ -654,6 +694,7 @@ void Animator::Play(std::string_view state, int layer) {
   }
   Run& r = Own();
   r.layers[layer] = {s, 0.0f, r.layers[layer].weight};
+  Settle();
 }
 
 Pose Animator::CurrentPose(double now, float phase) const { return CurrentPosePlan(now).At(phase); }
@@ -728,8 +769,11 @@ void AnimatorSystem::Update(float deltaTime) {
 
 void AnimatorSystem::MergeSame() {
   if (ticking_.size() < 2) return;
-  std::unordered_map<uint64_t, Run*> seen;
-  seen.reserve(ticking_.size());
+  // At most half full, so a probe ends soon at an empty place.
+  size_t places = 16;
+  while (places < 2 * ticking_.size()) places *= 2;
+  seen_.assign(places, {0, nullptr});
+  const size_t mask = places - 1;
   for (size_t i = 0; i < ticking_.size();) {
     Run* r = ticking_[i];
     // A pending trigger is this record's own business until a transition takes it.
@@ -737,19 +781,27 @@ void AnimatorSystem::MergeSame() {
       ++i;
       continue;
     }
-    auto [it, fresh] = seen.emplace(StateHash(*r), r);
-    if (fresh || it->second == r || !SameState(*it->second, *r)) {
+    // The first record of a hash keeps its place; a later one of the same state merges into it.
+    const uint64_t hash = StateHash(*r);
+    size_t at = static_cast<size_t>(hash) & mask;
+    while (seen_[at].second && seen_[at].first != hash) at = (at + 1) & mask;
+    if (!seen_[at].second) {
+      seen_[at] = {hash, r};
       ++i;
       continue;
     }
-    Run* into = it->second;
+    if (seen_[at].second == r || !SameState(*seen_[at].second, *r)) {
+      ++i;
+      continue;
+    }
+    Run* into = seen_[at].second;
     while (r->firstMember) {
       Animator* a = r->firstMember;
       Animator::LeaveRun(*a);
       Animator::JoinRun(*a, *into);
     }
     Remove(*r);  // the last record moves to i: look at it next
-    delete r;
+    DeleteRun(r);
   }
 }
 

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -225,6 +226,9 @@ class Animator final : public Component {
   void Bind() const;
   // Gives this animator a record of its own before it changes it.
   detail::AnimatorRun& Own();
+  // After a change of this animator's record: joins the record changed last when the two are
+  // now in the same state, else becomes that record.
+  void Settle();
   void StartTicking();
   void StopTicking();
   // Member lists of the records are threaded through the animators: no list to allocate.
@@ -265,6 +269,9 @@ class AnimatorSystem {
   void Remove(detail::AnimatorRun& run);
   void MergeSame();
   std::vector<detail::AnimatorRun*> ticking_;
+  // MergeSame's table of the first record seen per state hash (open addressing, empty where
+  // the record is nullptr), kept between frames: a door's new records each take a place in it.
+  std::vector<std::pair<uint64_t, detail::AnimatorRun*>> seen_;
   // Ticking animators without a controller: looked at each frame, so one given a controller
   // later starts from that frame on, as it would have on its own.
   std::vector<Ref<Animator>> unbound_;

@@ -254,7 +254,7 @@ CopyPlan::CopyPlan(const SceneObject& original, bool hiddenChildrenOnDemand) {
   }
 }
 
-SceneObject& CopyPlan::Build(ObjectStore& into, std::vector<Component*>* made) const {
+SceneObject& CopyPlan::Build(ObjectStore& into, ComponentBatch* made) const {
   // A template of a few objects (a crowd's member) is copied thousands of times at a door:
   // its bookkeeping stays on the stack.
   constexpr size_t kOnStack = 16;

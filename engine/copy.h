@@ -7,6 +7,7 @@
 //   use
 #pragma once
 
+#include "engine/block_pool.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/scene_object.h"
@@ -24,6 +25,9 @@ class SceneObject;
 class ObjectStore;
 class Component;
 struct ComponentType;
+
+// The components a build made, in pooled blocks: a door builds thousands of copies.
+using ComponentBatch = std::vector<Component*, PoolAllocator<Component*>>;
 
 namespace detail {
 // A reference to something inside the copy: node `node`, and there the scene object
@@ -61,7 +65,7 @@ class CopyPlan {
   // local values and has no parent. `made`, when given, receives every component of the copy,
   // transforms included, object by object in the order a walk of the copy's tree meets them
   // (parents first, children in order).
-  SceneObject& Build(ObjectStore& into, std::vector<Component*>* made = nullptr) const;
+  SceneObject& Build(ObjectStore& into, ComponentBatch* made = nullptr) const;
 
   size_t NodeCount() const { return nodes_.size(); }
   size_t PartCount() const { return parts_.size(); }

@@ -125,7 +125,7 @@ class RefAdapter final : public RefField {
       ref_ = Ref<T>();
       return true;
     }
-    T* p = dynamic_cast<T*>(target);
+    T* p = detail::CachedCast<T>(target);
     if (!p) return false;
     ref_ = Ref<T>(p);
     return true;

@@ -358,12 +358,15 @@ void NavigationSystem::Separate(float dt, const std::optional<Box3>& bounds) {
   if (!pushed) return;
   steered_.resize(n);
   for (size_t i = 0; i < n; ++i) steered_[i] = {agents_[i].position.x, agents_[i].position.z};
-  for (const auto& pair : pairs_)
-    for (const uint32_t k : {pair.first, pair.second}) {
-      const GridEntry& e = sorted_[k];
-      agents_[e.agent].position.x = e.x;
-      agents_[e.agent].position.z = e.z;
-    }
+  const auto place = [this](uint32_t k) {
+    const GridEntry& e = sorted_[k];
+    agents_[e.agent].position.x = e.x;
+    agents_[e.agent].position.z = e.z;
+  };
+  for (const PairRun& run : pairs_) {
+    place(run.k);
+    for (uint32_t j = run.from; j < run.to; ++j) place(j);
+  }
 
   // The push joins the velocity, which may turn or slow but never gain speed from it: a
   // blocked agent stops pressing into its neighbours instead of building its steering up
@@ -490,7 +493,12 @@ void NavigationSystem::FindClosePairs(Reach2 reach2) {
       for (uint32_t j = from; j < to; ++j) {
         const GridEntry& b = entries[j];
         const float dx = b.x - a.x, dz = b.z - a.z;
-        if (dx * dx + dz * dz < reach2(a, b)) pairs_.push_back({k, j});
+        if (!(dx * dx + dz * dz < reach2(a, b))) continue;
+        // The next entry of the run that ends here, or a run of its own.
+        if (!pairs_.empty() && pairs_.back().k == k && pairs_.back().to == j)
+          ++pairs_.back().to;
+        else
+          pairs_.push_back({k, j, j + 1});
       }
     };
     const int32_t c = a.cx * rows + a.cz;
@@ -509,60 +517,62 @@ bool NavigationSystem::RelaxPairs(const std::optional<Box3>& bounds) {
   const float fixed = settings_.separationDistance;
   const Vec3 lo = bounds ? bounds->Min() : Vec3(0.0f), hi = bounds ? bounds->Max() : Vec3(0.0f);
   bool moved = false;
-  for (const auto& [k, j] : pairs_) {
-    GridEntry& a = sorted_[k];
-    GridEntry& b = sorted_[j];
-    const float want = fixed > 0 ? fixed : a.radius + b.radius;
-    const float dx = b.x - a.x, dz = b.z - a.z;
-    const float d2 = dx * dx + dz * dz;
-    if (d2 >= want * want) continue;
-    moved = true;
-    float dist = std::sqrt(d2);
-    Vec2 dir;
-    if (dist > 1e-6f) {
-      dir = {dx / dist, dz / dist};
-    } else {
-      dir = SplitDirection(a.agent, b.agent);
-      dist = 0;
-    }
-    if (bounds) {
-      // Two agents against the same wall can only be pushed along it, so a crowd pressed
-      // there would queue up on one line for ever; the second steps off the wall instead,
-      // and the queue becomes a band.
-      const int wallA = WallSide(a.x, a.radius, lo.x, hi.x),
-                wallB = WallSide(b.x, b.radius, lo.x, hi.x);
-      if (wallA != 0 && wallA == wallB) {
-        dir = {-0.8660254f * static_cast<float>(wallA), dir.y >= 0 ? 0.5f : -0.5f};
+  for (const PairRun& run : pairs_)
+    for (uint32_t j = run.from; j < run.to; ++j) {
+      GridEntry& a = sorted_[run.k];
+      GridEntry& b = sorted_[j];
+      const float want = fixed > 0 ? fixed : a.radius + b.radius;
+      const float dx = b.x - a.x, dz = b.z - a.z;
+      const float d2 = dx * dx + dz * dz;
+      if (d2 >= want * want) continue;
+      moved = true;
+      float dist = std::sqrt(d2);
+      Vec2 dir;
+      if (dist > 1e-6f) {
+        dir = {dx / dist, dz / dist};
       } else {
-        const int endA = WallSide(a.z, a.radius, lo.z, hi.z),
-                  endB = WallSide(b.z, b.radius, lo.z, hi.z);
-        if (endA != 0 && endA == endB)
-          dir = {dir.x >= 0 ? 0.5f : -0.5f, -0.8660254f * static_cast<float>(endA)};
+        dir = SplitDirection(a.agent, b.agent);
+        dist = 0;
       }
-    }
-    const float half = 0.5f * (want - dist);
-    Vec3 pa(a.x - dir.x * half, 0, a.z - dir.y * half);
-    if (bounds) pa = Clamped(pa, a.radius, lo, hi);
-    a.x = pa.x;
-    a.z = pa.z;
-    Vec3 pb(a.x + dir.x * want, 0, a.z + dir.y * want);
-    if (bounds) {
-      // A wall in the way: the rest of the distance is made along the wall, else two agents
-      // pressed against it would be put back on one spot every frame.
-      const Vec3 free = pb;
-      pb = Clamped(pb, b.radius, lo, hi);
-      if (pb.x != free.x) {
-        const float across = pb.x - a.x;
-        pb.z = a.z + std::copysign(std::sqrt(std::max(0.0f, want * want - across * across)), dir.y);
-      } else if (pb.z != free.z) {
-        const float along = pb.z - a.z;
-        pb.x = a.x + std::copysign(std::sqrt(std::max(0.0f, want * want - along * along)), dir.x);
+      if (bounds) {
+        // Two agents against the same wall can only be pushed along it, so a crowd pressed
+        // there would queue up on one line for ever; the second steps off the wall instead,
+        // and the queue becomes a band.
+        const int wallA = WallSide(a.x, a.radius, lo.x, hi.x),
+                  wallB = WallSide(b.x, b.radius, lo.x, hi.x);
+        if (wallA != 0 && wallA == wallB) {
+          dir = {-0.8660254f * static_cast<float>(wallA), dir.y >= 0 ? 0.5f : -0.5f};
+        } else {
+          const int endA = WallSide(a.z, a.radius, lo.z, hi.z),
+                    endB = WallSide(b.z, b.radius, lo.z, hi.z);
+          if (endA != 0 && endA == endB)
+            dir = {dir.x >= 0 ? 0.5f : -0.5f, -0.8660254f * static_cast<float>(endA)};
+        }
       }
-      pb = Clamped(pb, b.radius, lo, hi);
+      const float half = 0.5f * (want - dist);
+      Vec3 pa(a.x - dir.x * half, 0, a.z - dir.y * half);
+      if (bounds) pa = Clamped(pa, a.radius, lo, hi);
+      a.x = pa.x;
+      a.z = pa.z;
+      Vec3 pb(a.x + dir.x * want, 0, a.z + dir.y * want);
+      if (bounds) {
+        // A wall in the way: the rest of the distance is made along the wall, else two agents
+        // pressed against it would be put back on one spot every frame.
+        const Vec3 free = pb;
+        pb = Clamped(pb, b.radius, lo, hi);
+        if (pb.x != free.x) {
+          const float across = pb.x - a.x;
+          pb.z =
+              a.z + std::copysign(std::sqrt(std::max(0.0f, want * want - across * across)), dir.y);
+        } else if (pb.z != free.z) {
+          const float along = pb.z - a.z;
+          pb.x = a.x + std::copysign(std::sqrt(std::max(0.0f, want * want - along * along)), dir.x);
+        }
+        pb = Clamped(pb, b.radius, lo, hi);
+      }
+      b.x = pb.x;
+      b.z = pb.z;
     }
-    b.x = pb.x;
-    b.z = pb.z;
-  }
   return moved;
 }
 

@@ -175,8 +175,14 @@ class NavigationSystem {
   };
   std::vector<CellOf> cellOf_;  // per agent, between the two passes of the sort
   std::vector<GridEntry> sorted_;
-  std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // into sorted_
-  std::vector<Vec2> steered_;                         // x-z after steering, before the pushes
+  // The close pairs, into sorted_, in runs: entry `k` with each of `from` up to `to`. Agents
+  // heaped on one spot (a door's members that the lane has no room for, waiting at its end)
+  // are close to all the others there; each of them then costs one run, not a pair apiece.
+  struct PairRun {
+    uint32_t k, from, to;
+  };
+  std::vector<PairRun> pairs_;
+  std::vector<Vec2> steered_;  // x-z after steering, before the pushes
 };
 
 void RegisterNavigationComponents();

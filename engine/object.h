@@ -7,9 +7,11 @@
 #include "engine/id_pool.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,24 @@ inline IdPool g_objectSlots;
 
 inline bool IsAlive(uint32_t slot, uint32_t generation) {
   return g_objectSlots.IsValid(slot, generation);
+}
+
+// dynamic_cast<To*>(from), worked out once per class of the object `from` points into: within
+// every object of one class the distance between two of its parts is the same, and a door
+// hands thousands of objects of one class to handles and fields of a contract's type.
+template <class To, class From>
+To* CachedCast(From* from) {
+  using Byte = std::conditional_t<std::is_const_v<To>, const char, char>;
+  thread_local const std::type_info* lastClass = nullptr;
+  thread_local std::ptrdiff_t lastOffset = 0;
+  const std::type_info& c = typeid(*from);
+  if (&c == lastClass) return reinterpret_cast<To*>(reinterpret_cast<Byte*>(from) + lastOffset);
+  To* to = dynamic_cast<To*>(from);
+  if (to) {
+    lastClass = &c;
+    lastOffset = reinterpret_cast<const char*>(to) - reinterpret_cast<const char*>(from);
+  }
+  return to;
 }
 }  // namespace detail
 
@@ -133,7 +153,7 @@ class Ref {
     if constexpr (std::is_base_of_v<Object, T>) {
       o = p;
     } else {
-      o = dynamic_cast<const Object*>(p);
+      o = detail::CachedCast<const Object>(p);
     }
     if (o) {
       slot_ = o->HandleSlot();

@@ -174,14 +174,15 @@ void PhysicsSystem::Add(Collider& c) {
   c.reportedOutOfRange_ = false;
   ReportRange(c);
   List(colliders_, c);
-  if (!c.isTrigger && dynamic_cast<BoxCollider*>(&c)) ++solidBoxVersion_;
+  // The class's record, not a cast: a door adds thousands of colliders, and the class is final.
+  if (!c.isTrigger && &c.Type() == &TypeOf<BoxCollider>()) ++solidBoxVersion_;
 }
 
 void PhysicsSystem::Remove(Collider& c) {
   world_.Remove(c.proxy_);
   c.proxy_ = ProxyId();
   Unlist(colliders_, c);
-  if (!c.isTrigger && dynamic_cast<BoxCollider*>(&c)) ++solidBoxVersion_;
+  if (!c.isTrigger && &c.Type() == &TypeOf<BoxCollider>()) ++solidBoxVersion_;
 }
 
 void PhysicsSystem::Reserve(size_t colliders, size_t bodies) {

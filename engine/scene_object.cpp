@@ -27,7 +27,7 @@ void ComponentDelete::operator()(Component* c) const {
 void SceneObject::AttachTransform() {
   static_assert(sizeof(Transform) == kTransformSize && alignof(Transform) <= 8,
                 "SceneObject keeps room for exactly one Transform");
-  auto* t = new (transform_) Transform();
+  auto* t = ::new (transform_) Transform();
   t->object_ = this;
   t->type_ = &TypeOf<Transform>();
   components_.emplace_back(t);

@@ -4,6 +4,7 @@
 //   3. go.SetActive(false);  go.MarkSurviveLoads();
 #pragma once
 
+#include "engine/block_pool.h"
 #include "engine/object.h"
 
 #include <cassert>
@@ -65,6 +66,8 @@ struct ComponentDelete {
   void operator()(Component* c) const;
 };
 using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
+// An object's components, in pooled blocks: a crowd member's objects each keep a short list.
+using ComponentList = std::vector<ComponentPtr, PoolAllocator<ComponentPtr>>;
 
 class SceneObject final : public Object {
  public:
@@ -120,7 +123,7 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
 
-  const std::vector<ComponentPtr>& Components() const { return components_; }
+  const ComponentList& Components() const { return components_; }
 
  private:
   friend class World;
@@ -158,7 +161,7 @@ class SceneObject final : public Object {
   // Six of its fields are pointers: 96 bytes where they take 4 (wasm32).
   static constexpr size_t kTransformSize = sizeof(void*) == 8 ? 120 : 96;
   alignas(8) mutable unsigned char transform_[kTransformSize];
-  std::vector<ComponentPtr> components_;
+  ComponentList components_;
   detail::SharedLabels labels_;
   ObjectStore* store_ = nullptr;
   // Places in the store's lists; 32 bits, as no store holds four billion objects.

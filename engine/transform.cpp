@@ -97,15 +97,15 @@ void Transform::Rotate(Vec3 degrees, Space space) {
     SetRotation(turn * Rotation());
 }
 
-std::vector<Transform*>& Transform::ChildList() { return MakeRare().children; }
+TransformList& Transform::ChildList() { return MakeRare().children; }
 
 Transform::Rare& Transform::MakeRare() const {
   if (!rare_) rare_ = std::make_unique<Rare>();
   return *rare_;
 }
 
-const std::vector<Transform*>& Transform::NoChildren() {
-  static const std::vector<Transform*> none;
+const TransformList& Transform::NoChildren() {
+  static const TransformList none;
   return none;
 }
 

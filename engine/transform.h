@@ -5,6 +5,7 @@
 // thousands of children costs nothing until one of them is read.
 #pragma once
 
+#include "engine/block_pool.h"
 #include "engine/component.h"
 #include "engine/field_visitor.h"
 #include "engine/math.h"
@@ -21,6 +22,10 @@ inline uint64_t g_lastTransformStamp = 0;
 }  // namespace detail
 
 enum class Space { World, Self };
+
+class Transform;
+// A transform's children, in pooled blocks.
+using TransformList = std::vector<Transform*, PoolAllocator<Transform*>>;
 
 class Transform final : public Component {
  public:
@@ -89,7 +94,7 @@ class Transform final : public Component {
   Transform* Parent() const { return parent_; }
   // Re-parents; keepWorld keeps the world pose, otherwise the local values stay.
   void SetParent(Transform* parent, bool keepWorld = true);
-  const std::vector<Transform*>& Children() const { return rare_ ? rare_->children : NoChildren(); }
+  const TransformList& Children() const { return rare_ ? rare_->children : NoChildren(); }
   int ChildCount() const { return rare_ ? static_cast<int>(rare_->children.size()) : 0; }
   Transform* Child(int i) const { return rare_->children[static_cast<size_t>(i)]; }
   bool IsChildOf(const Transform& ancestor) const;
@@ -106,8 +111,8 @@ class Transform final : public Component {
   Vec3 ParentedPosition() const;
   void SetParentedPosition(Vec3 p);
   // The list of children, made at the first one.
-  std::vector<Transform*>& ChildList();
-  static const std::vector<Transform*>& NoChildren();
+  TransformList& ChildList();
+  static const TransformList& NoChildren();
   void Refresh() const;
   Mat4 LocalMatrix() const;  // of the local values alone
 
@@ -116,13 +121,17 @@ class Transform final : public Component {
   struct WorldCache {
     uint64_t computedAt = 0;  // the world stamp the matrix was made for; 0: never
     Mat4 world{1.0f};
+    static void* operator new(size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { BlockPool::Free(p, size); }
   };
 
   // What few objects need, made at the first child or the first matrix read: a crowd's
   // members, slots and effects have neither, and keep one pointer for both.
   struct Rare {
-    std::vector<Transform*> children;
+    TransformList children;
     std::unique_ptr<WorldCache> cache;
+    static void* operator new(size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { BlockPool::Free(p, size); }
   };
   Rare& MakeRare() const;
 

@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include "engine/animator.h"
+#include "engine/block_pool.h"
 #include "engine/camera_rig.h"
 #include "engine/capacity.h"
 #include "engine/copy.h"
@@ -413,7 +414,7 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, 
   staging.Reserve(plan.NodeCount());
   // Every component of the copy, transforms included, in the order of a walk of its tree: the
   // order of the creation pass.
-  std::vector<Component*> created;
+  ComponentBatch created;
   SceneObject& copy = plan.Build(staging, &created);
   objects_.TakeAll(staging);
   Transform& t = copy.GetTransform();
@@ -520,8 +521,10 @@ void World::RefreshActive(SceneObject& root) {
       Enable(*c);
 }
 
-void World::CreatePass(const std::vector<Component*>& components) {
-  std::vector<Ref<Component>> order(components.begin(), components.end());
+void World::CreatePass(std::span<Component* const> components) {
+  // Pooled: a door's copies each make a pass of their few components.
+  std::vector<Ref<Component>, PoolAllocator<Ref<Component>>> order(components.begin(),
+                                                                   components.end());
   const auto earlier = [](const Ref<Component>& a, const Ref<Component>& b) {
     return a->type_->executionOrder < b->type_->executionOrder;
   };
@@ -541,7 +544,9 @@ void World::CreatePass(const std::vector<Component*>& components) {
 }
 
 void World::OnComponentAdded(Component& c) {
-  if (c.GetSceneObject().IsLive() && c.GetSceneObject().activeInHierarchy_) CreatePass({&c});
+  if (!c.GetSceneObject().IsLive() || !c.GetSceneObject().activeInHierarchy_) return;
+  Component* one = &c;
+  CreatePass({&one, 1});
 }
 
 void World::OnComponentEnabledChanged(Component& c) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,7 @@ class World {
   // Puts a started component into, or takes it out of, the per-frame lists it asks for.
   void RefreshUpdateLists(Component& c);
   // Creation pass for components of a newly live subtree: execution order, then file order.
-  void CreatePass(const std::vector<Component*>& components);
+  void CreatePass(std::span<Component* const> components);
 
  private:
   void BeginFrame(float deltaTime);

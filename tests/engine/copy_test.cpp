@@ -190,14 +190,14 @@ TEST_F(CopyPlanTest, TheBuildListsTheCopysComponentsInTheOrderOfAWalkOfItsTree) 
   grandchild.GetTransform().SetParent(&child_->GetTransform(), false);
   grandchild.AddComponent<Part>();
   ObjectStore into;
-  std::vector<Component*> made;
+  ComponentBatch made;
   SceneObject& copy = CopyPlan(*root_).Build(into, &made);
   std::vector<SceneObject*> walk;
   detail::CollectSubtree(copy, false, walk);
   std::vector<Component*> expected;
   for (SceneObject* o : walk)
     for (const auto& c : o->Components()) expected.push_back(c.get());
-  EXPECT_EQ(made, expected);
+  EXPECT_EQ(std::vector<Component*>(made.begin(), made.end()), expected);
   EXPECT_EQ(made.size(), 8u) << "four transforms and four components";
 }
 

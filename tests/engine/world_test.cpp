@@ -272,7 +272,8 @@ TEST_F(WorldTest, LookupsByTypeOnAnObjectItsAncestorsItsDescendantsAndTheScene) 
 }
 
 // A lookup by a base class or a contract is worked out once per component class and then
-// answered from that class's record: it must keep giving what the cast gives, for every object.
+// answered from that class's record, and so is a handle's way from a contract to its object: they
+// must keep giving what the cast gives, for every object.
 TEST_F(WorldTest, LookupsByABaseOrAContractGiveWhatTheCastGivesEveryTime) {
   RegisterComponent<Prober>("Prober");
   RegisterComponent<DerivedProber>("DerivedProber");
@@ -308,6 +309,11 @@ TEST_F(WorldTest, LookupsByABaseOrAContractGiveWhatTheCastGivesEveryTime) {
       EXPECT_EQ(o.GetComponent<Prober>(), dynamic_cast<Prober*>(c));
       if (probe) {
         EXPECT_EQ(o.GetComponent<IProbe>()->Probe(), 7);
+        // A handle of the contract's type finds the object the cast finds, class after class
+        // (the contract sits at another offset in each): it holds and reads it.
+        const Ref<IProbe> held(probe);
+        EXPECT_TRUE(held);
+        EXPECT_EQ(held.Get(), probe);
       }
     }
 }

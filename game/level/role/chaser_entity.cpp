@@ -30,6 +30,11 @@ void ChaserEntity::Init(IChaserGroup* owner) {
   RoleEntity<IChaserGroup>::Init(owner);
   HideParticles();
   m_navMeshAgent = GetComponent<Engine::NavAgent>();
+  // The cached lookups made while the new body is still in the cache: a door then sets its
+  // thousands of members running without a walk of each one's components and children.
+  Animator();
+  Rigidbody();
+  Collider();
 }
 
 void ChaserEntity::SetTarget(Engine::SceneObject* target, Engine::SceneObject* center) {

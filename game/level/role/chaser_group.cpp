@@ -145,10 +145,31 @@ bool ChaserGroup::SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent) {
 
 void ChaserGroup::OnEntityChanged(int32_t change) {
   _aliveEntityCount += change;
-  ShowCount(_aliveEntityCount);
+  if (_countBatch > 0) {
+    _countBatchChanged = true;
+    if (_aliveEntityCount > 0) _countBatchLastPositive = _aliveEntityCount;
+    // The level hears of the crowd's end with the plate as it would be by then.
+    if (_aliveEntityCount <= 0) FlushCountBatch();
+  } else {
+    ShowCount(_aliveEntityCount);
+  }
   _isEntityCountChanged = true;
   if (_aliveEntityCount <= 0)
     if (LevelScene* scene = CurrentLevelScene()) scene->OnChaserGroupDead();
+}
+
+void ChaserGroup::FlushCountBatch() {
+  if (!_countBatchChanged) return;
+  _countBatchChanged = false;
+  // A punch kills the one before it with completion, so the last of a run of counts above zero
+  // leaves the plate as the whole run would; a count of none then hides it.
+  if (_aliveEntityCount <= 0 && _countBatchLastPositive > 0) ShowCount(_countBatchLastPositive);
+  _countBatchLastPositive = 0;
+  ShowCount(_aliveEntityCount);
+}
+
+void ChaserGroup::EndCountBatch() {
+  if (--_countBatch == 0) FlushCountBatch();
 }
 
 void ChaserGroup::OnEntityDead() { OnEntityChanged(-1); }
@@ -180,6 +201,12 @@ void ChaserGroup::Count(CountOperator countOperator, int32_t countValue) {
 
 void ChaserGroup::AddChasers(int32_t count) {
   if (count <= 0) return;
+  BeginCountBatch();
+  AddChasersShownLater(count);
+  EndCountBatch();
+}
+
+void ChaserGroup::AddChasersShownLater(int32_t count) {
   // The dead come back first, leader first, each at its own slot.
   for (size_t i = 0; i < _entities.size(); ++i) {
     ChaserEntity* member = _entities[i].Get();
@@ -255,6 +282,7 @@ float ChaserGroup::PassedHazardZ() const {
 }
 
 void ChaserGroup::SubChasers(int32_t count) {
+  BeginCountBatch();
   // Newest first, the leader last.
   for (size_t i = _entities.size(); i-- > 0 && count > 0;) {
     ChaserEntity* member = _entities[i].Get();
@@ -262,6 +290,7 @@ void ChaserGroup::SubChasers(int32_t count) {
     member->GoDie();
     --count;
   }
+  EndCountBatch();
 }
 
 void ChaserGroup::OnTriggerBounds() {

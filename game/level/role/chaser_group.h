@@ -90,12 +90,21 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   bool SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent);
   void OnEntityChanged(int32_t change);
   void AddChasers(int32_t count);
+  void AddChasersShownLater(int32_t count);
   void SubChasers(int32_t count);
   void RefreshEntityBounds();
   // Switches the living members' navigation agents on or off.
   void SetMemberAgents(bool on);
   void PlaceFollowTarget();
   void ShowCount(int32_t count);
+  // A door's many members shown on the count plate once, when the batch ends: the plate shows
+  // and punches to the last count as it would after a change per member, without a punch (and
+  // a walk of the running tweens) for each of them.
+  void BeginCountBatch() { ++_countBatch; }
+  void EndCountBatch();
+  // What the plate would have shown of a batch so far: its last count above zero, then the
+  // count now.
+  void FlushCountBatch();
   void InitSlots(float spacing);
   // The z behind which the lane holds only hazards the crowd has passed (their front edge plus a
   // margin, never ahead of the crowd's rear); minus infinity when none is behind it.
@@ -125,6 +134,9 @@ class ChaserGroup : public Engine::Component, public IChaserGroup {
   Engine::Ref<Engine::Transform> _masterTrans;
   bool _isFollowing = false;
   bool _hideUI = false;
+  int32_t _countBatch = 0;          // depth of nested batches
+  bool _countBatchChanged = false;  // a change in the batch not shown yet
+  int32_t _countBatchLastPositive = 0;
   FloorSplats _splats;
 };
 
