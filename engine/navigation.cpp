@@ -51,6 +51,11 @@ inline Vec3 Clamped(Vec3 p, float r, Vec3 lo, Vec3 hi) {
 // also sees the pairs its pushes bring together.
 constexpr float kSkin = 1.5f;
 
+// The most pairs an agent starts with the agents after it in the grid. Agents at their spacing
+// have a handful; only a heap of them on one spot (a door's members the lane has no room for)
+// reaches this, and its pairs would otherwise grow with the square of the heap.
+constexpr uint32_t kMaxPairsPerAgent = 32;
+
 // m; an agent whose x or z is not finite or beyond this is left out of the separation grid, as
 // physics leaves such a collider out of its broadphase.
 constexpr float kMaxCoord = 1.0e7f;
@@ -489,11 +494,13 @@ void NavigationSystem::FindClosePairs(Reach2 reach2) {
   const uint32_t* starts = cellStart_.data();
   for (uint32_t k = 0; k < n; ++k) {
     const GridEntry& a = entries[k];
+    uint32_t found = 0;
     const auto scan = [&](uint32_t from, uint32_t to) {
-      for (uint32_t j = from; j < to; ++j) {
+      for (uint32_t j = from; j < to && found < kMaxPairsPerAgent; ++j) {
         const GridEntry& b = entries[j];
         const float dx = b.x - a.x, dz = b.z - a.z;
         if (!(dx * dx + dz * dz < reach2(a, b))) continue;
+        ++found;
         // The next entry of the run that ends here, or a run of its own.
         if (!pairs_.empty() && pairs_.back().k == k && pairs_.back().to == j)
           ++pairs_.back().to;

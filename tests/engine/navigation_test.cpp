@@ -241,6 +241,7 @@ struct CrowdCase {
   const char* why;
   int count;
   bool stacked;  // all start on one spot, else each at its slot
+  bool settles;  // every pair at least half the spacing apart after three seconds
 };
 
 // The crowd runs on at 10 m/s behind its leader. A pair may come closer than half the spacing
@@ -248,10 +249,12 @@ struct CrowdCase {
 // and nobody may leave the lane.
 TEST_F(NavigationTest, AMultipliedCrowdKeepsApartWithinASecondAndStaysInTheLane) {
   const CrowdCase cases[] = {
-      {"ten born on one spot, every pair coincident", 10, true},
-      {"a hundred born on one spot, many rings deep", 100, true},
-      {"a hundred at slots that just fit the lane", 100, false},
-      {"a thousand at slots three lanes wide, squeezed against both walls", 1000, false},
+      {"ten born on one spot, every pair coincident", 10, true, true},
+      {"a hundred born on one spot, many rings deep", 100, true, true},
+      // More pairs than an agent keeps: the heap spreads more slowly, but still no pair stays.
+      {"four hundred born on one spot, a heap deeper than an agent's pairs", 400, true, false},
+      {"a hundred at slots that just fit the lane", 100, false, false},
+      {"a thousand at slots three lanes wide, squeezed against both walls", 1000, false, false},
   };
   constexpr float kSpacing = 1.0f;
   constexpr float kLeaderSpeed = 10.0f;  // m/s
@@ -285,7 +288,7 @@ TEST_F(NavigationTest, AMultipliedCrowdKeepsApartWithinASecondAndStaysInTheLane)
         }
     }
     EXPECT_LE(longest, kSecond) << "frames a pair stayed closer than half the spacing";
-    if (c.stacked) {
+    if (c.settles) {
       EXPECT_GE(ClosestPair(agents), 0.5f * kSpacing) << "a small crowd settles completely";
     }
   }
