@@ -15,34 +15,11 @@
 #include "game/level/level_scene.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/offscreen_context.h"
+#include "tests/support/count_allocations.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-// Heap allocations while counting is on, from every operator new of the program.
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// GCC takes the replaced pair for a mismatch once it inlines them into a caller; they match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed))
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -88,7 +65,7 @@ void BM_ParticlesAfterDivideDoor(benchmark::State& state) {
     const float dt = world.DefaultFrameTime();
     double seconds = 0.0;
     bool first = true;
-    g_counting = true;
+    TestSupport::CountAllocations(true);
     while (particles.LiveCount() > 0) {
       particleFrames += static_cast<double>(particles.LiveCount());
       const auto start = std::chrono::steady_clock::now();
@@ -104,8 +81,8 @@ void BM_ParticlesAfterDivideDoor(benchmark::State& state) {
       seconds += s;
       frames += 1.0;
     }
-    g_counting = false;
-    allocations += g_allocations.exchange(0);
+    TestSupport::CountAllocations(false);
+    allocations += TestSupport::TakeAllocations();
     totalSeconds += seconds;
     state.SetIterationTime(seconds);
   }

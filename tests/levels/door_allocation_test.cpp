@@ -3,64 +3,18 @@
 // take none per member (the block pool's chunks and one growth per array serve the whole batch).
 // The objects and components themselves stay with the heap's allocator, which after a level's
 // teardown lays a door's members out in order; blocks handed round from free lists were slower.
-// Counted with this binary's operator new, so any allocation added per member (a name, a list,
-// a function's captures) shows as one more per member.
+// Counted with this binary's operator new (tests/support/count_allocations.cpp), so any allocation
+// added per member (a name, a list, a function's captures) shows as one more per member.
 #include "apps/orvo/run.h"
 #include "engine/world.h"
 #include "game/game_components.h"
 #include "game/global/game_manager.h"
 #include "game/level/level_scene.h"
+#include "tests/support/count_allocations.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Every plain form is replaced (the nothrow one serves stable_sort's buffer), so each block is
-// taken and given back by the same pair. GCC takes the replaced pairs for a mismatch once it
-// inlines them into a caller; they match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_counting.load(std::memory_order_relaxed))
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-  if (void* p = operator new(size, std::nothrow)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
-
-// Heap allocations made while `fn` runs.
-template <class Fn>
-long AllocationsDuring(Fn&& fn) {
-  g_allocations = 0;
-  g_counting = true;
-  fn();
-  g_counting = false;
-  return g_allocations.load();
-}
 
 TEST(DoorAllocation, ADoorTakesFromTheHeapOnlyItsMembersObjectsAndComponents) {
   Orvo::RegisterGameComponents();
@@ -79,7 +33,7 @@ TEST(DoorAllocation, ADoorTakesFromTheHeapOnlyItsMembersObjectsAndComponents) {
   // two, less the transforms built inside their objects.
   constexpr long kPerMember = 3 + 6;
   constexpr int kAdded = 1900;
-  const long allocations = AllocationsDuring([&] {
+  const long allocations = TestSupport::AllocationsDuring([&] {
     scene->CountChasers(Orvo::CountOperator::Mul, 20);
     world.RunFrame();  // the members' first frame: their starts, agents, animator records
   });
