@@ -2,8 +2,8 @@
 // crowd member keeps (its objects' component and child lists, its animator's record, a copy's
 // creation list). A door that adds thousands of members then takes a chunk from the heap every
 // few hundred members instead of several blocks for each, and a block costs no allocator header.
-// The members' objects and components themselves stay with the heap's allocator, which after a
-// level's teardown lays the next crowd out in order; handed round from these free lists they
+// The members' objects and components themselves are carved from the object arena
+// (engine/object_arena.h), in the order they are made: handed round from these free lists they
 // lay scattered, and a door took longer.
 //   1. void* p = BlockPool::Allocate(sizeof(Thing));  BlockPool::Free(p, sizeof(Thing));
 //   2. std::vector<Transform*, PoolAllocator<Transform*>> children;  // a list in pooled blocks

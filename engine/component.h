@@ -6,9 +6,12 @@
 #pragma once
 
 #include "engine/object.h"
+#include "engine/object_arena.h"
 #include "engine/routine.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 namespace Engine {
@@ -25,6 +28,15 @@ class Component : public Object {
  public:
   Component() = default;
   ~Component() override;
+
+  // Made in an arena batch (a crowd's members), carved from the object arena.
+  static void* operator new(size_t size) { return ObjectArena::Allocate(size); }
+  static void operator delete(void* p, size_t size) noexcept { ObjectArena::Free(p, size); }
+  // Over-aligned classes stay the heap's.
+  static void* operator new(size_t size, std::align_val_t a) { return ::operator new(size, a); }
+  static void operator delete(void* p, size_t, std::align_val_t a) noexcept {
+    ::operator delete(p, a);
+  }
 
   SceneObject& GetSceneObject() const { return *object_; }
   // The world whose running scene holds this component, or nullptr for a template's component

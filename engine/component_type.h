@@ -110,6 +110,7 @@ ComponentTypeBuilder<T> RegisterComponent(std::string name) {
 
 template <class T>
 Engine::ComponentType& Engine::TypeOf() {
+  static_assert(alignof(T) <= ObjectArena::kAlign, "components are carved from the object arena");
   static ComponentType& t = []() -> ComponentType& {
     ComponentType& n = detail::NewComponentType(typeid(T));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)

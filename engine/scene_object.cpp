@@ -24,6 +24,9 @@ void ComponentDelete::operator()(Component* c) const {
   delete c;
 }
 
+static_assert(alignof(SceneObject) <= ObjectArena::kAlign,
+              "scene objects are carved from the arena");
+
 void SceneObject::AttachTransform() {
   static_assert(sizeof(Transform) == kTransformSize && alignof(Transform) <= 8,
                 "SceneObject keeps room for exactly one Transform");

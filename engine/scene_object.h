@@ -6,6 +6,7 @@
 
 #include "engine/block_pool.h"
 #include "engine/object.h"
+#include "engine/object_arena.h"
 
 #include <cassert>
 #include <memory>
@@ -76,6 +77,10 @@ class SceneObject final : public Object {
   // `components` components, the transform included, so a copy's list is made once.
   explicit SceneObject(const SharedText& name, size_t components = 1);
   ~SceneObject() override;
+
+  // Made in an arena batch (a crowd's members), carved from the object arena.
+  static void* operator new(size_t size) { return ObjectArena::Allocate(size); }
+  static void operator delete(void* p, size_t size) noexcept { ObjectArena::Free(p, size); }
 
   Transform& GetTransform() const { return *reinterpret_cast<Transform*>(transform_); }
 

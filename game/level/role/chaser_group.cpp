@@ -1,10 +1,13 @@
 #include "game/level/role/chaser_group.h"
 
+#include "engine/object_arena.h"
+
 #include "core/util/object_util.h"
 #include "engine/capacity.h"
 #include "engine/field_visitor.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
+#include "engine/object_arena.h"
 #include "engine/physics.h"
 #include "engine/project_settings.h"
 #include "engine/scene_object.h"
@@ -119,6 +122,10 @@ Engine::Routine ChaserGroup::SpawnAsync(int32_t startIndex, int32_t count, float
 }
 
 bool ChaserGroup::SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent) {
+  // Members live as long as the crowd (the dead come back at the next door): laid out one after
+  // another, a door of thousands takes no heap block per member and the crowd's passes walk them
+  // in order.
+  Engine::ObjectArena::Batch batch;
   ChaserEntity* body = ObjectUtil::Instantiate<ChaserEntity>(soldierEntityPrefab, &parent,
                                                              ObjectUtil::StayOption::Local);
   if (!body) {
