@@ -56,6 +56,28 @@ constexpr float kSkin = 1.5f;
 // reaches this, and its pairs would otherwise grow with the square of the heap.
 constexpr uint32_t kMaxPairsPerAgent = 32;
 
+// The packing of pairs_: a run's length (1 to kMaxPairsPerAgent) in its low bits, its first
+// entry above them; the top bit marks the entry whose runs follow.
+constexpr uint32_t kRunLengthBits = 5;
+constexpr uint32_t kFirstOfPairs = 0x80000000u;
+// Entries past this could not be packed; no crowd comes near it.
+constexpr uint32_t kMaxPairedEntries = 1u << (31 - kRunLengthBits);
+static_assert(kMaxPairsPerAgent <= (1u << kRunLengthBits));
+
+// Calls fn(k, from, to) for every run of pairs_ in order.
+template <class Fn>
+void ForEachRun(const std::vector<uint32_t>& pairs, Fn&& fn) {
+  uint32_t k = 0;
+  for (const uint32_t e : pairs) {
+    if (e & kFirstOfPairs) {
+      k = e & ~kFirstOfPairs;
+      continue;
+    }
+    const uint32_t from = e >> kRunLengthBits;
+    fn(k, from, from + (e & ((1u << kRunLengthBits) - 1)) + 1);
+  }
+}
+
 // m; an agent whose x or z is not finite or beyond this is left out of the separation grid, as
 // physics leaves such a collider out of its broadphase.
 constexpr float kMaxCoord = 1.0e7f;
@@ -368,10 +390,10 @@ void NavigationSystem::Separate(float dt, const std::optional<Box3>& bounds) {
     agents_[e.agent].position.x = e.x;
     agents_[e.agent].position.z = e.z;
   };
-  for (const PairRun& run : pairs_) {
-    place(run.k);
-    for (uint32_t j = run.from; j < run.to; ++j) place(j);
-  }
+  ForEachRun(pairs_, [&place](uint32_t k, uint32_t from, uint32_t to) {
+    place(k);
+    for (uint32_t j = from; j < to; ++j) place(j);
+  });
 
   // The push joins the velocity, which may turn or slow but never gain speed from it: a
   // blocked agent stops pressing into its neighbours instead of building its steering up
@@ -489,6 +511,7 @@ void NavigationSystem::FindClosePairs(Reach2 reach2) {
   // Each pair once: the rest of the own cell with the next cell along z (one run of entries),
   // then the three cells of the next column that touch it (another run).
   const auto n = static_cast<uint32_t>(sorted_.size());
+  if (n > kMaxPairedEntries) return;  // not to be packed: no pushes rather than wrong ones
   const int32_t rows = gridRows_;
   const GridEntry* entries = sorted_.data();
   const uint32_t* starts = cellStart_.data();
@@ -500,12 +523,18 @@ void NavigationSystem::FindClosePairs(Reach2 reach2) {
         const GridEntry& b = entries[j];
         const float dx = b.x - a.x, dz = b.z - a.z;
         if (!(dx * dx + dz * dz < reach2(a, b))) continue;
-        ++found;
         // The next entry of the run that ends here, or a run of its own.
-        if (!pairs_.empty() && pairs_.back().k == k && pairs_.back().to == j)
-          ++pairs_.back().to;
-        else
-          pairs_.push_back({k, j, j + 1});
+        if (found == 0) {
+          pairs_.push_back(k | kFirstOfPairs);
+        } else if (const uint32_t last = pairs_.back();
+                   !(last & kFirstOfPairs) &&
+                   (last >> kRunLengthBits) + (last & ((1u << kRunLengthBits) - 1)) + 1 == j) {
+          ++pairs_.back();  // found < kMaxPairsPerAgent: the length still fits
+          ++found;
+          continue;
+        }
+        pairs_.push_back(j << kRunLengthBits);
+        ++found;
       }
     };
     const int32_t c = a.cx * rows + a.cz;
@@ -524,9 +553,9 @@ bool NavigationSystem::RelaxPairs(const std::optional<Box3>& bounds) {
   const float fixed = settings_.separationDistance;
   const Vec3 lo = bounds ? bounds->Min() : Vec3(0.0f), hi = bounds ? bounds->Max() : Vec3(0.0f);
   bool moved = false;
-  for (const PairRun& run : pairs_)
-    for (uint32_t j = run.from; j < run.to; ++j) {
-      GridEntry& a = sorted_[run.k];
+  ForEachRun(pairs_, [&](uint32_t k, uint32_t from, uint32_t to) {
+    for (uint32_t j = from; j < to; ++j) {
+      GridEntry& a = sorted_[k];
       GridEntry& b = sorted_[j];
       const float want = fixed > 0 ? fixed : a.radius + b.radius;
       const float dx = b.x - a.x, dz = b.z - a.z;
@@ -580,6 +609,7 @@ bool NavigationSystem::RelaxPairs(const std::optional<Box3>& bounds) {
       b.x = pb.x;
       b.z = pb.z;
     }
+  });
   return moved;
 }
 

@@ -175,13 +175,12 @@ class NavigationSystem {
   };
   std::vector<CellOf> cellOf_;  // per agent, between the two passes of the sort
   std::vector<GridEntry> sorted_;
-  // The close pairs, into sorted_, in runs: entry `k` with each of `from` up to `to`. Agents
-  // heaped on one spot (a door's members that the lane has no room for, waiting at its end)
-  // are close to all the others there; each of them then costs one run, not a pair apiece.
-  struct PairRun {
-    uint32_t k, from, to;
-  };
-  std::vector<PairRun> pairs_;
+  // The close pairs, into sorted_, in runs of entries: an entry `k` of sorted_ (with the top
+  // bit set) starts the runs of its pairs, and each run after it (from << 5 | length - 1) pairs
+  // k with `length` entries from `from` on. Agents heaped on one spot (a door's members that
+  // the lane has no room for) are close to all the others there; each of them then costs a run,
+  // not a pair apiece. 4 bytes a run: a crowd of ten thousand keeps about a hundred thousand.
+  std::vector<uint32_t> pairs_;
   std::vector<Vec2> steered_;  // x-z after steering, before the pushes
 };
 
