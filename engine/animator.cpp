@@ -348,6 +348,7 @@ struct AnimatorRun {
     return std::find(triggers.begin(), triggers.end(), uint8_t{1}) != triggers.end();
   }
 };
+static_assert(alignof(AnimatorRun) <= BlockPool::kStep, "records are pooled blocks");
 
 }  // namespace detail
 

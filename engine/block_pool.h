@@ -8,7 +8,8 @@
 //   1. void* p = BlockPool::Allocate(sizeof(Thing));  BlockPool::Free(p, sizeof(Thing));
 //   2. std::vector<Transform*, PoolAllocator<Transform*>> children;  // a list in pooled blocks
 //   3. struct Rare { static void* operator new(size_t n) { return BlockPool::Allocate(n); } };
-// Blocks are sized in steps of 16 bytes up to kLargest; larger ones go to the heap as they are.
+// Blocks are sized in steps of 8 bytes up to kLargest (a list of five pointers takes 40, not 48);
+// larger ones go to the heap as they are.
 // A freed block waits for the next block of its size. The pool is the engine thread's: the
 // engine makes and frees its objects on that one thread.
 #pragma once
@@ -21,7 +22,7 @@ namespace Engine {
 
 class BlockPool {
  public:
-  static constexpr size_t kStep = 16;      // bytes; every block is aligned to it
+  static constexpr size_t kStep = 8;       // bytes; every block is aligned to it
   static constexpr size_t kLargest = 512;  // bytes; larger blocks are the heap's
   static constexpr size_t kChunk = 64 * 1024;
 
@@ -76,7 +77,7 @@ struct PoolAllocator {
   template <class U>
   PoolAllocator(const PoolAllocator<U>&) noexcept {}
   T* allocate(size_t n) {
-    static_assert(alignof(T) <= BlockPool::kStep, "pooled blocks are aligned to 16 bytes");
+    static_assert(alignof(T) <= BlockPool::kStep, "pooled blocks are aligned to 8 bytes");
     return static_cast<T*>(BlockPool::Allocate(n * sizeof(T)));
   }
   void deallocate(T* p, size_t n) noexcept { BlockPool::Free(p, n * sizeof(T)); }

@@ -16,7 +16,7 @@ namespace Engine {
 
 class FieldVisitor;
 
-class DataAsset : public Object {
+class DataAsset : public NamedObject {
  public:
   virtual void Fields(FieldVisitor& v) { (void)v; }
   // Checked once its fields are read; a false answer fails the load with `problem`.

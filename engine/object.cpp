@@ -2,12 +2,13 @@
 
 namespace Engine {
 
-Object::Object() {
-  const IdPool::Id id = detail::g_objectSlots.Allocate();
-  slot_ = id.index;
-  generation_ = id.generation;
-}
+Object::Object() : slot_(detail::g_objectSlots.Allocate().index) {}
 
 Object::~Object() { detail::g_objectSlots.Free(slot_); }
+
+const std::string& Object::Name() const {
+  static const std::string none;
+  return none;
+}
 
 }  // namespace Engine

@@ -88,25 +88,35 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  const std::string& Name() const { return name_.Get(); }
-  void SetName(std::string name) { name_ = SharedText(std::move(name)); }
-  void SetName(const SharedText& name) { name_ = name; }
-  const SharedText& SharedName() const { return name_; }
+  // Scene objects and assets are named (NamedObject); a component's name is empty.
+  virtual const std::string& Name() const;
 
   // Set once Destroy was asked for; the object itself goes at the end of the frame.
   bool IsDestroyRequested() const { return destroyRequested_; }
 
   uint32_t HandleSlot() const { return slot_; }
-  uint32_t HandleGeneration() const { return generation_; }
+  // The slot's generation while the object lives: the pool keeps it, not every object.
+  uint32_t HandleGeneration() const { return detail::g_objectSlots.Generation(slot_); }
 
  private:
   friend class World;
   friend void Destroy(Object& object);
   // The flag last: the bytes after it are left for a derived class's first small fields.
-  SharedText name_;
+  // 13 bytes in all: every component of every crowd member is one.
   uint32_t slot_;
-  uint32_t generation_;
   bool destroyRequested_ = false;
+};
+
+// An object with a name of its own: scene objects and assets.
+class NamedObject : public Object {
+ public:
+  const std::string& Name() const override { return name_.Get(); }
+  void SetName(std::string name) { name_ = SharedText(std::move(name)); }
+  void SetName(const SharedText& name) { name_ = name; }
+  const SharedText& SharedName() const { return name_; }
+
+ private:
+  SharedText name_;
 };
 
 // Non-owning handle. T is an Object type or a contract that an Object implements.

@@ -28,6 +28,12 @@ class RigidBody final : public Component {
  public:
   bool isKinematic = false;  // moved by code only; integration skips it
   bool useGravity = false;
+
+ private:
+  // Beside the flags above, in their word: every crowd member has a body.
+  bool reportedBadMove_ = false;
+
+ public:
   float mass = 1.0f;    // kg, > 0
   float drag = 0.0f;    // 1/s, >= 0; velocity lost per second
   Vec3 velocity{0.0f};  // m/s
@@ -42,7 +48,6 @@ class RigidBody final : public Component {
   friend class PhysicsSystem;
   Vec3 pendingForce_{0.0f};      // N, applied over the next step
   uint32_t index_ = UINT32_MAX;  // in PhysicsSystem::bodies_
-  bool reportedBadMove_ = false;
 };
 
 class Collider : public Component {

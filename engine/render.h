@@ -171,7 +171,7 @@ struct DrawRecord {
   Ref<Material> through;  // a blit's material itself, while it lives
 };
 
-class RenderTexture final : public Object {
+class RenderTexture final : public NamedObject {
  public:
   RenderTexture(int width, int height, std::string name = "RenderTexture");
 

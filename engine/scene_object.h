@@ -70,7 +70,7 @@ using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 // An object's components, in pooled blocks: a crowd member's objects each keep a short list.
 using ComponentList = std::vector<ComponentPtr, PoolAllocator<ComponentPtr>>;
 
-class SceneObject final : public Object {
+class SceneObject final : public NamedObject {
  public:
   explicit SceneObject(std::string name = "Object");
   // Named by a text shared with other objects (the copies of a template); room for
@@ -154,8 +154,7 @@ class SceneObject final : public Object {
   static T* CastByClass(Component* c);
   static constexpr uint32_t kNotRoot = UINT32_MAX;
 
-  // The flags and the layer first, in the room Object leaves after its own: a crowd member is
-  // five objects, each 8 bytes smaller for it.
+  // The flags and the layer first, sharing one 8-byte word: a crowd member is three objects.
   bool activeSelf_ : 1 = true;
   bool activeInHierarchy_ : 1 = true;
   bool surviveLoads_ : 1 = false;
@@ -163,8 +162,8 @@ class SceneObject final : public Object {
   int layer_ = 0;
   // The transform, built here: one heap block per object instead of two, and code that walks
   // thousands of objects reaches a transform without first loading a pointer to it.
-  // Six of its fields are pointers: 96 bytes where they take 4 (wasm32).
-  static constexpr size_t kTransformSize = sizeof(void*) == 8 ? 120 : 96;
+  // Five of its fields are pointers: 88 bytes where they take 4 (wasm32).
+  static constexpr size_t kTransformSize = sizeof(void*) == 8 ? 104 : 88;
   alignas(8) mutable unsigned char transform_[kTransformSize];
   ComponentList components_;
   detail::SharedLabels labels_;

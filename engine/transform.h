@@ -134,6 +134,7 @@ class Transform final : public Component {
     static void operator delete(void* p, size_t size) noexcept { BlockPool::Free(p, size); }
   };
   Rare& MakeRare() const;
+  static_assert(alignof(WorldCache) <= BlockPool::kStep && alignof(Rare) <= BlockPool::kStep);
 
   // The bytes from stamp_ to the end of localScale_, declared next to each other below.
   static constexpr size_t kLocalValuesSize =

@@ -24,13 +24,13 @@ TEST(BlockPool, BlocksAreAlignedApartAndReusedOnlyForTheirOwnSize) {
     for (size_t i = 0; i < size; ++i) ASSERT_EQ(p[i], static_cast<unsigned char>(size & 0xff));
   for (const auto& [p, size] : live) BlockPool::Free(p, size);
 
-  // The block freed last comes back for a size of the same 16-byte step, never for another.
+  // The block freed last comes back for a size of the same 8-byte step, never for another.
   void* a = BlockPool::Allocate(40);
   BlockPool::Free(a, 40);
   void* other = BlockPool::Allocate(24);
-  EXPECT_NE(other, a) << "24 bytes are the 32-byte step, not the 48";
+  EXPECT_NE(other, a) << "24 bytes are the 24-byte step, not the 40";
   void* same = BlockPool::Allocate(33);
-  EXPECT_EQ(same, a) << "33 and 40 bytes are both the 48-byte step";
+  EXPECT_EQ(same, a) << "33 and 40 bytes are both the 40-byte step";
   BlockPool::Free(other, 24);
   BlockPool::Free(same, 33);
 }

@@ -41,8 +41,8 @@ TEST(ObjectArena, ABatchLaysItsObjectsOutInOrderAndOnlyABatchUsesIt) {
   // Within a chunk each object follows the one made before it, its component right after it.
   int ordered = 0;
   for (size_t i = 1; i < made.size(); ++i) {
-    const auto gap = reinterpret_cast<uintptr_t>(made[i].get()) -
-                     reinterpret_cast<uintptr_t>(made[i - 1].get());
+    const auto gap =
+        reinterpret_cast<uintptr_t>(made[i].get()) - reinterpret_cast<uintptr_t>(made[i - 1].get());
     if (gap < ObjectArena::kChunk) ++ordered;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(made[i].get()) % ObjectArena::kAlign, 0u);
   }

@@ -24,9 +24,10 @@ class ChaserEntity : public RoleEntity<IChaserGroup>, public virtual IChaserEnti
   Engine::Ref<Engine::SceneObject> m_target;
   Engine::Ref<Engine::SceneObject> m_center;
   Engine::Ref<Engine::NavAgent> m_navMeshAgent;
-  bool m_moveToEndStairs = false;
   Engine::Ref<::EndStairsStage> m_enstairStage;
   Engine::Vec3 m_stairTargetPos{0.0f};
+  // The flags together, after the handles: a hole between them costs every member 8 bytes.
+  bool m_moveToEndStairs = false;
   bool m_stairMoveEnd = false;
   bool m_dieUnBloom = false;
   Engine::Vec3 m_force{0.0f};
