@@ -31,10 +31,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -66,10 +70,10 @@ struct BroadRecord {
 };
 
 // Read when a proxy is changed or reaches the narrow phase. The pointer first: after it the
-// fields leave no hole. 104 bytes.
+// fields leave no hole. 72 bytes.
 struct ColdRecord {
   void* user = nullptr;
-  ShapeDesc shape;
+  uint32_t shape = 0;  // into the shared shape descriptions
   Vec3 position{0.0f};
   Quat rotation{1, 0, 0, 0};
   Vec3 scale{1.0f};
@@ -77,7 +81,72 @@ struct ColdRecord {
   uint32_t epoch = 0;  // bumped whenever the proxy's overlaps are dropped
 };
 
-static_assert(sizeof(ColdRecord) <= 104, "a record per proxy: keep it without holes");
+static_assert(sizeof(ColdRecord) <= 72, "a record per proxy: keep it without holes");
+
+// Shape descriptions shared by the proxies that have the same one: a crowd's ten thousand
+// capsules are one description, not forty bytes each. Kept while a proxy holds them.
+class SharedShapes {
+ public:
+  uint32_t Hold(const ShapeDesc& d) {
+    const Key key = KeyOf(d);
+    const auto it = index_.find(key);
+    if (it != index_.end()) {
+      ++entries_[it->second].holders;
+      return it->second;
+    }
+    uint32_t i;
+    if (!free_.empty()) {
+      i = free_.back();
+      free_.pop_back();
+      entries_[i] = {d, 1};
+    } else {
+      i = static_cast<uint32_t>(entries_.size());
+      entries_.push_back({d, 1});
+    }
+    index_.emplace(key, i);
+    return i;
+  }
+  void Release(uint32_t i) {
+    assert(entries_[i].holders > 0);
+    if (--entries_[i].holders != 0) return;
+    index_.erase(KeyOf(entries_[i].desc));
+    free_.push_back(i);
+  }
+  // Stays where it is until it is released: the entries never move.
+  const ShapeDesc& Get(uint32_t i) const { return entries_[i].desc; }
+
+ private:
+  // Every field by its bits: descriptions equal as numbers but not as bits (0 and -0) place
+  // shapes that may differ in their last bit, so they are not shared.
+  using Key = std::array<uint32_t, 10>;
+  static Key KeyOf(const ShapeDesc& d) {
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return {static_cast<uint32_t>(d.kind),
+            bits(d.center.x),
+            bits(d.center.y),
+            bits(d.center.z),
+            bits(d.size.x),
+            bits(d.size.y),
+            bits(d.size.z),
+            bits(d.radius),
+            bits(d.height),
+            static_cast<uint32_t>(d.direction)};
+  }
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = 1469598103934665603ull;  // FNV-1a over the words
+      for (const uint32_t w : k) h = (h ^ w) * 1099511628211ull;
+      return static_cast<size_t>(h);
+    }
+  };
+  struct Entry {
+    ShapeDesc desc;
+    uint32_t holders;
+  };
+  std::deque<Entry> entries_;
+  std::vector<uint32_t> free_;
+  std::unordered_map<Key, uint32_t, KeyHash> index_;
+};
 
 // A (trigger, other) pair overlapping at the end of a step. 16 bytes.
 struct PairRecord {
@@ -209,6 +278,7 @@ struct PhysicsWorld::Impl {
   std::vector<BroadRecord> broad;
   std::vector<WorldShape> shapes;
   std::vector<ColdRecord> cold;
+  SharedShapes sharedShapes;
   IdPool ids;  // the slots' generations and the free ones
   int count = 0;
   int placedSinceStep = 0;
@@ -244,7 +314,7 @@ struct PhysicsWorld::Impl {
   // Places the shape from the cold description and pose.
   void Place(uint32_t slot) {
     ColdRecord& c = cold[slot];
-    shapes[slot] = PlaceShape(c.shape, c.position, c.rotation, c.scale, c.offset);
+    shapes[slot] = PlaceShape(sharedShapes.Get(c.shape), c.position, c.rotation, c.scale, c.offset);
     broad[slot].half = BoundsHalf(shapes[slot]);
     Placed(slot);
   }
@@ -285,7 +355,7 @@ struct PhysicsWorld::Impl {
       cold.emplace_back();
     }
     ColdRecord& c = cold[slot];
-    c.shape = desc.shape;
+    c.shape = sharedShapes.Hold(desc.shape);
     c.position = Vec3(0.0f);
     c.rotation = Quat(1, 0, 0, 0);
     c.scale = Vec3(1.0f);
@@ -308,6 +378,7 @@ struct PhysicsWorld::Impl {
     ColdRecord& c = cold[id.index];
     ++c.epoch;
     c.user = nullptr;
+    sharedShapes.Release(c.shape);
     ids.Free(id.index);
     broad[id.index].flags = 0;
     --count;
@@ -545,7 +616,8 @@ PhysicsWorld::PoseChange PhysicsWorld::MovePose(ProxyId id, Vec3 position, Quat 
                                                 Vec3 scale) {
   if (!impl_->Valid(id)) return {};
   const bool placed = impl_->Pose(id.index, position, rotation, scale);
-  return {placed, (impl_->broad[id.index].flags & kOutOfRange) != 0, &impl_->cold[id.index].shape};
+  return {placed, (impl_->broad[id.index].flags & kOutOfRange) != 0,
+          &impl_->sharedShapes.Get(impl_->cold[id.index].shape)};
 }
 
 bool PhysicsWorld::Impl::Pose(uint32_t slot, Vec3 position, Quat rotation, Vec3 scale) {
@@ -585,12 +657,15 @@ void PhysicsWorld::SetHasBody(ProxyId id, bool hasBody) { impl_->ChangeFlag(id, 
 
 void PhysicsWorld::SetShape(ProxyId id, const ShapeDesc& shape) {
   if (!impl_->Valid(id)) return;
-  impl_->cold[id.index].shape = shape;
+  uint32_t& held = impl_->cold[id.index].shape;
+  const uint32_t before = held;
+  held = impl_->sharedShapes.Hold(shape);  // first: the same description is kept, not remade
+  impl_->sharedShapes.Release(before);
   impl_->Place(id.index);
 }
 
 const ShapeDesc* PhysicsWorld::Shape(ProxyId id) const {
-  return impl_->Valid(id) ? &impl_->cold[id.index].shape : nullptr;
+  return impl_->Valid(id) ? &impl_->sharedShapes.Get(impl_->cold[id.index].shape) : nullptr;
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {

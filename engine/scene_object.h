@@ -7,6 +7,7 @@
 #include "engine/block_pool.h"
 #include "engine/object.h"
 #include "engine/object_arena.h"
+#include "engine/pooled_list.h"
 
 #include <cassert>
 #include <memory>
@@ -67,8 +68,8 @@ struct ComponentDelete {
   void operator()(Component* c) const;
 };
 using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
-// An object's components, in pooled blocks: a crowd member's objects each keep a short list.
-using ComponentList = std::vector<ComponentPtr, PoolAllocator<ComponentPtr>>;
+// An object's components, in a pooled block: a crowd member's objects each keep a short list.
+using ComponentList = PooledList<ComponentPtr>;
 
 class SceneObject final : public NamedObject {
  public:

@@ -461,6 +461,26 @@ TEST_F(PhysicsWorldRemoveTest, StaleIdTouchesNothing) {
   EXPECT_FALSE(world.IsValid(ProxyId{}));
 }
 
+TEST_F(PhysicsWorldRemoveTest, ProxiesOfOneShapeEachKeepTheirOwnThroughChangesAndRemovals) {
+  // A crowd's proxies share one description: a change or a removal of one leaves the rest.
+  const ProxyId a = AddAt(Body(Sphere(0.5f)), Vec3(0.0f));
+  const ProxyId b = AddAt(Body(Sphere(0.5f)), Vec3(10, 0, 0));
+  const ProxyId c = AddAt(Body(Sphere(0.5f)), Vec3(20, 0, 0));
+  world.SetShape(a, Sphere(2.0f));
+  world.Remove(c);
+  const ProxyId d = AddAt(Body(Box(Vec3(3.0f))), Vec3(30, 0, 0));  // may take c's description
+  ASSERT_NE(world.Shape(a), nullptr);
+  ASSERT_NE(world.Shape(b), nullptr);
+  EXPECT_EQ(world.Shape(a)->radius, 2.0f);
+  EXPECT_EQ(world.Shape(b)->radius, 0.5f) << "b shared a's first shape";
+  EXPECT_EQ(world.Shape(d)->kind, ShapeDesc::Kind::Box);
+  EXPECT_EQ(world.WorldBounds(b).size, Vec3(1.0f));
+  world.SetShape(b, Sphere(2.0f));  // now a's again
+  world.Remove(a);
+  EXPECT_EQ(world.Shape(b)->radius, 2.0f);
+  EXPECT_EQ(world.WorldBounds(b).size, Vec3(4.0f));
+}
+
 // ---- Narrow phase ----
 
 struct Placed {
