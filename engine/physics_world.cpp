@@ -31,9 +31,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <unordered_map>
@@ -120,7 +120,12 @@ class SharedShapes {
   // shapes that may differ in their last bit, so they are not shared.
   using Key = std::array<uint32_t, 10>;
   static Key KeyOf(const ShapeDesc& d) {
-    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    // memcpy rather than bit_cast, which the browser build's library lacks.
+    const auto bits = [](float f) {
+      uint32_t u;
+      std::memcpy(&u, &f, sizeof u);
+      return u;
+    };
     return {static_cast<uint32_t>(d.kind),
             bits(d.center.x),
             bits(d.center.y),
