@@ -368,13 +368,14 @@ void DeleteRun(Run* r) {
 
 // The bits of the state, for telling records apart: two records that compare equal advance
 // to the same state in every frame.
-bool SameState(const Run& a, const Run& b) {
+// `b` as if its float `changed` were `value` (none changed by default).
+bool SameState(const Run& a, const Run& b, size_t changed = SIZE_MAX, float value = 0.0f) {
   if (a.controller != b.controller || a.floats.size() != b.floats.size() ||
       a.layers.size() != b.layers.size())
     return false;
-  if (!a.floats.empty() &&
-      std::memcmp(a.floats.data(), b.floats.data(), a.floats.size() * sizeof(float)) != 0)
-    return false;
+  for (size_t i = 0; i < a.floats.size(); ++i)
+    if (std::memcmp(&a.floats[i], i == changed ? &value : &b.floats[i], sizeof(float)) != 0)
+      return false;
   for (size_t i = 0; i < a.layers.size(); ++i) {
     const Run::Layer& x = a.layers[i];
     const Run::Layer& y = b.layers[i];
@@ -383,6 +384,12 @@ bool SameState(const Run& a, const Run& b) {
       return false;
   }
   return true;
+}
+
+// Whether Settle would join `last` to a copy of `shared` whose float `p` became `value`.
+bool JoinsAfterChange(const Run& last, const Run& shared, size_t p, float value) {
+  return last.system == shared.system && last.controllerRef && shared.controllerRef &&
+         !last.AnyTrigger() && !shared.AnyTrigger() && SameState(last, shared, p, value);
 }
 
 uint64_t StateHash(const Run& r) {
@@ -619,6 +626,14 @@ void Animator::SetFloat(int32_t id, float value) {
   if (p < 0) return;
   // The same value again changes nothing, and leaves the record shared.
   if (std::memcmp(&run_->floats[p], &value, sizeof(float)) == 0) return;
+  // A door's members all change the same value of the record they share, one after another:
+  // each joins the record the one before it made, without a copy of its own first.
+  if (Run* last = g_lastChanged; run_->memberCount > 1 && last && last != run_ &&
+                                 JoinsAfterChange(*last, *run_, static_cast<size_t>(p), value)) {
+    LeaveRun(*this);
+    JoinRun(*this, *last);
+    return;
+  }
   Own().floats[p] = value;
   Settle();
 }
