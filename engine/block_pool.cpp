@@ -1,13 +1,6 @@
 #include "engine/block_pool.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ORVO_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define ORVO_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define ORVO_POISON(p, n) ((void)(p), (void)(n))
-#define ORVO_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "engine/poison.h"
 
 namespace Engine {
 

@@ -1,19 +1,12 @@
 #include "engine/object_arena.h"
 
+#include "engine/poison.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <new>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ORVO_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define ORVO_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define ORVO_POISON(p, n) ((void)(p), (void)(n))
-#define ORVO_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace Engine {
 namespace {
