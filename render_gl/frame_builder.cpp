@@ -22,6 +22,9 @@ using Engine::Vec3;
 // its object has arrived, what the kept record says its transform, parent and animator are.
 constexpr size_t kRendererAhead = 16;
 constexpr size_t kKeptAhead = 8;
+// Runners whose wave waits: the sine's branches then turn on numbers long arrived, and a wrong
+// guess costs a few cycles instead of the loads that were under way behind it.
+constexpr size_t kPoseBlock = 32;
 
 }  // namespace
 
@@ -43,6 +46,8 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
   for (auto& mesh : batches_)
     for (auto& batch : mesh) batch.clear();
   remade_ = 0;
+  plans_.clear();
+  poses_.clear();
   const std::vector<Engine::MeshRenderer*>& renderers = world.Render().MeshRenderers();
   const size_t n = renderers.size();
   // Records stay by place in the list: a renderer that moved up into a gap finds another's
@@ -56,7 +61,20 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
   // A crowd's animators share a few records: the pose's common part is worked out once for a
   // run of renderers on the same record, then each one's wave by its phase.
   const void* lastRecord = nullptr;
-  Engine::PosePlan plan;
+  auto& runners = batches_[static_cast<size_t>(MeshShape::Runner)];
+  // Each runner's wave, by its plan and its place: `phase` keeps a crowd out of step.
+  size_t posed = 0;  // poses_ before this have theirs
+  const auto pose = [&] {
+    for (; posed < poses_.size(); ++posed) {
+      const PoseOf& p = poses_[posed];
+      Instance& inst = runners[p.pass][p.instance];
+      const Engine::Pose at = plans_[p.plan].At(inst.model[12] * 1.7f + inst.model[14] * 0.9f);
+      inst.pose[0] = at.lean;
+      inst.pose[1] = at.bob;
+      inst.pose[2] = at.arms;
+      inst.pose[3] = at.stride;
+    }
+  };
   for (size_t i = 0; i < n; ++i) {
     // Renderers, their objects, transforms and animators lie all over the heap: each is asked
     // for some renderers ahead, from the list and from the records kept last frame (a stale
@@ -115,25 +133,26 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
     inst.colour[1] = colour.g;
     inst.colour[2] = colour.b;
     inst.colour[3] = colour.a;
-    // The runner bends by its animator's pose, at rest without one; `phase` keeps a crowd
-    // out of step.
-    Engine::Pose pose;
+    std::memset(inst.pose, 0, sizeof inst.pose);  // at rest
+    const int pass = colour.a < 1.0f ? kSeeThrough : kOpaque;
+    auto& batch = batches_[static_cast<size_t>(r->mesh)][static_cast<size_t>(pass)];
+    // The runner bends by its animator's pose, at rest without one.
     if (r->mesh == MeshShape::Runner) {
       if (const Engine::Animator* animator = AnimatorOf(r->GetSceneObject(), kept)) {
         const void* record = animator->PoseRecord();
-        if (record != lastRecord) {
-          plan = animator->CurrentPosePlan(now);
+        if (record != lastRecord || plans_.empty()) {
+          plans_.push_back(animator->CurrentPosePlan(now));
           lastRecord = record;
         }
-        pose = plan.At(inst.model[12] * 1.7f + inst.model[14] * 0.9f);
+        poses_.push_back({static_cast<uint32_t>(batch.size()), static_cast<uint32_t>(pass),
+                          static_cast<uint32_t>(plans_.size() - 1)});
       }
     }
-    inst.pose[0] = pose.lean;
-    inst.pose[1] = pose.bob;
-    inst.pose[2] = pose.arms;
-    inst.pose[3] = pose.stride;
-    batches_[static_cast<size_t>(r->mesh)][colour.a < 1.0f ? kSeeThrough : kOpaque].push_back(inst);
+    batch.push_back(inst);
+    // Waves a block at a time, while the block's instances are still at hand.
+    if (poses_.size() - posed >= kPoseBlock) pose();
   }
+  pose();
   // See-through things far to near, so nearer ones blend over farther ones.
   for (auto& mesh : batches_) {
     auto& clear = mesh[kSeeThrough];
