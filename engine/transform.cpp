@@ -47,11 +47,11 @@ Mat4 Store(const Lanes (&c)[4]) {
   for (int i = 0; i < 4; ++i) _mm_storeu_ps(&m[i][0], c[i]);
   return m;
 }
-#endif
 
 // The rotation at rest, +0s and all: with it, no offset and a scale of 1 the local matrix is the
 // identity.
 const Quat kRestRotation{1, 0, 0, 0};
+#endif
 
 // a * b as glm makes it: each column of the product sums a's columns times b's entries in
 // glm's order, here four lanes at once, so the result is the same to the bit.

@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace RenderGl {
 namespace {
 
@@ -25,6 +29,32 @@ constexpr size_t kKeptAhead = 8;
 // Runners whose wave waits: the sine's branches then turn on numbers long arrived, and a wrong
 // guess costs a few cycles instead of the loads that were under way behind it.
 constexpr size_t kPoseBlock = 32;
+
+// The unit mesh stretched to `size` about `center` in the object's space: the matrix's
+// translation moved by its axes times the centre, then each axis scaled, as glm's column
+// operations do it, four lanes at once where the processor allows.
+void Stretch(const Mat4& placed, Vec3 size, Vec3 center, float* out) {
+#if defined(__SSE2__)
+  const __m128 x = _mm_loadu_ps(&placed[0][0]);
+  const __m128 y = _mm_loadu_ps(&placed[1][0]);
+  const __m128 z = _mm_loadu_ps(&placed[2][0]);
+  const __m128 w = _mm_loadu_ps(&placed[3][0]);
+  const __m128 moved = _mm_add_ps(
+      _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(center.x)), _mm_mul_ps(y, _mm_set1_ps(center.y))),
+      _mm_mul_ps(z, _mm_set1_ps(center.z)));
+  _mm_storeu_ps(out, _mm_mul_ps(x, _mm_set1_ps(size.x)));
+  _mm_storeu_ps(out + 4, _mm_mul_ps(y, _mm_set1_ps(size.y)));
+  _mm_storeu_ps(out + 8, _mm_mul_ps(z, _mm_set1_ps(size.z)));
+  _mm_storeu_ps(out + 12, _mm_add_ps(w, moved));
+#else
+  Mat4 local = placed;
+  local[3] += local[0] * center.x + local[1] * center.y + local[2] * center.z;
+  local[0] *= size.x;
+  local[1] *= size.y;
+  local[2] *= size.z;
+  std::memcpy(out, glm::value_ptr(local), sizeof(Mat4));
+#endif
+}
 
 }  // namespace
 
@@ -89,7 +119,12 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
       const Kept& ahead = kept_[i + kKeptAhead];
       if (ahead.transform) Engine::Transform::PrefetchLocal(ahead.transform);
       if (ahead.parent) Engine::Transform::PrefetchLocal(ahead.parent);
-      if (ahead.animator) __builtin_prefetch(ahead.animator);
+      if (ahead.animator) {
+        // Its handle and record lie past its first line.
+        const char* animator = reinterpret_cast<const char*>(ahead.animator);
+        __builtin_prefetch(animator);
+        __builtin_prefetch(animator + sizeof(Engine::Animator) - 1);
+      }
     }
     const Engine::MeshRenderer* r = renderers[i];
     if (r->mesh == MeshShape::None || !r->IsActiveAndEnabled()) continue;
@@ -109,16 +144,10 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
         std::memcmp(&kept.size, &r->size, sizeof kept.size) != 0 ||
         std::memcmp(&kept.center, &r->center, sizeof kept.center) != 0) {
       const Mat4 placed = t.MakeLocalToWorld();
-      if (r->size == Vec3(1.0f) && r->center == Vec3(0.0f)) {
+      if (r->size == Vec3(1.0f) && r->center == Vec3(0.0f))
         std::memcpy(kept.model, glm::value_ptr(placed), sizeof kept.model);
-      } else {
-        Mat4 local = placed;
-        local[3] += local[0] * r->center.x + local[1] * r->center.y + local[2] * r->center.z;
-        local[0] *= r->size.x;
-        local[1] *= r->size.y;
-        local[2] *= r->size.z;
-        std::memcpy(kept.model, glm::value_ptr(local), sizeof kept.model);
-      }
+      else
+        Stretch(placed, r->size, r->center, kept.model);
       kept.transform = t.LocalValues();
       kept.parent = t.Parent() ? t.Parent()->LocalValues() : nullptr;
       kept.worldStamp = stamp;
