@@ -459,8 +459,8 @@ void Tick(Run& run, float dt) {
 // ---- the animator's record ----
 
 void Animator::Bind() const {
+  if (IsBound()) return;
   const AnimatorController* c = controller.Get();
-  if (run_ && c == bound_ && (c == nullptr || c->HandleGeneration() == boundGeneration_)) return;
   auto fresh = std::make_unique<Run>();
   fresh->controller = c;
   fresh->controllerRef = controller;
@@ -736,11 +736,6 @@ PosePlan Animator::CurrentPosePlan(double now) const {
     plan.bounce[k] = v.bounce;
   }
   return plan;
-}
-
-const void* Animator::PoseRecord() const {
-  Bind();
-  return run_;
 }
 
 // ---- the phase ----

@@ -208,7 +208,11 @@ class Animator final : public Component {
   // CurrentPose in two steps, for a crowd: the plan is the same for every animator whose
   // PoseRecord is the same, until something of the world changes.
   PosePlan CurrentPosePlan(double now) const;
-  const void* PoseRecord() const;
+  // Inline, as a crowd's renderer asks it of every member each frame.
+  const void* PoseRecord() const {
+    if (!IsBound()) Bind();
+    return run_;
+  }
 
   // How many animators share this one's record (1: it has its own).
   size_t SharedWith() const;
@@ -224,6 +228,11 @@ class Animator final : public Component {
   friend class AnimatorSystem;
   // Builds the run-time state when the controller is new or was replaced.
   void Bind() const;
+  // The run-time state is for the controller as it is now.
+  bool IsBound() const {
+    const AnimatorController* c = controller.Get();
+    return run_ && c == bound_ && (c == nullptr || c->HandleGeneration() == boundGeneration_);
+  }
   // Gives this animator a record of its own before it changes it.
   detail::AnimatorRun& Own();
   // After a change of this animator's record: joins the record changed last when the two are

@@ -13,10 +13,6 @@ void Component::SetEnabled(bool enabled) {
   if (object_->IsLive()) object_->store_->GetWorld()->OnComponentEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-  return enabled_ && live_ && object_->activeInHierarchy_;
-}
-
 World* Component::GetWorld() const { return object_ ? object_->GetWorld() : nullptr; }
 
 void Component::SetFrameUpdates(bool on) {

@@ -47,7 +47,8 @@ class Component : public Object {
 
   bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  // Enabled, on an object that is active in its hierarchy and in the running scene.
+  // Enabled, on an object that is active in its hierarchy and in the running scene; inline, as
+  // the per-frame passes over thousands of components ask it of each.
   bool IsActiveAndEnabled() const;
   // OnStart has run.
   bool IsStarted() const { return started_; }
@@ -115,6 +116,10 @@ class Component : public Object {
 // Inline: the per-step passes over thousands of components ask it of each.
 inline Engine::Transform& Engine::Component::GetTransform() const {
   return object_->GetTransform();
+}
+
+inline bool Engine::Component::IsActiveAndEnabled() const {
+  return enabled_ && live_ && object_->activeInHierarchy_;
 }
 
 template <class T>

@@ -115,6 +115,9 @@ class Transform final : public Component {
   static const TransformList& NoChildren();
   void Refresh() const;
   Mat4 LocalMatrix() const;  // of the local values alone
+  // parentWorld * LocalMatrix(), to the bit, with no product at all for an object at rest
+  // under its parent (a crowd member's model under its body).
+  Mat4 WorldTimesLocal(const Mat4& parentWorld) const;
 
   // The world matrix, made on the first read of it: most objects (slots, models, effects) only
   // ever have their position or rotation read, which need no matrix of their own.

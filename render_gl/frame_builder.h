@@ -9,6 +9,7 @@
 // stamp, or its size or centre, changed: a standing crowd costs no matrix work.
 #pragma once
 
+#include "engine/animator.h"
 #include "engine/math.h"
 #include "engine/render.h"
 
@@ -67,7 +68,16 @@ class FrameBuilder {
   static_assert(sizeof(void*) != 8 || sizeof(Kept) == 128);
   const Engine::Animator* AnimatorOf(const Engine::SceneObject& object, Kept& kept) const;
 
+  // A runner instance of the build waiting for its pose, and the plan it poses by.
+  struct PoseOf {
+    uint32_t instance;  // in the runners' batch of `pass`
+    uint32_t pass;
+    uint32_t plan;  // in plans_
+  };
+
   std::vector<Kept> kept_;
+  std::vector<Engine::PosePlan> plans_;
+  std::vector<PoseOf> poses_;
   std::array<std::array<std::vector<Instance>, 2>, Engine::kMeshShapeCount> batches_;
   size_t remade_ = 0;
 };

@@ -4,10 +4,13 @@
 #include "tests/engine/engine_fixture.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -107,6 +110,74 @@ TEST_F(SlotPositionTest, ASlotsPositionIsWhatItsFullMatrixSays) {
     if (parent) parent->Translate({0.5f, 0, 1});
     ExpectSameMatrix(slot, r.why);
     ExpectSameBits(slot.Position(), Vec3(slot.LocalToWorld()[3]), r.why);
+  }
+}
+
+// The local matrix as glm composes it, product by product.
+Mat4 Composed(Vec3 p, Quat q, Vec3 s) {
+  return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(Mat4(1.0f), s);
+}
+
+// A transform's matrices skip the products that only add zeros; each entry must still be what
+// the full products give, to the bit: the signs of its zeros, and NaN where glm has one. The
+// values are drawn mostly from the ones that make exact zeros of either sign (0, -0, 1, -1,
+// 0.5, -0.5), with ordinary, tiny, huge and non-finite ones among them.
+TEST_F(SlotPositionTest, MatricesAreTheFullProductsToTheBit) {
+  std::mt19937 random(20);
+  const float inf = std::numeric_limits<float>::infinity();
+  // The ones that make exact zeros of either sign in a turn's entries first, then the rare
+  // finite ones, then the non-finite ones.
+  const float special[] = {0.0f,   -0.0f, 1.0f,   -1.0f, 0.5f, -0.5f,        -2.0f,
+                           1e-30f, 3e38f, 1e-45f, inf,   -inf, std::nanf("")};
+  const auto value = [&](bool ordinaryOnly) {
+    const uint32_t pick = random() % 16;
+    if (pick < 11) return special[random() % 6];
+    if (pick < 14 || ordinaryOnly)
+      return std::uniform_real_distribution<float>(-40.0f, 40.0f)(random);
+    if (pick < 15) return special[6 + random() % 4];
+    return special[random() % std::size(special)];
+  };
+  const auto vec = [&](bool ordinaryOnly) {
+    return Vec3(value(ordinaryOnly), value(ordinaryOnly), value(ordinaryOnly));
+  };
+  const auto same = [](const Mat4& got, const Mat4& want) {
+    return std::memcmp(&got, &want, sizeof(Mat4)) == 0;
+  };
+  Transform& root = CreateObject("root").GetTransform();
+  Transform& child = CreateObject("child").GetTransform();
+  child.SetParent(&root, false);
+  int failures = 0;
+  for (int i = 0; i < 50000 && failures < 5; ++i) {
+    // One in eight draws may bring an infinity or a NaN; the rest are finite.
+    const bool ordinary = i % 8 != 0;
+    root.SetLocalPosition(vec(ordinary));
+    root.SetLocalRotation(Quat(value(ordinary), value(ordinary), value(ordinary), value(ordinary)));
+    root.SetLocalScale(vec(ordinary));
+    // Half the children at rest (signed zeros in the place too), half moved, turned and scaled.
+    if (i % 2 == 0) {
+      child.SetLocalPosition(i % 4 == 0 ? Vec3(0.0f) : Vec3(-0.0f, 0.0f, -0.0f));
+      child.SetLocalRotation(Quat(1, 0, 0, 0));
+      child.SetLocalScale(Vec3(1.0f));
+    } else {
+      child.SetLocalPosition(vec(true));
+      child.SetLocalRotation(Quat(value(true), value(true), value(true), value(true)));
+      child.SetLocalScale(vec(true));
+    }
+    const Mat4 rootWant = Composed(root.LocalPosition(), root.LocalRotation(), root.LocalScale());
+    const Mat4 childWant =
+        rootWant * Composed(child.LocalPosition(), child.LocalRotation(), child.LocalScale());
+    const bool ok =
+        same(root.MakeLocalToWorld(), rootWant) && same(root.LocalToWorld(), rootWant) &&
+        same(child.MakeLocalToWorld(), childWant) && same(child.LocalToWorld(), childWant);
+    if (!ok) {
+      ++failures;
+      ADD_FAILURE() << "draw " << i << ": root at " << root.LocalPosition().x << " "
+                    << root.LocalPosition().y << " " << root.LocalPosition().z << ", turned "
+                    << root.LocalRotation().w << " " << root.LocalRotation().x << " "
+                    << root.LocalRotation().y << " " << root.LocalRotation().z << ", scaled "
+                    << root.LocalScale().x << " " << root.LocalScale().y << " "
+                    << root.LocalScale().z;
+    }
   }
 }
 
