@@ -387,6 +387,25 @@ bool SameState(const Run& a, const Run& b, size_t changed = SIZE_MAX, float valu
   return true;
 }
 
+// Whether `r` is the record Bind makes for `g`, with its float `p` at `value`.
+bool IsFreshWith(const Run& r, const Graph& g, size_t p, float value) {
+  if (r.floats.size() != g.parameters.size() || r.layers.size() != g.layers.size() ||
+      r.AnyTrigger())
+    return false;
+  for (size_t i = 0; i < r.floats.size(); ++i)
+    if (std::memcmp(&r.floats[i], i == p ? &value : &g.parameters[i].value, sizeof(float)) != 0)
+      return false;
+  for (size_t i = 0; i < r.layers.size(); ++i) {
+    const Run::Layer& x = r.layers[i];
+    const float weight = i == 0 ? 1.0f : g.layers[i].weight;
+    const float time = 0.0f;
+    if (x.state != g.layers[i].defaultState || std::memcmp(&x.time, &time, sizeof(float)) != 0 ||
+        std::memcmp(&x.weight, &weight, sizeof(float)) != 0)
+      return false;
+  }
+  return true;
+}
+
 // Whether Settle would join `last` to a copy of `shared` whose float `p` became `value`.
 bool JoinsAfterChange(const Run& last, const Run& shared, size_t p, float value) {
   return last.system == shared.system && last.controllerRef && shared.controllerRef &&
@@ -556,6 +575,17 @@ void Animator::StartTicking() {
     w->Animators().unbound_.emplace_back(this);  // nothing to advance until it has one
     return;
   }
+  // A door's members start one after another from the record they share: each joins the
+  // ticking record the one before it made instead of copying the shared one and merging back.
+  AnimatorSystem& system = w->Animators();
+  if (Run* last = g_lastChanged;
+      run_->memberCount > 1 && last && last != run_ && last->system == &system &&
+      (!run_->system || run_->system == &system) && last->controllerRef && run_->controllerRef &&
+      !last->AnyTrigger() && !run_->AnyTrigger() && SameState(*last, *run_)) {
+    LeaveRun(*this);
+    JoinRun(*this, *last);
+    return;
+  }
   // The others sharing the record do not tick: this one goes on with a record of its own.
   Run& r = run_->memberCount > 1 ? Own() : *run_;
   if (!r.system) w->Animators().Add(r);
@@ -622,7 +652,30 @@ int Animator::FindParameter(int32_t id, const char* operation) const {
   return -1;
 }
 
+bool Animator::JoinsLastWhenFresh(int32_t id, float value) {
+  Run* last = g_lastChanged;
+  const AnimatorController* c = controller.Get();
+  if (run_ || !last || !c || last->controller != c || !last->controllerRef) return false;
+  // Where Bind would put a fresh record: in the world's ticking list if this one ticks.
+  World* w = GetWorld();
+  if (last->system != (ticking_ && w ? &w->Animators() : nullptr)) return false;
+  const Graph& g = c->Graph();
+  size_t p = 0;
+  while (p < g.parameters.size() && g.parameters[p].id != id) ++p;
+  // An unknown id, or the value the record starts with, goes the long way, as before.
+  if (p == g.parameters.size() || std::memcmp(&g.parameters[p].value, &value, sizeof(float)) == 0 ||
+      !IsFreshWith(*last, g, p, value))
+    return false;
+  bound_ = c;
+  boundGeneration_ = c->HandleGeneration();
+  JoinRun(*this, *last);
+  return true;
+}
+
 void Animator::SetFloat(int32_t id, float value) {
+  // A door's new members set the same value first, one after another: each joins the record
+  // the one before it made instead of binding a record of its own and merging it back.
+  if (!run_ && JoinsLastWhenFresh(id, value)) return;
   const int p = FindParameter(id, "SetFloat");
   if (p < 0) return;
   // The same value again changes nothing, and leaves the record shared.

@@ -245,6 +245,9 @@ class Animator final : public Component {
   // Takes `a` out of its record; true when that left the record without members.
   static bool LeaveRun(Animator& a);
   int FindParameter(int32_t id, const char* operation) const;
+  // A fresh animator's first change of float `id` to `value`, when it would leave it in the
+  // state of the record changed last: joins that record without one of its own first.
+  bool JoinsLastWhenFresh(int32_t id, float value);
 
   // Run-time state, built lazily from the controller, so even reads of a fresh animator see
   // the controller's starting values; shared while it is the same as other animators'.

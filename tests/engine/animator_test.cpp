@@ -332,6 +332,55 @@ TEST_F(AnimatorGroupTest, ADestroyedMemberLeavesTheOthersStepping) {
   ExpectLikeTheLoneOne(*crowd_[1], "after the destruction");
 }
 
+// A fresh copy's first value joins the record the copy before it was left in, only when that
+// record is in the very state the copy's own would be: a door's members end on one record, and
+// none of them on one that differs in a value, a weight or a waiting trigger.
+struct FreshJoinRow {
+  const char* why;
+  float before;  // the speed the copy before was given
+  float value;   // the fresh copy's
+  bool beforeWeighsLess = false;
+  bool beforeTriggered = false;
+  bool joins = false;
+  friend void PrintTo(const FreshJoinRow& r, std::ostream* os) { *os << r.why; }
+};
+
+class AnimatorFreshJoin : public AnimatorTest,
+                          public ::testing::WithParamInterface<FreshJoinRow> {};
+
+TEST_P(AnimatorFreshJoin, JoinsTheRecordBeforeItOnlyInTheSameState) {
+  const FreshJoinRow& row = GetParam();
+  Animator& first = LoadRunner();
+  Animator* before = Instantiate(first);
+  Animator* fresh = Instantiate(first);
+  ASSERT_TRUE(before && fresh);
+  if (row.beforeWeighsLess) before->SetLayerWeight(1, 0.5f);
+  if (row.beforeTriggered) before->SetTrigger(kAttack);
+  before->SetFloat(kSpeed, row.before);
+  fresh->SetFloat(kSpeed, row.value);
+  EXPECT_EQ(fresh->SharedWith(), row.joins ? 2u : 1u);
+  EXPECT_EQ(fresh->GetFloat(kSpeed), row.value);
+  EXPECT_EQ(fresh->GetLayerWeight(1), 1.0f);
+  EXPECT_FALSE(fresh->IsTriggerSet(kAttack));
+  world().RunFrame();
+  const bool inStep = row.value == row.before && !row.beforeWeighsLess && !row.beforeTriggered;
+  // The template starts in the same frame, at the starting values.
+  const bool withTemplate = row.value == 0.0f;
+  EXPECT_EQ(fresh->SharedWith(), 1u + inStep + withTemplate) << "once all have started";
+  EXPECT_EQ(fresh->CurrentStateName(), row.value > 0.1f ? "Run" : "Idle");
+  EXPECT_EQ(before->CurrentStateName(),
+            row.beforeTriggered ? "Attack" : (row.before > 0.1f ? "Run" : "Idle"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animator, AnimatorFreshJoin,
+    ::testing::Values(
+        FreshJoinRow{"the same value as the copy before", 1.0f, 1.0f, false, false, true},
+        FreshJoinRow{"another value", 1.0f, 0.5f},
+        FreshJoinRow{"the copy before weighs its second layer less", 1.0f, 1.0f, true},
+        FreshJoinRow{"a trigger waits on the copy before", 1.0f, 1.0f, false, true},
+        FreshJoinRow{"the starting value, which changes nothing", 0.0f, 0.0f}));
+
 // ---- poses ----
 
 void ExpectPose(const Pose& got, const Pose& want, const std::string& why,
