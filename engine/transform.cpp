@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -177,13 +178,30 @@ void Transform::SetLocalScale(Vec3 s) {
 // matrix: a formation slot under a moving crowd is read every frame, and only its parent's
 // cached matrix is needed for that. The operations are the ones Refresh's matrix products do
 // for that column, in the same order, so the result is the same to the bit (signed zeros too).
-Vec3 Transform::ParentedPosition() const {
-  const Vec3 p = localPosition_;
+namespace {
+
+// Where a child at `p` stands under a parent whose world matrix is `m`.
+Vec3 PlacedUnder(const Mat4& m, Vec3 p) {
   // glm::translate's column: adding the identity's zeros turns a -0 into +0, as the product does.
   const Vec4 local =
       Vec4(1, 0, 0, 0) * p.x + Vec4(0, 1, 0, 0) * p.y + Vec4(0, 0, 1, 0) * p.z + Vec4(0, 0, 0, 1);
-  const Mat4& m = parent_->LocalToWorld();
   return Vec3(m[0] * local.x + m[1] * local.y + m[2] * local.z + m[3] * local.w);
+}
+
+}  // namespace
+
+Vec3 Transform::ParentedPosition() const {
+  return PlacedUnder(parent_->LocalToWorld(), localPosition_);
+}
+
+void Transform::SetPoseAsChildOf(const Transform& parent, Vec3 localPosition) {
+  assert(!parent_);
+  // What SetParent(nullptr, true) keeps: the child's Position, Rotation and LossyScale, the
+  // scale divided by a root's unit one, which leaves it as it is.
+  localPosition_ = PlacedUnder(parent.LocalToWorld(), localPosition);
+  localRotation_ = parent.Rotation() * localRotation_;
+  localScale_ = parent.LossyScale() * localScale_;
+  Touch();
 }
 
 void Transform::SetParentedPosition(Vec3 p) {

@@ -94,6 +94,10 @@ class Transform final : public Component {
   Transform* Parent() const { return parent_; }
   // Re-parents; keepWorld keeps the world pose, otherwise the local values stay.
   void SetParent(Transform* parent, bool keepWorld = true);
+  // A root placed where it would stand as `parent`'s child at `localPosition`, with its own
+  // local rotation and scale: to the bit the pose a move under `parent` there and back to the
+  // root, keeping the world pose, would leave, without either move (a crowd's new member).
+  void SetPoseAsChildOf(const Transform& parent, Vec3 localPosition);
   const TransformList& Children() const { return rare_ ? rare_->children : NoChildren(); }
   int ChildCount() const { return rare_ ? static_cast<int>(rare_->children.size()) : 0; }
   Transform* Child(int i) const { return rare_->children[static_cast<size_t>(i)]; }

@@ -113,6 +113,54 @@ TEST_F(SlotPositionTest, ASlotsPositionIsWhatItsFullMatrixSays) {
   }
 }
 
+// A crowd's new member is made as a root and placed where it would stand under the crowd's
+// object: the same pose to the bit as being made under it, moved to its slot and set free.
+TEST_F(SlotPositionTest, APoseAsAChildIsTheOneAMoveUnderTheParentAndBackLeaves) {
+  struct Row {
+    const char* why;
+    Vec3 parentPosition;
+    Vec3 parentDegrees;
+    Vec3 parentScale;
+    Vec3 slot;
+    bool nested = false;  // the parent is itself under a moved and turned root
+  };
+  const Row rows[] = {
+      {"a crowd that only moved", {3, 0, 41.5f}, {0, 0, 0}, {1, 1, 1}, {1.5f, 0, -0.8660254f}},
+      {"turned and unevenly scaled", {-1, 2, 7}, {10, 35, -20}, {2, 0.5f, -1.5f}, {-3, 0.25f, 9}},
+      {"a negative zero in the slot", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {-0.0f, -0.0f, -0.0f}},
+      {"a scale of zero on one axis", {0, 0, 5}, {0, 90, 0}, {0, 1, 1}, {2, 0, 2}},
+      {"under a moved root", {0.5f, 0, 3}, {0, -70, 0}, {1, 1, 1}, {1, 0, -2}, true},
+  };
+  for (const Row& r : rows) {
+    Transform& root = CreateObject("root").GetTransform();
+    root.SetPosition({0, 0, 100});
+    root.SetLocalEulerAngles({0, 15, 5});
+    Transform& crowd = CreateObject("crowd").GetTransform();
+    if (r.nested) crowd.SetParent(&root, false);
+    crowd.SetLocalPosition(r.parentPosition);
+    crowd.SetLocalEulerAngles(r.parentDegrees);
+    crowd.SetLocalScale(r.parentScale);
+    // Both members start from a template's own turn and scale.
+    const auto member = [this](const char* name) -> Transform& {
+      Transform& t = CreateObject(name).GetTransform();
+      t.SetLocalEulerAngles({0, 180, 0});
+      t.SetLocalScale({1.25f, 1.25f, 1.25f});
+      return t;
+    };
+    Transform& moved = member("moved");
+    moved.SetParent(&crowd, false);
+    moved.SetLocalPosition(r.slot);
+    moved.SetParent(nullptr, true);
+    Transform& placed = member("placed");
+    placed.SetPoseAsChildOf(crowd, r.slot);
+    EXPECT_EQ(placed.Parent(), nullptr) << r.why;
+    ExpectSameBits(placed.LocalPosition(), moved.LocalPosition(), r.why);
+    ExpectSameBits(placed.LocalScale(), moved.LocalScale(), r.why);
+    const Quat a = placed.LocalRotation(), b = moved.LocalRotation();
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof(Quat)), 0) << r.why << ": rotation";
+  }
+}
+
 // The local matrix as glm composes it, product by product.
 Mat4 Composed(Vec3 p, Quat q, Vec3 s) {
   return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(Mat4(1.0f), s);

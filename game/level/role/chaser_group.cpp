@@ -126,7 +126,8 @@ bool ChaserGroup::SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent) {
   // another, a door of thousands takes no heap block per member and the crowd's passes walk them
   // in order.
   Engine::ObjectArena::Batch batch;
-  ChaserEntity* body = ObjectUtil::Instantiate<ChaserEntity>(soldierEntityPrefab, &parent,
+  // Made as a root and placed where it would stand under the crowd's object at its slot.
+  ChaserEntity* body = ObjectUtil::Instantiate<ChaserEntity>(soldierEntityPrefab, nullptr,
                                                              ObjectUtil::StayOption::Local);
   if (!body) {
     Engine::Log::Warning(
@@ -135,8 +136,7 @@ bool ChaserGroup::SpawnSoldier(Engine::Vec3 pos, Engine::Transform& parent) {
   }
   Engine::SceneObject& slot = CreateSlot(*GetWorld(), &parent, pos);
   Engine::Transform& t = body->GetTransform();
-  t.SetLocalPosition(pos);
-  t.SetParent(nullptr, true);
+  t.SetPoseAsChildOf(parent, pos);
   // A slot the crowd's object has carried off the lane (or a rear row beyond the ground's end)
   // must not put the member there: it would fall or stand in a hazard the crowd left behind.
   const Engine::Vec3 at = t.Position();
