@@ -166,11 +166,13 @@ void PhysicsSystem::Add(Collider& c) {
   d.isTrigger = c.isTrigger;
   d.hasBody = c.body_ != nullptr;
   d.user = &c;
+  const Transform& t = c.GetTransform();
+  d.position = t.Position();
+  d.rotation = t.Rotation();
+  d.scale = t.LossyScale();
   c.proxy_ = world_.Add(d);
   c.layer_ = d.layer;
   c.trigger_ = d.isTrigger;
-  const Transform& t = c.GetTransform();
-  world_.SetPose(c.proxy_, t.Position(), t.Rotation(), t.LossyScale(), true);
   c.reportedOutOfRange_ = false;
   ReportRange(c);
   List(colliders_, c);

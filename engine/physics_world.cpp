@@ -361,9 +361,9 @@ struct PhysicsWorld::Impl {
     }
     ColdRecord& c = cold[slot];
     c.shape = sharedShapes.Hold(desc.shape);
-    c.position = Vec3(0.0f);
-    c.rotation = Quat(1, 0, 0, 0);
-    c.scale = Vec3(1.0f);
+    c.position = desc.position;
+    c.rotation = desc.rotation;
+    c.scale = desc.scale;
     c.user = desc.user;
     BroadRecord& b = broad[slot];
     assert(desc.layer >= 0 && desc.layer < 32);

@@ -35,6 +35,10 @@ struct ProxyDesc {
   bool hasBody = false;  // a rigid body on this collider's side; a pair needs one on either side
   bool enabled = true;
   void* user = nullptr;  // handed back in ContactPair, never read
+  // Where it is placed first: a collider enabled at its object's pose is placed once.
+  Vec3 position{0.0f};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 scale{1.0f};
 };
 
 // Handle to a proxy. The generation makes a handle stale once its proxy is removed, even after
@@ -83,7 +87,8 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // A new proxy at the origin with no rotation and unit scale until SetPose.
+  // A new proxy at the pose its description gives (by default the origin, no rotation, unit
+  // scale) until SetPose.
   ProxyId Add(const ProxyDesc& desc);
   // Room for `count` more proxies, for a batch of known size.
   void Reserve(size_t count);

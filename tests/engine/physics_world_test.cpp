@@ -286,6 +286,44 @@ TEST_F(PhysicsWorldSweepTest, JumpsThatAreNotPathsAreNotSwept) {
   }
 }
 
+// A proxy added with a pose in its description stands there from its first step, turned and
+// scaled as given, and is not swept there from the origin.
+TEST_F(PhysicsWorldSweepTest, AProxyAddedAtAPoseStandsThereFromItsFirstStep) {
+  struct Row {
+    const char* why;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    size_t entries;
+  };
+  // Half a turn about z: a capsule along y lies along x.
+  const Quat lying = glm::angleAxis(0.5f * 3.14159265f, Vec3(0, 0, 1));
+  const std::vector<Row> rows = {
+      {"at the volume", {3, 0, 0}, kNoTurn, Vec3(1.0f), 1},
+      {"beside it: the path from the origin through it is no path",
+       {6, 0, 0},
+       kNoTurn,
+       Vec3(1.0f),
+       0},
+      {"lying, its end reaches the volume", {1.75f, 0, 0}, lying, Vec3(1.0f), 1},
+      {"upright it does not", {1.75f, 0, 0}, kNoTurn, Vec3(1.0f), 0},
+      {"scaled up upright, its side reaches the volume", {1.75f, 0, 0}, kNoTurn, Vec3(4.0f), 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    PhysicsWorld w;
+    const ProxyId box = w.Add(Trigger(Box(Vec3(1.0f))));
+    w.SetPose(box, Vec3(3, 0, 0), kNoTurn);
+    ProxyDesc d = Body(Capsule(0.25f, 2.0f));
+    d.position = row.position;
+    d.rotation = row.rotation;
+    d.scale = row.scale;
+    w.Add(d);
+    w.Step();
+    EXPECT_EQ(w.Entries().size(), row.entries);
+  }
+}
+
 // ---- Filters: layers, bodies, enabled ----
 
 using PhysicsWorldFilterTest = PhysicsWorldTest;
