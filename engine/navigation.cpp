@@ -54,7 +54,7 @@ constexpr float kSkin = 1.5f;
 // The most pairs an agent starts with the agents after it in the grid. Agents at their spacing
 // have a handful; only a heap of them on one spot (a door's members the lane has no room for)
 // reaches this, and its pairs would otherwise grow with the square of the heap.
-constexpr uint32_t kMaxPairsPerAgent = 16;
+constexpr uint32_t kMaxPairsPerAgent = 8;
 
 // The packing of pairs_: a run's length (1 to kMaxPairsPerAgent) in its low bits, its first
 // entry above them; the top bit marks the entry whose runs follow.
