@@ -657,8 +657,12 @@ bool Animator::JoinsLastWhenFresh(int32_t id, float value) {
   const AnimatorController* c = controller.Get();
   if (run_ || !last || !c || last->controller != c || !last->controllerRef) return false;
   // Where Bind would put a fresh record: in the world's ticking list if this one ticks.
-  World* w = GetWorld();
-  if (last->system != (ticking_ && w ? &w->Animators() : nullptr)) return false;
+  if (ticking_) {
+    World* w = GetWorld();
+    if (last->system != (w ? &w->Animators() : nullptr)) return false;
+  } else if (last->system) {
+    return false;
+  }
   const Graph& g = c->Graph();
   size_t p = 0;
   while (p < g.parameters.size() && g.parameters[p].id != id) ++p;

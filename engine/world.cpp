@@ -401,6 +401,23 @@ SceneObject& World::CreateObject(const SharedText& name) {
   return objects_.Add(std::make_unique<SceneObject>(name));
 }
 
+SceneObject& World::CreateObject(const SharedText& name, Transform* parent) {
+  // Under an active parent of this scene a new object's activity stays as it is, and nothing
+  // else of the move applies; anywhere else the move is made and checked as usual.
+  if (!parent || parent->GetSceneObject().store_ != &objects_ ||
+      !parent->GetSceneObject().activeInHierarchy_) {
+    SceneObject& o = CreateObject(name);
+    if (parent) o.GetTransform().SetParent(parent, false);
+    return o;
+  }
+  auto fresh = std::make_unique<SceneObject>(name);
+  Transform& t = fresh->GetTransform();
+  t.parent_ = parent;
+  parent->ChildList().push_back(&t);
+  t.Touch();
+  return objects_.Add(std::move(fresh));
+}
+
 SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, bool keepWorld) {
   // Kept between copies, so a door's thousands of copies do not each allocate one; empty again
   // once the copy has moved to the scene, before any of its components' code runs.

@@ -77,6 +77,9 @@ class World {
   SceneObject& CreateObject(std::string name = "Object");
   // Named by a text shared with others, for objects made by the thousand.
   SceneObject& CreateObject(const SharedText& name);
+  // The same made under `parent` with its local values at their defaults, as SetParent(parent,
+  // false) would put it there, without passing through the scene's roots (a crowd's slots).
+  SceneObject& CreateObject(const SharedText& name, Transform* parent);
   // A deep copy of `original` (children, components, field values; references inside the copy
   // point to the copies). Without parent the copy is a root. keepWorld places it at the
   // original's world pose, otherwise the original's local values become the copy's.

@@ -342,6 +342,48 @@ TEST_F(WorldTest, AVisitOfTheDescendantsMeetsWhatTheListWouldHoldInItsOrder) {
 
 // A batch sized beforehand grows the scene's arrays once, before it is made, and the copies
 // made into that room are the same as any others.
+// An object made under a parent is what one made as a root and moved there keeping its local
+// values is: the same parent, place among the siblings, activity and pose, and no root.
+TEST_F(WorldTest, AnObjectMadeUnderAParentIsOneMovedThereKeepingItsLocalValues) {
+  static const SharedText kName("slot");
+  struct Row {
+    const char* why;
+    bool parentActive;
+    bool parentElsewhere;  // in another scene's store
+    bool none;             // no parent: a root
+  };
+  const Row rows[] = {
+      {"under an active parent", true, false, false},
+      {"under an inactive one", false, false, false},
+      {"under a parent of another store", true, true, false},
+      {"without a parent", true, false, true},
+  };
+  ObjectStore elsewhere;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    SceneObject& parent = r.parentElsewhere ? elsewhere.Add(std::make_unique<SceneObject>("crowd"))
+                                            : CreateObject("crowd");
+    parent.GetTransform().SetPosition({1, 0, 5});
+    parent.GetTransform().SetLocalEulerAngles({0, 30, 0});
+    parent.SetActive(r.parentActive);
+    Transform* under = r.none ? nullptr : &parent.GetTransform();
+    SceneObject& moved = world().CreateObject(kName);
+    moved.GetTransform().SetParent(under, false);
+    SceneObject& made = world().CreateObject(kName, under);
+    const auto roots = world().Objects().Roots();
+    const bool madeIsRoot = std::find(roots.begin(), roots.end(), &made) != roots.end();
+    const bool movedIsRoot = std::find(roots.begin(), roots.end(), &moved) != roots.end();
+    EXPECT_EQ(made.GetTransform().Parent(), moved.GetTransform().Parent());
+    EXPECT_EQ(madeIsRoot, movedIsRoot);
+    EXPECT_EQ(made.IsActiveInHierarchy(), moved.IsActiveInHierarchy());
+    EXPECT_EQ(made.GetTransform().Position(), moved.GetTransform().Position());
+    if (under && !r.parentElsewhere) {
+      ASSERT_EQ(under->ChildCount(), 2);
+      EXPECT_EQ(under->Child(1), &made.GetTransform()) << "after the one made before it";
+    }
+  }
+}
+
 TEST_F(WorldTest, RoomReservedForABatchOfCopiesHoldsTheWholeBatch) {
   ObjectStore templates;
   SceneObject& member = templates.Add(std::make_unique<SceneObject>("member"));

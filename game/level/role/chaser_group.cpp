@@ -40,8 +40,7 @@ Engine::SceneObject& CreateSlot(Engine::World& world, Engine::Transform* parent,
                                 Engine::Vec3 localPosition) {
   // One name for every slot of every crowd.
   static const Engine::SharedText kSlotName("target");
-  Engine::SceneObject& slot = world.CreateObject(kSlotName);
-  slot.GetTransform().SetParent(parent, false);
+  Engine::SceneObject& slot = world.CreateObject(kSlotName, parent);
   slot.GetTransform().SetLocalPosition(localPosition);
   return slot;
 }
