@@ -26,6 +26,10 @@
 #include <map>
 #include <unordered_set>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace Engine {
 
 namespace detail {
@@ -45,6 +49,25 @@ struct RoutineTask {
 };
 
 }  // namespace detail
+
+namespace {
+
+// A level's crowds and arrays come back at the next door and the next level: memory the game
+// frees stays with the process rather than going back to the system, to be faulted in again
+// page by page (a door from 100 to 10,000 touches about 20 MB, and a fresh page costs more
+// than the work done in it). The peak is what it was; only the giving back is left out.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  static const bool once = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);   // the largest: arrays of a big crowd come from the heap
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);  // and the heap's top is not handed back
+    return true;
+  }();
+  (void)once;
+#endif
+}
+
+}  // namespace
 
 struct RoutineScheduler {
   std::vector<std::unique_ptr<detail::RoutineTask>> tasks;
@@ -132,6 +155,7 @@ World::World(WorldSettings settings)
       project_(std::make_unique<ProjectSettings>()) {
   previous_ = g_current;
   g_current = this;
+  KeepFreedMemory();
   RegisterEngineComponents();
   if (settings_.frameTime <= 0.0f) settings_.frameTime = 1.0f / 60.0f;
   if (settings_.loadProject) {
