@@ -32,6 +32,9 @@ class BlockPool {
     FreeBlock* b = head;
     if (!b || kPoisoned) return AllocateSlow(size);
     head = b->next;
+    // Blocks freed a level ago lie scattered: the next one of this size is fetched now, so the
+    // next allocation (a door's next member) does not wait for its link.
+    __builtin_prefetch(head);
     return b;
   }
   // `size` as given to Allocate.

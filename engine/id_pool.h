@@ -32,6 +32,9 @@ class IdPool {
     if (!free_.empty()) {
       index = free_.back();
       free_.pop_back();
+      // Slots come back in the order they were freed, far apart: the next one's generation is
+      // fetched now, while this id is put to use.
+      if (!free_.empty()) __builtin_prefetch(&generations_[free_.back()]);
     } else {
       index = static_cast<uint32_t>(generations_.size());
       generations_.push_back(0);
