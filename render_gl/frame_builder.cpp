@@ -28,10 +28,9 @@ using Engine::Vec3;
 // its object has arrived, what the kept record says its transform, parent and animator are.
 constexpr size_t kRendererAhead = 16;
 constexpr size_t kKeptAhead = 8;
-// Runners whose wave waits: the sine's branches then turn on numbers long arrived, and a wrong
-// guess costs a few cycles instead of the loads that were under way behind it.
-constexpr size_t kPoseBlock = 32;
-constexpr size_t kMatrixBlock = 4;
+// Runners whose wave waits (FrameBuilder::kPoseBlock): the sine's branches then turn on numbers
+// long arrived, and a wrong guess costs a few cycles instead of the loads that were under way
+// behind it.
 
 bool Stretched(const Engine::MeshRenderer& r) {
   return !(r.size == Vec3(1.0f) && r.center == Vec3(0.0f));
@@ -73,7 +72,7 @@ Lanes Mul(Lanes a, Lanes b) { return _mm_mul_ps(a, b); }
 // same order, so each lane is that transform's matrix to the bit. `columns[k]` gets transform
 // k's columns; the result has bit k set where its matrix is finite, and a matrix that is not
 // must be made the slow way, as LocalMatrix then composes it in full.
-int LocalMatrices(const Engine::Transform* const (&t)[kMatrixBlock], Lanes (&columns)[4][4]) {
+int LocalMatrices(const Engine::Transform* const (&t)[4], Lanes (&columns)[4][4]) {
   const Vec3 p[4] = {t[0]->LocalPosition(), t[1]->LocalPosition(), t[2]->LocalPosition(),
                      t[3]->LocalPosition()};
   const Quat q[4] = {t[0]->LocalRotation(), t[1]->LocalRotation(), t[2]->LocalRotation(),
@@ -181,53 +180,88 @@ const Engine::Animator* FrameBuilder::AnimatorOf(const Engine::SceneObject& obje
   return kept.animator;
 }
 
-void FrameBuilder::MakeMatrices() {
-  const size_t count = matrixJobs_.size();
-  for (size_t first = 0; first < count; first += kMatrixBlock) {
-    const size_t lanes = std::min(kMatrixBlock, count - first);
-    const MatrixJob* jobs = &matrixJobs_[first];
+bool FrameBuilder::MoveKept(const Engine::Transform& root, const RootKept& was, bool underRoot,
+                            const Engine::MeshRenderer& r, float* model) const {
 #if defined(__SSE2__)
-    // A short block fills its lanes with its first job's transform.
-    const Engine::Transform* roots[kMatrixBlock];
-    for (size_t k = 0; k < kMatrixBlock; ++k) {
-      const MatrixJob& job = jobs[k < lanes ? k : 0];
-      const Engine::Transform& t = job.renderer->GetTransform();
-      roots[k] = job.underRoot ? t.Parent() : &t;
-    }
-    Lanes columns[4][4];
-    const int finite = LocalMatrices(roots, columns);
-    for (size_t k = 0; k < lanes; ++k) {
-      const MatrixJob& job = jobs[k];
-      const Engine::MeshRenderer& r = *job.renderer;
-      if (!(finite & (1 << k))) {
-        Place(r.GetTransform().MakeLocalToWorld(), r, job.model);
-        continue;
-      }
-      Lanes(&c)[4] = columns[k];
-      if (job.underRoot) {
-        // The product with the identity: each column gains the others' entries times +0,
-        // which leaves a 0 in a row a -0 only where every column's is.
-        const Lanes zeros = And(And(And(c[0], c[1]), And(c[2], c[3])), _mm_set1_ps(-0.0f));
-        for (Lanes& column : c) column = Add(column, zeros);
-      }
-      if (Stretched(r)) {
-        Stretch(c[0], c[1], c[2], c[3], r.size, r.center, job.model);
-      } else {
-        for (int j = 0; j < 4; ++j) _mm_storeu_ps(job.model + 4 * j, c[j]);
-      }
-    }
+  if (!was.valid || was.underRoot != underRoot) return false;
+  const Quat q = root.LocalRotation();
+  const Vec3 s = root.LocalScale();
+  if (std::memcmp(&q, &was.rotation, sizeof q) != 0 || std::memcmp(&s, &was.scale, sizeof s) != 0)
+    return false;
+  const Vec3 p = root.LocalPosition();
+  const Lanes zero = _mm_setzero_ps();
+  // The translation column as the quick form makes it: never a -0, so the zeros added to it on
+  // the way (the scale product's, the rest product's, the centre's) leave it as it is.
+  const Lanes t = Add(_mm_setr_ps(p.x, p.y, p.z, 1.0f), zero);
+  if (_mm_movemask_ps(_mm_cmpeq_ps(Sub(t, t), zero)) != 0xF ||
+      (_mm_movemask_ps(t) & 7) != was.placeSigns)
+    return false;
+  // Stretched about no centre (zeros of either sign), the last column gains the other columns
+  // times the centre's zeros, which leave a column that holds no -0 as it is.
+  if (!(r.center == Vec3(0.0f))) return false;
+  _mm_storeu_ps(model + 12, t);
+  return true;
 #else
-    for (size_t k = 0; k < lanes; ++k)
-      Place(jobs[k].renderer->GetTransform().MakeLocalToWorld(), *jobs[k].renderer, jobs[k].model);
+  (void)root, (void)was, (void)underRoot, (void)r, (void)model;
+  return false;
 #endif
+}
+
+void FrameBuilder::MakeMatrices() {
+  const size_t lanes = matrixCount_;
+  if (lanes == 0) return;
+  matrixCount_ = 0;
+  const MatrixJob* jobs = matrixJobs_.data();
+#if defined(__SSE2__)
+  // A short block fills its lanes with its first job's transform.
+  const Engine::Transform* roots[kMatrixBlock];
+  for (size_t k = 0; k < kMatrixBlock; ++k) {
+    const MatrixJob& job = jobs[k < lanes ? k : 0];
+    const Engine::Transform& t = job.renderer->GetTransform();
+    roots[k] = job.underRoot ? t.Parent() : &t;
   }
-  matrixJobs_.clear();
+  Lanes columns[4][4];
+  const int finite = LocalMatrices(roots, columns);
+  for (size_t k = 0; k < lanes; ++k) {
+    const MatrixJob& job = jobs[k];
+    const Engine::MeshRenderer& r = *job.renderer;
+    if (!(finite & (1 << k))) {
+      Place(r.GetTransform().MakeLocalToWorld(), r, job.model);
+      job.root->valid = false;
+      continue;
+    }
+    Lanes(&c)[4] = columns[k];
+    if (job.underRoot) {
+      // The product with the identity: each column gains the others' entries times +0,
+      // which leaves a 0 in a row a -0 only where every column's is.
+      const Lanes zeros = And(And(And(c[0], c[1]), And(c[2], c[3])), _mm_set1_ps(-0.0f));
+      for (Lanes& column : c) column = Add(column, zeros);
+    }
+    if (Stretched(r)) {
+      Stretch(c[0], c[1], c[2], c[3], r.size, r.center, job.model);
+    } else {
+      for (int j = 0; j < 4; ++j) _mm_storeu_ps(job.model + 4 * j, c[j]);
+    }
+    RootKept& root = *job.root;
+    root.rotation = roots[k]->LocalRotation();
+    root.scale = roots[k]->LocalScale();
+    root.placeSigns = static_cast<uint8_t>(_mm_movemask_ps(c[3]) & 7);
+    root.underRoot = job.underRoot;
+    root.valid = true;
+  }
+#else
+  for (size_t k = 0; k < lanes; ++k) {
+    Place(jobs[k].renderer->GetTransform().MakeLocalToWorld(), *jobs[k].renderer, jobs[k].model);
+    jobs[k].root->valid = false;
+  }
+#endif
 }
 
 // Each runner's wave, by its plan and its place: `phase` keeps a crowd out of step.
 void FrameBuilder::MakePoses() {
   MakeMatrices();
-  for (const PoseJob& job : poseJobs_) {
+  for (size_t k = 0; k < poseCount_; ++k) {
+    const PoseJob& job = poseJobs_[k];
     Instance& inst = *job.instance;
     const Engine::Pose at = plans_[job.plan].At(inst.model[12] * 1.7f + inst.model[14] * 0.9f);
     inst.pose[0] = at.lean;
@@ -235,7 +269,7 @@ void FrameBuilder::MakePoses() {
     inst.pose[2] = at.arms;
     inst.pose[3] = at.stride;
   }
-  poseJobs_.clear();
+  poseCount_ = 0;
 }
 
 void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
@@ -247,6 +281,7 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
   // record there, which its checks turn down, and makes its own again once. Records past the
   // list's end go, so none names a place some later build did not fill.
   kept_.resize(n);
+  rootKept_.resize(n);
   // An animator deleted since the last build may be one a record names: forget them all.
   if (Engine::Animator::DeletedCount() != animatorsDeleted_) {
     for (Kept& k : kept_) k.animator = nullptr;
@@ -271,15 +306,14 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
       __builtin_prefetch(ahead + sizeof(Engine::MeshRenderer) - 1);
     }
     if (i + kKeptAhead < n) {
+      // A fetch never faults: one of a record's null pointers costs less than the test.
       const Kept& ahead = kept_[i + kKeptAhead];
-      if (ahead.transform) Engine::Transform::PrefetchLocal(ahead.transform);
-      if (ahead.parent) Engine::Transform::PrefetchLocal(ahead.parent);
-      if (ahead.animator) {
-        // Its handle and record lie past its first line.
-        const char* animator = reinterpret_cast<const char*>(ahead.animator);
-        __builtin_prefetch(animator);
-        __builtin_prefetch(animator + sizeof(Engine::Animator) - 1);
-      }
+      Engine::Transform::PrefetchLocal(ahead.transform);
+      Engine::Transform::PrefetchLocal(ahead.parent);
+      // The animator's record lies past its first line.
+      const char* animator = reinterpret_cast<const char*>(ahead.animator);
+      __builtin_prefetch(animator);
+      __builtin_prefetch(animator + sizeof(Engine::Animator) - 1);
     }
     const Engine::MeshRenderer* r = renderers[i];
     Kept& kept = kept_[i];
@@ -318,25 +352,35 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
     const Engine::Transform& t = r->GetTransform();
     const uint64_t stamp = t.WorldStamp();
     // Sizes compare by their bits, so a -0 is made again as the matrix would differ in it.
-    if (kept.batch != b || kept.index != index || kept.transform != t.LocalValues() ||
-        kept.worldStamp != stamp || std::memcmp(&kept.size, &r->size, sizeof kept.size) != 0 ||
-        std::memcmp(&kept.center, &r->center, sizeof kept.center) != 0) {
+    const bool inPlace = kept.batch == b && kept.index == index &&
+                         kept.transform == t.LocalValues() &&
+                         std::memcmp(&kept.size, &r->size, sizeof kept.size) == 0 &&
+                         std::memcmp(&kept.center, &r->center, sizeof kept.center) == 0;
+    if (!inPlace || kept.worldStamp != stamp) {
+      ++remade_;
       const Engine::Transform* parent = t.Parent();
       const bool underRoot = AtRestUnderRoot(t);
-      if (underRoot || !parent) {
-        matrixJobs_.push_back({r, inst.model, underRoot});
-        if (matrixJobs_.size() == kMatrixBlock) MakeMatrices();
+      const Engine::Transform* root = underRoot ? parent : parent ? nullptr : &t;
+      RootKept& rootKept = rootKept_[i];
+      if (inPlace && root && MoveKept(*root, rootKept, underRoot, *r, inst.model)) {
+        // A crowd member that only ran on: the rest of the record holds.
+        kept.worldStamp = stamp;
       } else {
-        Place(t.MakeLocalToWorld(), *r, inst.model);
+        if (!root) {
+          Place(t.MakeLocalToWorld(), *r, inst.model);
+          rootKept.valid = false;
+        } else {
+          matrixJobs_[matrixCount_++] = {r, inst.model, &rootKept, underRoot};
+          if (matrixCount_ == kMatrixBlock) MakeMatrices();
+        }
+        kept.transform = t.LocalValues();
+        kept.parent = parent ? parent->LocalValues() : nullptr;
+        kept.worldStamp = stamp;
+        kept.size = r->size;
+        kept.center = r->center;
+        kept.batch = static_cast<uint8_t>(b);
+        kept.index = index;
       }
-      kept.transform = t.LocalValues();
-      kept.parent = parent ? parent->LocalValues() : nullptr;
-      kept.worldStamp = stamp;
-      kept.size = r->size;
-      kept.center = r->center;
-      kept.batch = static_cast<uint8_t>(b);
-      kept.index = index;
-      ++remade_;
     }
     inst.colour[0] = colour.r;
     inst.colour[1] = colour.g;
@@ -351,9 +395,9 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
         plans_.push_back(animator->CurrentPosePlan(now));
         lastRecord = record;
       }
-      poseJobs_.push_back({&inst, static_cast<uint32_t>(plans_.size() - 1)});
+      poseJobs_[poseCount_++] = {&inst, static_cast<uint32_t>(plans_.size() - 1)};
       // Waves a block at a time, while the block's instances are still at hand.
-      if (poseJobs_.size() >= kPoseBlock) MakePoses();
+      if (poseCount_ == kPoseBlock) MakePoses();
     } else {
       std::memset(inst.pose, 0, sizeof inst.pose);
     }

@@ -76,10 +76,28 @@ class FrameBuilder {
   static_assert(sizeof(void*) != 8 || sizeof(Kept) == 64);
   const Engine::Animator* AnimatorOf(const Engine::SceneObject& object, Kept& kept) const;
 
+  // What the matrix of a record's instance was made from when its transform is a root or at
+  // rest under one, the quick way: the root's turn and scale and the signs of its place. Its
+  // first three columns depend on nothing else (with the renderer's size and centre, which the
+  // kept record holds), so a root that only moved, on the same side of its axes, changes the
+  // last column alone. Apart from the kept records, as only a matrix made again reads it.
+  struct RootKept {
+    Engine::Quat rotation{1, 0, 0, 0};
+    Engine::Vec3 scale{1.0f};
+    uint8_t placeSigns = 0;  // bit i: the place's axis i is negative
+    bool underRoot = false;  // the instance's transform is at rest under the root, else it is it
+    bool valid = false;      // made the quick way, from these
+  };
+  bool MoveKept(const Engine::Transform& root, const RootKept& was, bool underRoot,
+                const Engine::MeshRenderer& r, float* model) const;
+
+  static constexpr size_t kMatrixBlock = 4;  // one transform a lane
+  static constexpr size_t kPoseBlock = 32;
   // An instance whose matrix waits to be made with three others.
   struct MatrixJob {
     const Engine::MeshRenderer* renderer;
-    float* model;    // in its instance
+    float* model;  // in its instance
+    RootKept* root;
     bool underRoot;  // the renderer's transform is at rest under a root, else it is one
   };
   void MakeMatrices();
@@ -92,8 +110,11 @@ class FrameBuilder {
 
   std::vector<Kept> kept_;
   std::vector<Engine::PosePlan> plans_;
-  std::vector<MatrixJob> matrixJobs_;
-  std::vector<PoseJob> poseJobs_;
+  std::vector<RootKept> rootKept_;  // by place in the list, as kept_
+  std::array<MatrixJob, kMatrixBlock> matrixJobs_;
+  size_t matrixCount_ = 0;
+  std::array<PoseJob, kPoseBlock> poseJobs_;
+  size_t poseCount_ = 0;
   // The instances by mesh and pass in the order of the render system's list, each in the place
   // its kept record names; the see-through ones then sorted far to near into sorted_.
   std::array<std::vector<Instance>, kBatches> placed_;

@@ -325,9 +325,11 @@ TEST_F(FrameBuilderTest, EachRunnerPosesByItsOwnAnimatorWhenRecordsAreMixed) {
   }
 }
 
-// Matrices are made four at a time from the transforms' local values: each must be what the
-// transform itself makes, to the bit, for values a level never holds too. Roots and models at
-// rest under them, in every mix of the lanes.
+// Matrices are made four at a time from the transforms' local values, and a root that only
+// moved changes its kept matrix's last column alone: each must be what the transform itself
+// makes, to the bit, for values a level never holds too. Roots and models at rest under them,
+// in every mix of the lanes, then moved twice (across their axes, onto zeros of either sign and
+// off the numbers), some turned or scaled too.
 TEST_F(FrameBuilderTest, MatricesMadeFourAtATimeAreEachTransformsOwn) {
   const float inf = std::numeric_limits<float>::infinity();
   const float odd[] = {0.0f,    -0.0f, 1.0f,   -1.0f, 0.5f, -2.5f, 1e-40f,
@@ -348,9 +350,11 @@ TEST_F(FrameBuilderTest, MatricesMadeFourAtATimeAreEachTransformsOwn) {
   // any kind. The places and scales are mostly ordinary, one part in four odd.
   const float parts[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-30f, -1e-30f, 0.5f, -0.5f};
   constexpr int kTurns = 8 * 8 * 8 * 8;
+  std::vector<Engine::Transform*> roots;
   for (int i = 0; i < kTurns + 600; ++i) {
     Engine::SceneObject& root = world().CreateObject("Root");
     Engine::Transform& t = root.GetTransform();
+    roots.push_back(&t);
     t.SetLocalPosition({value(), value(), value()});
     if (i < kTurns) {
       t.SetLocalRotation({parts[i & 7], parts[(i >> 3) & 7], parts[(i >> 6) & 7], parts[i >> 9]});
@@ -367,15 +371,34 @@ TEST_F(FrameBuilderTest, MatricesMadeFourAtATimeAreEachTransformsOwn) {
     Engine::MeshRenderer* r = drawn->AddComponent<Engine::MeshRenderer>();
     r->mesh = MeshShape::Box;
     r->material = material_;
+    // Stretched about its middle, its zeros' signs mixed, or off it.
     if (next() % 2) {
       r->size = {value(), value(), value()};
-      r->center = {value(), value(), value()};
+      r->center = next() % 2 ? Vec3(odd[next() % 2], odd[next() % 2], odd[next() % 2])
+                             : Vec3(value(), value(), value());
     }
   }
-  world().RunFrame();
   FrameBuilder b;
-  b.Build(world(), kEye, kForward);
-  ExpectSameBatches(BatchesOf(b), ReferenceBuild(world()));
+  for (int move = 0; move < 3; ++move) {
+    SCOPED_TRACE(testing::Message() << "moved " << move << " times");
+    if (move > 0)
+      for (Engine::Transform* t : roots) {
+        const Vec3 p = t->LocalPosition();
+        // Mostly by a step that may cross an axis, else to an odd place; some turned to the
+        // turn they had (a new stamp, the same bits), to another, or scaled anew.
+        t->SetLocalPosition(next() % 4 ? p - Vec3(value(), value(), value()) * 0.1f
+                                       : Vec3(value(), value(), value()));
+        switch (next() % 8) {
+          case 0: t->SetLocalRotation(t->LocalRotation()); break;
+          case 1: t->SetLocalRotation({parts[next() % 8], parts[next() % 8], 1.0f, 0.5f}); break;
+          case 2: t->SetLocalScale({value(), value(), value()}); break;
+          default: break;
+        }
+      }
+    world().RunFrame();
+    b.Build(world(), kEye, kForward);
+    ExpectSameBatches(BatchesOf(b), ReferenceBuild(world()));
+  }
 }
 
 struct CrowdStep {
