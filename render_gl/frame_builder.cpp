@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -28,6 +29,8 @@ using Engine::Vec3;
 // its object has arrived, what the kept record says its transform, parent and animator are.
 constexpr size_t kRendererAhead = 16;
 constexpr size_t kKeptAhead = 8;
+// Drawn by no pass: the colour is transparent.
+constexpr int kUnseen = -1;
 // Runners whose wave waits (FrameBuilder::kPoseBlock): the sine's branches then turn on numbers
 // long arrived, and a wrong guess costs a few cycles instead of the loads that were under way
 // behind it.
@@ -181,28 +184,37 @@ const Engine::Animator* FrameBuilder::AnimatorOf(const Engine::SceneObject& obje
 }
 
 bool FrameBuilder::MoveKept(const Engine::Transform& root, const RootKept& was, bool underRoot,
-                            const Engine::MeshRenderer& r, float* model) const {
+                            float* model) {
 #if defined(__SSE2__)
-  if (!was.valid || was.underRoot != underRoot) return false;
+  if (was.state != (underRoot ? kMovesUnderRoot : kMoves)) return false;
   const Quat q = root.LocalRotation();
   const Vec3 s = root.LocalScale();
-  if (std::memcmp(&q, &was.rotation, sizeof q) != 0 || std::memcmp(&s, &was.scale, sizeof s) != 0)
-    return false;
+  // By their bits, as a zero's sign or a NaN's would change the matrix.
+  const __m128i turnNow = _mm_setr_epi32(std::bit_cast<int32_t>(q.x), std::bit_cast<int32_t>(q.y),
+                                         std::bit_cast<int32_t>(q.z), std::bit_cast<int32_t>(q.w));
+  const __m128i turnThen = _mm_setr_epi32(
+      std::bit_cast<int32_t>(was.rotation.x), std::bit_cast<int32_t>(was.rotation.y),
+      std::bit_cast<int32_t>(was.rotation.z), std::bit_cast<int32_t>(was.rotation.w));
+  const __m128i scaleNow = _mm_setr_epi32(std::bit_cast<int32_t>(s.x), std::bit_cast<int32_t>(s.y),
+                                          std::bit_cast<int32_t>(s.z), 0);
+  const __m128i scaleThen =
+      _mm_setr_epi32(std::bit_cast<int32_t>(was.scale.x), std::bit_cast<int32_t>(was.scale.y),
+                     std::bit_cast<int32_t>(was.scale.z), 0);
+  const __m128i same =
+      _mm_and_si128(_mm_cmpeq_epi32(turnNow, turnThen), _mm_cmpeq_epi32(scaleNow, scaleThen));
   const Vec3 p = root.LocalPosition();
   const Lanes zero = _mm_setzero_ps();
   // The translation column as the quick form makes it: never a -0, so the zeros added to it on
-  // the way (the scale product's, the rest product's, the centre's) leave it as it is.
+  // the way (the scale product's, the rest product's, the centre's when it is a zero) leave it
+  // as it is.
   const Lanes t = Add(_mm_setr_ps(p.x, p.y, p.z, 1.0f), zero);
-  if (_mm_movemask_ps(_mm_cmpeq_ps(Sub(t, t), zero)) != 0xF ||
+  if (_mm_movemask_epi8(same) != 0xFFFF || _mm_movemask_ps(_mm_cmpeq_ps(Sub(t, t), zero)) != 0xF ||
       (_mm_movemask_ps(t) & 7) != was.placeSigns)
     return false;
-  // Stretched about no centre (zeros of either sign), the last column gains the other columns
-  // times the centre's zeros, which leave a column that holds no -0 as it is.
-  if (!(r.center == Vec3(0.0f))) return false;
   _mm_storeu_ps(model + 12, t);
   return true;
 #else
-  (void)root, (void)was, (void)underRoot, (void)r, (void)model;
+  (void)root, (void)was, (void)underRoot, (void)model;
   return false;
 #endif
 }
@@ -227,7 +239,7 @@ void FrameBuilder::MakeMatrices() {
     const Engine::MeshRenderer& r = *job.renderer;
     if (!(finite & (1 << k))) {
       Place(r.GetTransform().MakeLocalToWorld(), r, job.model);
-      job.root->valid = false;
+      job.root->state = kMade;
       continue;
     }
     Lanes(&c)[4] = columns[k];
@@ -246,13 +258,13 @@ void FrameBuilder::MakeMatrices() {
     root.rotation = roots[k]->LocalRotation();
     root.scale = roots[k]->LocalScale();
     root.placeSigns = static_cast<uint8_t>(_mm_movemask_ps(c[3]) & 7);
-    root.underRoot = job.underRoot;
-    root.valid = true;
+    // Stretched about a centre that is not a zero, the last column depends on the others.
+    root.state = !(r.center == Vec3(0.0f)) ? kMade : job.underRoot ? kMovesUnderRoot : kMoves;
   }
 #else
   for (size_t k = 0; k < lanes; ++k) {
     Place(jobs[k].renderer->GetTransform().MakeLocalToWorld(), *jobs[k].renderer, jobs[k].model);
-    jobs[k].root->valid = false;
+    jobs[k].root->state = kMade;
   }
 #endif
 }
@@ -289,13 +301,16 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
   }
   std::array<uint32_t, kBatches> filled{};
   const double now = world.Now();
-  // Renderers sharing a material follow each other often: its colour is looked up once.
+  // Renderers sharing a material follow each other often: its colour, and the pass it puts
+  // them in, are looked up once.
   const Engine::Material* lastMaterial = nullptr;
   uint64_t lastRevision = 0;
   Engine::Rgba colour{1, 1, 1, 1};
+  int pass = kOpaque;
   // A crowd's animators share a few records: the pose's common part is worked out once for a
   // run of renderers on the same record, then each one's wave by its phase.
   const void* lastRecord = nullptr;
+  uint32_t plan = 0;
   for (size_t i = 0; i < n; ++i) {
     // Renderers, their objects, transforms and animators lie all over the heap: each is asked
     // for some renderers ahead, from the list and from the records kept last frame (a stale
@@ -330,12 +345,12 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
       lastRevision = material ? material->Revision() : 0;
       colour =
           material && material->HasColor("_Color") ? material->Color() : Engine::Rgba{1, 1, 1, 1};
+      pass = colour.a <= 0.0f ? kUnseen : colour.a < 1.0f ? kSeeThrough : kOpaque;
     }
-    if (colour.a <= 0.0f) {
+    if (pass == kUnseen) {
       kept.batch = kNoBatch;
       continue;
     }
-    const int pass = colour.a < 1.0f ? kSeeThrough : kOpaque;
     const size_t b = BatchOf(r->mesh, pass);
     const uint32_t index = filled[b]++;
     std::vector<Instance>& batch = placed_[b];
@@ -359,16 +374,22 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
     if (!inPlace || kept.worldStamp != stamp) {
       ++remade_;
       const Engine::Transform* parent = t.Parent();
-      const bool underRoot = AtRestUnderRoot(t);
-      const Engine::Transform* root = underRoot ? parent : parent ? nullptr : &t;
       RootKept& rootKept = rootKept_[i];
-      if (inPlace && root && MoveKept(*root, rootKept, underRoot, *r, inst.model)) {
+      // A transform that has not changed since its matrix was made at rest under a root (a move
+      // to another parent would have changed it) is at rest under it still, if that stayed a
+      // root.
+      const bool underRoot =
+          inPlace && rootKept.state == kMovesUnderRoot && t.LocalStamp() <= kept.worldStamp
+              ? parent && !parent->Parent()
+              : AtRestUnderRoot(t);
+      const Engine::Transform* root = underRoot ? parent : parent ? nullptr : &t;
+      if (inPlace && root && MoveKept(*root, rootKept, underRoot, inst.model)) {
         // A crowd member that only ran on: the rest of the record holds.
         kept.worldStamp = stamp;
       } else {
         if (!root) {
           Place(t.MakeLocalToWorld(), *r, inst.model);
-          rootKept.valid = false;
+          rootKept.state = kMade;
         } else {
           matrixJobs_[matrixCount_++] = {r, inst.model, &rootKept, underRoot};
           if (matrixCount_ == kMatrixBlock) MakeMatrices();
@@ -382,20 +403,19 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
         kept.index = index;
       }
     }
-    inst.colour[0] = colour.r;
-    inst.colour[1] = colour.g;
-    inst.colour[2] = colour.b;
-    inst.colour[3] = colour.a;
+    static_assert(sizeof colour == sizeof inst.colour);
+    std::memcpy(inst.colour, &colour, sizeof inst.colour);
     // The runner bends by its animator's pose, at rest without one.
     const Engine::Animator* animator =
         r->mesh == MeshShape::Runner ? AnimatorOf(r->GetSceneObject(), kept) : nullptr;
     if (animator) {
       const void* record = animator->PoseRecord();
       if (record != lastRecord || plans_.empty()) {
+        plan = static_cast<uint32_t>(plans_.size());
         plans_.push_back(animator->CurrentPosePlan(now));
         lastRecord = record;
       }
-      poseJobs_[poseCount_++] = {&inst, static_cast<uint32_t>(plans_.size() - 1)};
+      poseJobs_[poseCount_++] = {&inst, plan};
       // Waves a block at a time, while the block's instances are still at hand.
       if (poseCount_ == kPoseBlock) MakePoses();
     } else {

@@ -80,16 +80,21 @@ class FrameBuilder {
   // rest under one, the quick way: the root's turn and scale and the signs of its place. Its
   // first three columns depend on nothing else (with the renderer's size and centre, which the
   // kept record holds), so a root that only moved, on the same side of its axes, changes the
-  // last column alone. Apart from the kept records, as only a matrix made again reads it.
+  // last column alone, and that only by the move when the centre is a zero. Apart from the kept
+  // records, as only a matrix made again reads it.
+  enum RootState : uint8_t {
+    kMade,            // made some other way: made again
+    kMoves,           // the instance's transform is the root
+    kMovesUnderRoot,  // it is at rest under the root
+  };
   struct RootKept {
     Engine::Quat rotation{1, 0, 0, 0};
     Engine::Vec3 scale{1.0f};
     uint8_t placeSigns = 0;  // bit i: the place's axis i is negative
-    bool underRoot = false;  // the instance's transform is at rest under the root, else it is it
-    bool valid = false;      // made the quick way, from these
+    RootState state = kMade;
   };
-  bool MoveKept(const Engine::Transform& root, const RootKept& was, bool underRoot,
-                const Engine::MeshRenderer& r, float* model) const;
+  static bool MoveKept(const Engine::Transform& root, const RootKept& was, bool underRoot,
+                       float* model);
 
   static constexpr size_t kMatrixBlock = 4;  // one transform a lane
   static constexpr size_t kPoseBlock = 32;
