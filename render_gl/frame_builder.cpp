@@ -31,9 +31,6 @@ constexpr size_t kRendererAhead = 16;
 constexpr size_t kKeptAhead = 8;
 // Drawn by no pass: the colour is transparent.
 constexpr int kUnseen = -1;
-// Runners whose wave waits (FrameBuilder::kPoseBlock): the sine's branches then turn on numbers
-// long arrived, and a wrong guess costs a few cycles instead of the loads that were under way
-// behind it.
 
 bool Stretched(const Engine::MeshRenderer& r) {
   return !(r.size == Vec3(1.0f) && r.center == Vec3(0.0f));
@@ -55,6 +52,7 @@ void Stretch(Lanes x, Lanes y, Lanes z, Lanes w, Vec3 size, Vec3 center, float* 
   _mm_storeu_ps(out + 12, _mm_add_ps(w, moved));
 }
 
+// A world matrix made the slow way into an instance, stretched as its renderer asks.
 void Place(const Mat4& placed, const Engine::MeshRenderer& r, float* out) {
   if (Stretched(r))
     Stretch(_mm_loadu_ps(&placed[0][0]), _mm_loadu_ps(&placed[1][0]), _mm_loadu_ps(&placed[2][0]),
@@ -148,6 +146,7 @@ int LocalMatrices(const Engine::Transform* const (&t)[4], Lanes (&columns)[4][4]
   return _mm_movemask_ps(finite);
 }
 #else
+// A world matrix into an instance, stretched as its renderer asks, by glm's column operations.
 void Place(const Mat4& placed, const Engine::MeshRenderer& r, float* out) {
   Mat4 local = placed;
   if (Stretched(r)) {

@@ -83,7 +83,7 @@ class FrameBuilder {
   // last column alone, and that only by the move when the centre is a zero. Apart from the kept
   // records, as only a matrix made again reads it.
   enum RootState : uint8_t {
-    kMade,            // made some other way: made again
+    kMade,            // made some other way, or about a centre that is not a zero: made again
     kMoves,           // the instance's transform is the root
     kMovesUnderRoot,  // it is at rest under the root
   };
@@ -97,6 +97,8 @@ class FrameBuilder {
                        float* model);
 
   static constexpr size_t kMatrixBlock = 4;  // one transform a lane
+  // Runners whose wave waits: the sine's branches then turn on numbers long arrived, and a
+  // wrong guess costs a few cycles instead of the loads that were under way behind it.
   static constexpr size_t kPoseBlock = 32;
   // An instance whose matrix waits to be made with three others.
   struct MatrixJob {
