@@ -617,6 +617,7 @@ void Animator::OnDisabled() { StopTicking(); }
 void Animator::OnDestroyed() { StopTicking(); }
 
 Animator::~Animator() {
+  ++deletedCount_;
   if (!run_) return;
   Run* r = run_;
   if (LeaveRun(*this)) {

@@ -217,6 +217,10 @@ class Animator final : public Component {
   // How many animators share this one's record (1: it has its own).
   size_t SharedWith() const;
 
+  // Animators deleted so far in this process. A loop that keeps animator pointers from frame to
+  // frame trusts them while it has not moved, instead of checking each one's handle.
+  static uint64_t DeletedCount() { return deletedCount_; }
+
   void Fields(FieldVisitor& v) override;
   void OnStart() override;
   void OnEnabled() override;
@@ -260,6 +264,7 @@ class Animator final : public Component {
   mutable uint32_t boundGeneration_ = 0;  // of bound_, to tell a new controller at its address
   bool ticking_ = false;                  // started, enabled and active: advances each frame
   mutable bool warnedNoController_ = false;
+  static inline uint64_t deletedCount_ = 0;
 };
 
 // The world's animator phase: advances every distinct record once, then lets records that

@@ -73,6 +73,8 @@ class Transform final : public Component {
   // same world stamp has the same world pose: every change of local values or parent, and every
   // new transform, takes a fresh stamp. A renderer keeps matrices it made by it.
   uint64_t WorldStamp() const;
+  // This transform's own part of it: the stamp of its last change of local values or parent.
+  uint64_t LocalStamp() const { return stamp_; }
   // Where the stamp, the parent and the local values lie: what WorldStamp and
   // MakeLocalToWorld read. A loop over thousands of transforms keeps it from an earlier frame
   // and fetches it ahead with PrefetchLocal, the object perhaps gone by then: only fetched,

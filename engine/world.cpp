@@ -658,13 +658,14 @@ void World::FlushDestroyed() {
   Compact(frameList_, frameListHoles_, &Component::frameSlot_);
   Compact(physicsStepList_, physicsStepListHoles_, &Component::physicsStepSlot_);
   for (Component* c : doomedComponents) c->GetSceneObject().RemoveComponentNow(*c);
-  // Children before parents, so no transform outlives the one it points to.
-  for (auto it = doomedObjects.rbegin(); it != doomedObjects.rend(); ++it) {
-    SceneObject* o = *it;
+  // Off the parents that stay first, while their children still live: the move looks at them.
+  for (SceneObject* o : doomedObjects) {
     Transform& t = o->GetTransform();
     if (t.parent_ && !t.parent_->GetSceneObject().dying_) t.SetParent(nullptr, true);
-    if (o->store_) o->store_->Take(*o);  // the returned owner deletes it here
   }
+  // Children before parents, so no transform outlives the one it points to.
+  for (auto it = doomedObjects.rbegin(); it != doomedObjects.rend(); ++it)
+    if ((*it)->store_) (*it)->store_->Take(**it);  // the returned owner deletes it here
   std::erase_if(assets_, [&](const auto& a) { return doomedAssets.count(a.get()) > 0; });
   if (resources_) resources_->ForgetDestroyed();
 }

@@ -9,6 +9,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -20,91 +22,294 @@ namespace {
 
 using Engine::Mat4;
 using Engine::MeshShape;
+using Engine::Quat;
 using Engine::Vec3;
 
 // How far ahead the loop asks for memory: the renderer itself first, then, once its pointer to
 // its object has arrived, what the kept record says its transform, parent and animator are.
 constexpr size_t kRendererAhead = 16;
 constexpr size_t kKeptAhead = 8;
-// Runners whose wave waits: the sine's branches then turn on numbers long arrived, and a wrong
-// guess costs a few cycles instead of the loads that were under way behind it.
-constexpr size_t kPoseBlock = 32;
+// Drawn by no pass: the colour is transparent.
+constexpr int kUnseen = -1;
+
+bool Stretched(const Engine::MeshRenderer& r) {
+  return !(r.size == Vec3(1.0f) && r.center == Vec3(0.0f));
+}
+
+#if defined(__SSE2__)
+using Lanes = __m128;
 
 // The unit mesh stretched to `size` about `center` in the object's space: the matrix's
 // translation moved by its axes times the centre, then each axis scaled, as glm's column
-// operations do it, four lanes at once where the processor allows.
-void Stretch(const Mat4& placed, Vec3 size, Vec3 center, float* out) {
-#if defined(__SSE2__)
-  const __m128 x = _mm_loadu_ps(&placed[0][0]);
-  const __m128 y = _mm_loadu_ps(&placed[1][0]);
-  const __m128 z = _mm_loadu_ps(&placed[2][0]);
-  const __m128 w = _mm_loadu_ps(&placed[3][0]);
-  const __m128 moved = _mm_add_ps(
+// operations do it, four lanes at once.
+void Stretch(Lanes x, Lanes y, Lanes z, Lanes w, Vec3 size, Vec3 center, float* out) {
+  const Lanes moved = _mm_add_ps(
       _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(center.x)), _mm_mul_ps(y, _mm_set1_ps(center.y))),
       _mm_mul_ps(z, _mm_set1_ps(center.z)));
   _mm_storeu_ps(out, _mm_mul_ps(x, _mm_set1_ps(size.x)));
   _mm_storeu_ps(out + 4, _mm_mul_ps(y, _mm_set1_ps(size.y)));
   _mm_storeu_ps(out + 8, _mm_mul_ps(z, _mm_set1_ps(size.z)));
   _mm_storeu_ps(out + 12, _mm_add_ps(w, moved));
+}
+
+// A world matrix made the slow way into an instance, stretched as its renderer asks.
+void Place(const Mat4& placed, const Engine::MeshRenderer& r, float* out) {
+  if (Stretched(r))
+    Stretch(_mm_loadu_ps(&placed[0][0]), _mm_loadu_ps(&placed[1][0]), _mm_loadu_ps(&placed[2][0]),
+            _mm_loadu_ps(&placed[3][0]), r.size, r.center, out);
+  else
+    std::memcpy(out, glm::value_ptr(placed), sizeof(Mat4));
+}
+
+Lanes And(Lanes a, Lanes b) { return _mm_and_ps(a, b); }
+Lanes Or(Lanes a, Lanes b) { return _mm_or_ps(a, b); }
+Lanes Add(Lanes a, Lanes b) { return _mm_add_ps(a, b); }
+Lanes Sub(Lanes a, Lanes b) { return _mm_sub_ps(a, b); }
+Lanes Mul(Lanes a, Lanes b) { return _mm_mul_ps(a, b); }
+
+// The local matrices of four transforms, lane k for transform k: Transform::LocalMatrix's quick
+// form (translation times rotation times scale, each entry's one term plus the zero whose sign
+// the full products would leave), written out entry by entry with the same operations in the
+// same order, so each lane is that transform's matrix to the bit. `columns[k]` gets transform
+// k's columns; the result has bit k set where its matrix is finite, and a matrix that is not
+// must be made the slow way, as LocalMatrix then composes it in full.
+int LocalMatrices(const Engine::Transform* const (&t)[4], Lanes (&columns)[4][4]) {
+  const Vec3 p[4] = {t[0]->LocalPosition(), t[1]->LocalPosition(), t[2]->LocalPosition(),
+                     t[3]->LocalPosition()};
+  const Quat q[4] = {t[0]->LocalRotation(), t[1]->LocalRotation(), t[2]->LocalRotation(),
+                     t[3]->LocalRotation()};
+  const Vec3 s[4] = {t[0]->LocalScale(), t[1]->LocalScale(), t[2]->LocalScale(),
+                     t[3]->LocalScale()};
+  const Lanes x = _mm_setr_ps(q[0].x, q[1].x, q[2].x, q[3].x);
+  const Lanes y = _mm_setr_ps(q[0].y, q[1].y, q[2].y, q[3].y);
+  const Lanes z = _mm_setr_ps(q[0].z, q[1].z, q[2].z, q[3].z);
+  const Lanes w = _mm_setr_ps(q[0].w, q[1].w, q[2].w, q[3].w);
+  const Lanes zero = _mm_setzero_ps();
+  const Lanes one = _mm_set1_ps(1.0f);
+  const Lanes two = _mm_set1_ps(2.0f);
+  const Lanes sign = _mm_set1_ps(-0.0f);
+  // glm::mat3_cast's terms, in its order; r[j][i] is column j, row i.
+  const Lanes xx = Mul(x, x), yy = Mul(y, y), zz = Mul(z, z);
+  const Lanes xz = Mul(x, z), xy = Mul(x, y), yz = Mul(y, z);
+  const Lanes wx = Mul(w, x), wy = Mul(w, y), wz = Mul(w, z);
+  const Lanes r[3][3] = {
+      {Sub(one, Mul(two, Add(yy, zz))), Mul(two, Add(xy, wz)), Mul(two, Sub(xz, wy))},
+      {Mul(two, Sub(xy, wz)), Sub(one, Mul(two, Add(xx, zz))), Mul(two, Add(yz, wx))},
+      {Mul(two, Add(xz, wy)), Mul(two, Sub(yz, wx)), Sub(one, Mul(two, Add(xx, yy)))}};
+  // glm::translate's column: adding the identity's zeros turns a -0 into +0. Its last row is 1.
+  const Lanes tc[3] = {Add(_mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x), zero),
+                       Add(_mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y), zero),
+                       Add(_mm_setr_ps(p[0].z, p[1].z, p[2].z, p[3].z), zero)};
+  // Translation times rotation: a rotation column's zeros gain the translation's sign where all
+  // three of its entries are -0; its last row stays +0.
+  Lanes tr[3][3];
+  for (int j = 0; j < 3; ++j) {
+    const Lanes allThree = And(And(And(r[j][0], r[j][1]), r[j][2]), sign);
+    for (int i = 0; i < 3; ++i) tr[j][i] = Add(r[j][i], And(allThree, tc[i]));
+  }
+  // The signs a zero of the scale product takes, by row: every column's entry negative (for a
+  // positive scale), or none (for a negative one). The last row holds +0s and the 1: never all
+  // negative, always none.
+  Lanes allNegative[4], noneNegative[4];
+  for (int i = 0; i < 3; ++i) {
+    allNegative[i] = And(And(And(And(tr[0][i], tr[1][i]), tr[2][i]), tc[i]), sign);
+    noneNegative[i] = _mm_andnot_ps(Or(Or(Or(tr[0][i], tr[1][i]), tr[2][i]), tc[i]), sign);
+  }
+  allNegative[3] = zero;
+  noneNegative[3] = sign;
+  const Lanes scale[3] = {_mm_setr_ps(s[0].x, s[1].x, s[2].x, s[3].x),
+                          _mm_setr_ps(s[0].y, s[1].y, s[2].y, s[3].y),
+                          _mm_setr_ps(s[0].z, s[1].z, s[2].z, s[3].z)};
+  Lanes m[4][4];  // column, row
+  Lanes finite = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  // x - x is 0 for a number and NaN for an infinity or a NaN.
+  const auto check = [&](Lanes v) { finite = And(finite, _mm_cmpeq_ps(Sub(v, v), zero)); };
+  for (int j = 0; j < 3; ++j) {
+    const Lanes negative = _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(scale[j]), 31));
+    for (int i = 0; i < 4; ++i) {
+      const Lanes zeroSign =
+          Or(And(negative, noneNegative[i]), _mm_andnot_ps(negative, allNegative[i]));
+      m[j][i] = Add(Mul(i < 3 ? tr[j][i] : zero, scale[j]), zeroSign);
+      check(m[j][i]);
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    m[3][i] = tc[i];
+    check(tc[i]);
+  }
+  m[3][3] = one;
+  // Lane k's rows of each column into transform k's column.
+  for (int j = 0; j < 4; ++j) {
+    _MM_TRANSPOSE4_PS(m[j][0], m[j][1], m[j][2], m[j][3]);
+    for (int k = 0; k < 4; ++k) columns[k][j] = m[j][k];
+  }
+  return _mm_movemask_ps(finite);
+}
 #else
+// A world matrix into an instance, stretched as its renderer asks, by glm's column operations.
+void Place(const Mat4& placed, const Engine::MeshRenderer& r, float* out) {
   Mat4 local = placed;
-  local[3] += local[0] * center.x + local[1] * center.y + local[2] * center.z;
-  local[0] *= size.x;
-  local[1] *= size.y;
-  local[2] *= size.z;
+  if (Stretched(r)) {
+    local[3] += local[0] * r.center.x + local[1] * r.center.y + local[2] * r.center.z;
+    local[0] *= r.size.x;
+    local[1] *= r.size.y;
+    local[2] *= r.size.z;
+  }
   std::memcpy(out, glm::value_ptr(local), sizeof(Mat4));
+}
 #endif
+
+// A transform whose world matrix is its parent's local one with no product: at rest (no offset,
+// turn or scale) under a root, as Transform::WorldTimesLocal tells it. A crowd member's model.
+bool AtRestUnderRoot(const Engine::Transform& t) {
+  const Engine::Transform* parent = t.Parent();
+  if (!parent || parent->Parent()) return false;
+  const Quat rest{1, 0, 0, 0};
+  const Quat q = t.LocalRotation();
+  return t.LocalPosition() == Vec3(0.0f) && t.LocalScale() == Vec3(1.0f) &&
+         std::memcmp(&q, &rest, sizeof(Quat)) == 0;
 }
 
 }  // namespace
 
 const Engine::Animator* FrameBuilder::AnimatorOf(const Engine::SceneObject& object,
                                                  Kept& kept) const {
-  // The handle first: a destroyed animator's memory is never read. One that lives belongs to
-  // one object for good, so the object's check tells a record left by another renderer.
-  if (kept.animator && Engine::detail::IsAlive(kept.animatorSlot, kept.animatorGeneration) &&
-      &kept.animator->GetSceneObject() == &object)
-    return kept.animator;
-  const Engine::Animator* found = object.GetComponent<Engine::Animator>();
-  kept.animator = found;
-  kept.animatorSlot = found ? found->HandleSlot() : 0;
-  kept.animatorGeneration = found ? found->HandleGeneration() : 0;
-  return found;
+  // No animator has been deleted since the record's was found (else Build forgot them all), so
+  // it lives; one that lives belongs to one object for good, so the object's check tells a
+  // record left by another renderer.
+  if (kept.animator && &kept.animator->GetSceneObject() == &object) return kept.animator;
+  kept.animator = object.GetComponent<Engine::Animator>();
+  return kept.animator;
+}
+
+bool FrameBuilder::MoveKept(const Engine::Transform& root, const RootKept& was, bool underRoot,
+                            float* model) {
+#if defined(__SSE2__)
+  if (was.state != (underRoot ? kMovesUnderRoot : kMoves)) return false;
+  const Quat q = root.LocalRotation();
+  const Vec3 s = root.LocalScale();
+  // By their bits, as a zero's sign or a NaN's would change the matrix.
+  const __m128i turnNow = _mm_setr_epi32(std::bit_cast<int32_t>(q.x), std::bit_cast<int32_t>(q.y),
+                                         std::bit_cast<int32_t>(q.z), std::bit_cast<int32_t>(q.w));
+  const __m128i turnThen = _mm_setr_epi32(
+      std::bit_cast<int32_t>(was.rotation.x), std::bit_cast<int32_t>(was.rotation.y),
+      std::bit_cast<int32_t>(was.rotation.z), std::bit_cast<int32_t>(was.rotation.w));
+  const __m128i scaleNow = _mm_setr_epi32(std::bit_cast<int32_t>(s.x), std::bit_cast<int32_t>(s.y),
+                                          std::bit_cast<int32_t>(s.z), 0);
+  const __m128i scaleThen =
+      _mm_setr_epi32(std::bit_cast<int32_t>(was.scale.x), std::bit_cast<int32_t>(was.scale.y),
+                     std::bit_cast<int32_t>(was.scale.z), 0);
+  const __m128i same =
+      _mm_and_si128(_mm_cmpeq_epi32(turnNow, turnThen), _mm_cmpeq_epi32(scaleNow, scaleThen));
+  const Vec3 p = root.LocalPosition();
+  const Lanes zero = _mm_setzero_ps();
+  // The translation column as the quick form makes it: never a -0, so the zeros added to it on
+  // the way (the scale product's, the rest product's, the centre's when it is a zero) leave it
+  // as it is.
+  const Lanes t = Add(_mm_setr_ps(p.x, p.y, p.z, 1.0f), zero);
+  if (_mm_movemask_epi8(same) != 0xFFFF || _mm_movemask_ps(_mm_cmpeq_ps(Sub(t, t), zero)) != 0xF ||
+      (_mm_movemask_ps(t) & 7) != was.placeSigns)
+    return false;
+  _mm_storeu_ps(model + 12, t);
+  return true;
+#else
+  (void)root, (void)was, (void)underRoot, (void)model;
+  return false;
+#endif
+}
+
+void FrameBuilder::MakeMatrices() {
+  const size_t lanes = matrixCount_;
+  if (lanes == 0) return;
+  matrixCount_ = 0;
+  const MatrixJob* jobs = matrixJobs_.data();
+#if defined(__SSE2__)
+  // A short block fills its lanes with its first job's transform.
+  const Engine::Transform* roots[kMatrixBlock];
+  for (size_t k = 0; k < kMatrixBlock; ++k) {
+    const MatrixJob& job = jobs[k < lanes ? k : 0];
+    const Engine::Transform& t = job.renderer->GetTransform();
+    roots[k] = job.underRoot ? t.Parent() : &t;
+  }
+  Lanes columns[4][4];
+  const int finite = LocalMatrices(roots, columns);
+  for (size_t k = 0; k < lanes; ++k) {
+    const MatrixJob& job = jobs[k];
+    const Engine::MeshRenderer& r = *job.renderer;
+    if (!(finite & (1 << k))) {
+      Place(r.GetTransform().MakeLocalToWorld(), r, job.model);
+      job.root->state = kMade;
+      continue;
+    }
+    Lanes(&c)[4] = columns[k];
+    if (job.underRoot) {
+      // The product with the identity: each column gains the others' entries times +0,
+      // which leaves a 0 in a row a -0 only where every column's is.
+      const Lanes zeros = And(And(And(c[0], c[1]), And(c[2], c[3])), _mm_set1_ps(-0.0f));
+      for (Lanes& column : c) column = Add(column, zeros);
+    }
+    if (Stretched(r)) {
+      Stretch(c[0], c[1], c[2], c[3], r.size, r.center, job.model);
+    } else {
+      for (int j = 0; j < 4; ++j) _mm_storeu_ps(job.model + 4 * j, c[j]);
+    }
+    RootKept& root = *job.root;
+    root.rotation = roots[k]->LocalRotation();
+    root.scale = roots[k]->LocalScale();
+    root.placeSigns = static_cast<uint8_t>(_mm_movemask_ps(c[3]) & 7);
+    // Stretched about a centre that is not a zero, the last column depends on the others.
+    root.state = !(r.center == Vec3(0.0f)) ? kMade : job.underRoot ? kMovesUnderRoot : kMoves;
+  }
+#else
+  for (size_t k = 0; k < lanes; ++k) {
+    Place(jobs[k].renderer->GetTransform().MakeLocalToWorld(), *jobs[k].renderer, jobs[k].model);
+    jobs[k].root->state = kMade;
+  }
+#endif
+}
+
+// Each runner's wave, by its plan and its place: `phase` keeps a crowd out of step.
+void FrameBuilder::MakePoses() {
+  MakeMatrices();
+  for (size_t k = 0; k < poseCount_; ++k) {
+    const PoseJob& job = poseJobs_[k];
+    Instance& inst = *job.instance;
+    const Engine::Pose at = plans_[job.plan].At(inst.model[12] * 1.7f + inst.model[14] * 0.9f);
+    inst.pose[0] = at.lean;
+    inst.pose[1] = at.bob;
+    inst.pose[2] = at.arms;
+    inst.pose[3] = at.stride;
+  }
+  poseCount_ = 0;
 }
 
 void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
-  for (auto& mesh : batches_)
-    for (auto& batch : mesh) batch.clear();
   remade_ = 0;
   plans_.clear();
-  poses_.clear();
   const std::vector<Engine::MeshRenderer*>& renderers = world.Render().MeshRenderers();
   const size_t n = renderers.size();
   // Records stay by place in the list: a renderer that moved up into a gap finds another's
-  // record there, which its checks turn down, and makes its own again once.
-  if (kept_.size() < n) kept_.resize(n);
+  // record there, which its checks turn down, and makes its own again once. Records past the
+  // list's end go, so none names a place some later build did not fill.
+  kept_.resize(n);
+  rootKept_.resize(n);
+  // An animator deleted since the last build may be one a record names: forget them all.
+  if (Engine::Animator::DeletedCount() != animatorsDeleted_) {
+    for (Kept& k : kept_) k.animator = nullptr;
+    animatorsDeleted_ = Engine::Animator::DeletedCount();
+  }
+  std::array<uint32_t, kBatches> filled{};
   const double now = world.Now();
-  // Renderers sharing a material follow each other often: its colour is looked up once.
+  // Renderers sharing a material follow each other often: its colour, and the pass it puts
+  // them in, are looked up once.
   const Engine::Material* lastMaterial = nullptr;
   uint64_t lastRevision = 0;
   Engine::Rgba colour{1, 1, 1, 1};
+  int pass = kOpaque;
   // A crowd's animators share a few records: the pose's common part is worked out once for a
   // run of renderers on the same record, then each one's wave by its phase.
   const void* lastRecord = nullptr;
-  auto& runners = batches_[static_cast<size_t>(MeshShape::Runner)];
-  // Each runner's wave, by its plan and its place: `phase` keeps a crowd out of step.
-  size_t posed = 0;  // poses_ before this have theirs
-  const auto pose = [&] {
-    for (; posed < poses_.size(); ++posed) {
-      const PoseOf& p = poses_[posed];
-      Instance& inst = runners[p.pass][p.instance];
-      const Engine::Pose at = plans_[p.plan].At(inst.model[12] * 1.7f + inst.model[14] * 0.9f);
-      inst.pose[0] = at.lean;
-      inst.pose[1] = at.bob;
-      inst.pose[2] = at.arms;
-      inst.pose[3] = at.stride;
-    }
-  };
+  uint32_t plan = 0;
   for (size_t i = 0; i < n; ++i) {
     // Renderers, their objects, transforms and animators lie all over the heap: each is asked
     // for some renderers ahead, from the list and from the records kept last frame (a stale
@@ -115,76 +320,113 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
       __builtin_prefetch(ahead + sizeof(Engine::MeshRenderer) - 1);
     }
     if (i + kKeptAhead < n) {
-      __builtin_prefetch(&renderers[i + kKeptAhead]->GetSceneObject());
+      // A fetch never faults: one of a record's null pointers costs less than the test.
       const Kept& ahead = kept_[i + kKeptAhead];
-      if (ahead.transform) Engine::Transform::PrefetchLocal(ahead.transform);
-      if (ahead.parent) Engine::Transform::PrefetchLocal(ahead.parent);
-      if (ahead.animator) {
-        // Its handle and record lie past its first line.
-        const char* animator = reinterpret_cast<const char*>(ahead.animator);
-        __builtin_prefetch(animator);
-        __builtin_prefetch(animator + sizeof(Engine::Animator) - 1);
-      }
+      Engine::Transform::PrefetchLocal(ahead.transform);
+      Engine::Transform::PrefetchLocal(ahead.parent);
+      // The animator's record lies past its first line.
+      const char* animator = reinterpret_cast<const char*>(ahead.animator);
+      __builtin_prefetch(animator);
+      __builtin_prefetch(animator + sizeof(Engine::Animator) - 1);
     }
     const Engine::MeshRenderer* r = renderers[i];
-    if (r->mesh == MeshShape::None || !r->IsActiveAndEnabled()) continue;
+    Kept& kept = kept_[i];
+    // The list holds the renderers enabled on active objects only: the object's own flag,
+    // a line of its own, is not read again.
+    assert(r->IsActiveAndEnabled());
+    if (r->mesh == MeshShape::None || !r->IsEnabled()) {
+      kept.batch = kNoBatch;
+      continue;
+    }
     const Engine::Material* material = r->DrawnMaterial();
     if (material != lastMaterial || (material && material->Revision() != lastRevision)) {
       lastMaterial = material;
       lastRevision = material ? material->Revision() : 0;
       colour =
           material && material->HasColor("_Color") ? material->Color() : Engine::Rgba{1, 1, 1, 1};
+      pass = colour.a <= 0.0f ? kUnseen : colour.a < 1.0f ? kSeeThrough : kOpaque;
     }
-    if (colour.a <= 0.0f) continue;
-    Kept& kept = kept_[i];
+    if (pass == kUnseen) {
+      kept.batch = kNoBatch;
+      continue;
+    }
+    const size_t b = BatchOf(r->mesh, pass);
+    const uint32_t index = filled[b]++;
+    std::vector<Instance>& batch = placed_[b];
+    if (index == batch.size()) {
+      // Growing may move the batch: the instances waiting for their matrix or pose are done
+      // first.
+      if (batch.size() == batch.capacity()) {
+        MakePoses();
+        batch.reserve(std::max<size_t>(64, 2 * batch.capacity()));
+      }
+      batch.emplace_back();
+    }
+    Instance& inst = batch[index];
     const Engine::Transform& t = r->GetTransform();
     const uint64_t stamp = t.WorldStamp();
     // Sizes compare by their bits, so a -0 is made again as the matrix would differ in it.
-    if (kept.transform != t.LocalValues() || kept.worldStamp != stamp ||
-        std::memcmp(&kept.size, &r->size, sizeof kept.size) != 0 ||
-        std::memcmp(&kept.center, &r->center, sizeof kept.center) != 0) {
-      const Mat4 placed = t.MakeLocalToWorld();
-      if (r->size == Vec3(1.0f) && r->center == Vec3(0.0f))
-        std::memcpy(kept.model, glm::value_ptr(placed), sizeof kept.model);
-      else
-        Stretch(placed, r->size, r->center, kept.model);
-      kept.transform = t.LocalValues();
-      kept.parent = t.Parent() ? t.Parent()->LocalValues() : nullptr;
-      kept.worldStamp = stamp;
-      kept.size = r->size;
-      kept.center = r->center;
+    const bool inPlace = kept.batch == b && kept.index == index &&
+                         kept.transform == t.LocalValues() &&
+                         std::memcmp(&kept.size, &r->size, sizeof kept.size) == 0 &&
+                         std::memcmp(&kept.center, &r->center, sizeof kept.center) == 0;
+    if (!inPlace || kept.worldStamp != stamp) {
       ++remade_;
-    }
-    // Filled here and copied in: an Instance made in place would first be zeroed.
-    Instance inst;
-    std::memcpy(inst.model, kept.model, sizeof inst.model);
-    inst.colour[0] = colour.r;
-    inst.colour[1] = colour.g;
-    inst.colour[2] = colour.b;
-    inst.colour[3] = colour.a;
-    std::memset(inst.pose, 0, sizeof inst.pose);  // at rest
-    const int pass = colour.a < 1.0f ? kSeeThrough : kOpaque;
-    auto& batch = batches_[static_cast<size_t>(r->mesh)][static_cast<size_t>(pass)];
-    // The runner bends by its animator's pose, at rest without one.
-    if (r->mesh == MeshShape::Runner) {
-      if (const Engine::Animator* animator = AnimatorOf(r->GetSceneObject(), kept)) {
-        const void* record = animator->PoseRecord();
-        if (record != lastRecord || plans_.empty()) {
-          plans_.push_back(animator->CurrentPosePlan(now));
-          lastRecord = record;
+      const Engine::Transform* parent = t.Parent();
+      RootKept& rootKept = rootKept_[i];
+      // A transform that has not changed since its matrix was made at rest under a root (a move
+      // to another parent would have changed it) is at rest under it still, if that stayed a
+      // root.
+      const bool underRoot =
+          inPlace && rootKept.state == kMovesUnderRoot && t.LocalStamp() <= kept.worldStamp
+              ? parent && !parent->Parent()
+              : AtRestUnderRoot(t);
+      const Engine::Transform* root = underRoot ? parent : parent ? nullptr : &t;
+      if (inPlace && root && MoveKept(*root, rootKept, underRoot, inst.model)) {
+        // A crowd member that only ran on: the rest of the record holds.
+        kept.worldStamp = stamp;
+      } else {
+        if (!root) {
+          Place(t.MakeLocalToWorld(), *r, inst.model);
+          rootKept.state = kMade;
+        } else {
+          matrixJobs_[matrixCount_++] = {r, inst.model, &rootKept, underRoot};
+          if (matrixCount_ == kMatrixBlock) MakeMatrices();
         }
-        poses_.push_back({static_cast<uint32_t>(batch.size()), static_cast<uint32_t>(pass),
-                          static_cast<uint32_t>(plans_.size() - 1)});
+        kept.transform = t.LocalValues();
+        kept.parent = parent ? parent->LocalValues() : nullptr;
+        kept.worldStamp = stamp;
+        kept.size = r->size;
+        kept.center = r->center;
+        kept.batch = static_cast<uint8_t>(b);
+        kept.index = index;
       }
     }
-    batch.push_back(inst);
-    // Waves a block at a time, while the block's instances are still at hand.
-    if (poses_.size() - posed >= kPoseBlock) pose();
+    static_assert(sizeof colour == sizeof inst.colour);
+    std::memcpy(inst.colour, &colour, sizeof inst.colour);
+    // The runner bends by its animator's pose, at rest without one.
+    const Engine::Animator* animator =
+        r->mesh == MeshShape::Runner ? AnimatorOf(r->GetSceneObject(), kept) : nullptr;
+    if (animator) {
+      const void* record = animator->PoseRecord();
+      if (record != lastRecord || plans_.empty()) {
+        plan = static_cast<uint32_t>(plans_.size());
+        plans_.push_back(animator->CurrentPosePlan(now));
+        lastRecord = record;
+      }
+      poseJobs_[poseCount_++] = {&inst, plan};
+      // Waves a block at a time, while the block's instances are still at hand.
+      if (poseCount_ == kPoseBlock) MakePoses();
+    } else {
+      std::memset(inst.pose, 0, sizeof inst.pose);
+    }
   }
-  pose();
+  MakePoses();
+  for (size_t b = 0; b < kBatches; ++b) placed_[b].resize(filled[b]);
   // See-through things far to near, so nearer ones blend over farther ones.
-  for (auto& mesh : batches_) {
-    auto& clear = mesh[kSeeThrough];
+  for (int s = 0; s < Engine::kMeshShapeCount; ++s) {
+    std::vector<Instance>& clear = sorted_[static_cast<size_t>(s)];
+    clear = placed_[BatchOf(static_cast<MeshShape>(s), kSeeThrough)];
     if (clear.size() < 2) continue;
     const auto depth = [&](const Instance& i) {
       return glm::dot(Vec3(i.model[12], i.model[13], i.model[14]) - eye, forward);

@@ -129,6 +129,27 @@ TEST_F(WorldTest, DestructionWaitsForTheEndOfTheFrame) {
   EXPECT_THAT(g_story, ElementsAre("r.start", "r.frame", "r.frame", "r.disabled", "r.destroyed"));
 }
 
+// An object with children destroyed under a parent that stays: it leaves that parent before
+// anything of it is deleted, and the parent goes on with its other children.
+TEST_F(WorldTest, DestroyingAChildWithChildrenOfItsOwnLeavesItsParentWhole) {
+  SceneObject& parent = CreateObject("parent");
+  SceneObject& doomed = CreateObject("doomed");
+  SceneObject& grandchild = CreateObject("grandchild");
+  SceneObject& sibling = CreateObject("sibling");
+  doomed.GetTransform().SetParent(&parent.GetTransform(), false);
+  grandchild.GetTransform().SetParent(&doomed.GetTransform(), false);
+  sibling.GetTransform().SetParent(&parent.GetTransform(), false);
+  Ref<SceneObject> gone = &grandchild;
+  world().RunFrame();
+  Destroy(doomed);
+  world().RunFrame();
+  EXPECT_FALSE(gone);
+  ASSERT_EQ(parent.GetTransform().ChildCount(), 1);
+  EXPECT_EQ(parent.GetTransform().Child(0), &sibling.GetTransform());
+  parent.SetActive(false);
+  EXPECT_FALSE(sibling.IsActiveInHierarchy());
+}
+
 TEST_F(WorldTest, SceneLoadKeepsOnlyObjectsMarkedToSurvive) {
   SceneObject& keep = CreateObject("keep");
   SceneObject& child = CreateObject("child");
