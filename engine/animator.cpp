@@ -387,6 +387,12 @@ bool SameState(const Run& a, const Run& b, size_t changed = SIZE_MAX, float valu
   return true;
 }
 
+// Layer `i` of a fresh record: in its default state from the start; the base layer always
+// applies in full.
+Run::Layer FreshLayer(const Graph& g, size_t i) {
+  return {g.layers[i].defaultState, 0.0f, i == 0 ? 1.0f : g.layers[i].weight};
+}
+
 // Whether `r` is the record Bind makes for `g`, with its float `p` at `value`.
 bool IsFreshWith(const Run& r, const Graph& g, size_t p, float value) {
   if (r.floats.size() != g.parameters.size() || r.layers.size() != g.layers.size() ||
@@ -397,19 +403,25 @@ bool IsFreshWith(const Run& r, const Graph& g, size_t p, float value) {
       return false;
   for (size_t i = 0; i < r.layers.size(); ++i) {
     const Run::Layer& x = r.layers[i];
-    const float weight = i == 0 ? 1.0f : g.layers[i].weight;
-    const float time = 0.0f;
-    if (x.state != g.layers[i].defaultState || std::memcmp(&x.time, &time, sizeof(float)) != 0 ||
-        std::memcmp(&x.weight, &weight, sizeof(float)) != 0)
+    const Run::Layer y = FreshLayer(g, i);
+    if (x.state != y.state || std::memcmp(&x.time, &y.time, sizeof(float)) != 0 ||
+        std::memcmp(&x.weight, &y.weight, sizeof(float)) != 0)
       return false;
   }
   return true;
 }
 
+// Whether a member of `r` (its float `changed` at `value`) may join `last`: the two are the same
+// in everything a member sees; a pending trigger is a record's own business, as for the merge
+// after each frame. Whether they tick alike is the caller's to say.
+bool Joinable(const Run& last, const Run& r, size_t changed = SIZE_MAX, float value = 0.0f) {
+  return last.controllerRef && r.controllerRef && !last.AnyTrigger() && !r.AnyTrigger() &&
+         SameState(last, r, changed, value);
+}
+
 // Whether Settle would join `last` to a copy of `shared` whose float `p` became `value`.
 bool JoinsAfterChange(const Run& last, const Run& shared, size_t p, float value) {
-  return last.system == shared.system && last.controllerRef && shared.controllerRef &&
-         !last.AnyTrigger() && !shared.AnyTrigger() && SameState(last, shared, p, value);
+  return last.system == shared.system && Joinable(last, shared, p, value);
 }
 
 uint64_t StateHash(const Run& r) {
@@ -493,9 +505,7 @@ void Animator::Bind() const {
       fresh->floats.push_back(p.value);
       fresh->triggers.push_back(0);
     }
-    for (const auto& l : g.layers) fresh->layers.push_back({l.defaultState, 0.0f, l.weight});
-    // The base layer always applies in full.
-    if (!fresh->layers.empty()) fresh->layers[0].weight = 1.0f;
+    for (size_t i = 0; i < g.layers.size(); ++i) fresh->layers.push_back(FreshLayer(g, i));
   }
   auto* self = const_cast<Animator*>(this);
   AnimatorSystem* system = run_ ? run_->system : nullptr;
@@ -551,10 +561,8 @@ void Animator::Settle() {
   Run* mine = run_;
   Run* last = g_lastChanged;
   // Joined only where the two are the same in everything a member sees and in whether they
-  // tick; a pending trigger is a record's own business, as for the merge after each frame.
-  if (last && last != mine && last->system == mine->system && last->controllerRef &&
-      mine->controllerRef && !last->AnyTrigger() && !mine->AnyTrigger() &&
-      SameState(*last, *mine)) {
+  // tick.
+  if (last && last != mine && last->system == mine->system && Joinable(*last, *mine)) {
     if (LeaveRun(*this)) {
       if (mine->system) mine->system->Remove(*mine);
       DeleteRun(mine);
@@ -580,8 +588,7 @@ void Animator::StartTicking() {
   AnimatorSystem& system = w->Animators();
   if (Run* last = g_lastChanged;
       run_->memberCount > 1 && last && last != run_ && last->system == &system &&
-      (!run_->system || run_->system == &system) && last->controllerRef && run_->controllerRef &&
-      !last->AnyTrigger() && !run_->AnyTrigger() && SameState(*last, *run_)) {
+      (!run_->system || run_->system == &system) && Joinable(*last, *run_)) {
     LeaveRun(*this);
     JoinRun(*this, *last);
     return;
@@ -680,7 +687,7 @@ bool Animator::JoinsLastWhenFresh(int32_t id, float value) {
 void Animator::SetFloat(int32_t id, float value) {
   // A door's new members set the same value first, one after another: each joins the record
   // the one before it made instead of binding a record of its own and merging it back.
-  if (!run_ && JoinsLastWhenFresh(id, value)) return;
+  if (JoinsLastWhenFresh(id, value)) return;
   const int p = FindParameter(id, "SetFloat");
   if (p < 0) return;
   // The same value again changes nothing, and leaves the record shared.
