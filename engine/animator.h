@@ -19,6 +19,7 @@
 #include "engine/component.h"
 #include "engine/data_asset.h"
 #include "engine/field_visitor.h"
+#include "engine/wave_sine.h"
 
 #include <cmath>
 #include <cstdint>
@@ -136,7 +137,7 @@ struct PosePlan {
       if (wave[k] > 0.0f) {
         if (wave[k] != lastWave) {
           lastWave = wave[k];
-          lastSine = std::sin(c * wave[k]);
+          lastSine = WaveSine(c * wave[k]);
         }
         out[k] *= bounce[k] ? std::abs(lastSine) : lastSine;
       }

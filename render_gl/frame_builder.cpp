@@ -268,17 +268,51 @@ void FrameBuilder::MakeMatrices() {
 #endif
 }
 
-// Each runner's wave, by its plan and its place: `phase` keeps a crowd out of step.
+// Each runner's wave, by its plan and its place: `phase` keeps a crowd out of step. Four
+// runners on the same plan have their waves made in four lanes, each lane what At makes.
 void FrameBuilder::MakePoses() {
   MakeMatrices();
-  for (size_t k = 0; k < poseCount_; ++k) {
-    const PoseJob& job = poseJobs_[k];
-    Instance& inst = *job.instance;
-    const Engine::Pose at = plans_[job.plan].At(inst.model[12] * 1.7f + inst.model[14] * 0.9f);
+  const auto phaseOf = [](const Instance& inst) {
+    return inst.model[12] * 1.7f + inst.model[14] * 0.9f;
+  };
+  size_t k = 0;
+  while (k < poseCount_) {
+    const PoseJob* jobs = &poseJobs_[k];
+    const Engine::PosePlan& plan = plans_[jobs[0].plan];
+#if defined(__SSE2__)
+    if (k + 4 <= poseCount_ && jobs[1].plan == jobs[0].plan && jobs[2].plan == jobs[0].plan &&
+        jobs[3].plan == jobs[0].plan) {
+      Instance* const in[4] = {jobs[0].instance, jobs[1].instance, jobs[2].instance,
+                               jobs[3].instance};
+      const Lanes c = Add(_mm_set1_ps(plan.cycle), _mm_setr_ps(phaseOf(*in[0]), phaseOf(*in[1]),
+                                                               phaseOf(*in[2]), phaseOf(*in[3])));
+      Lanes out[4];
+      float lastWave = 0.0f;
+      Lanes lastSine = _mm_setzero_ps();
+      for (int j = 0; j < 4; ++j) {
+        out[j] = _mm_set1_ps(plan.before[j]);
+        if (plan.wave[j] > 0.0f) {
+          if (plan.wave[j] != lastWave) {
+            lastWave = plan.wave[j];
+            lastSine = Engine::WaveSines(Mul(c, _mm_set1_ps(plan.wave[j])));
+          }
+          out[j] =
+              Mul(out[j], plan.bounce[j] ? _mm_andnot_ps(_mm_set1_ps(-0.0f), lastSine) : lastSine);
+        }
+      }
+      _MM_TRANSPOSE4_PS(out[0], out[1], out[2], out[3]);
+      for (int lane = 0; lane < 4; ++lane) _mm_storeu_ps(in[lane]->pose, out[lane]);
+      k += 4;
+      continue;
+    }
+#endif
+    Instance& inst = *jobs[0].instance;
+    const Engine::Pose at = plan.At(phaseOf(inst));
     inst.pose[0] = at.lean;
     inst.pose[1] = at.bob;
     inst.pose[2] = at.arms;
     inst.pose[3] = at.stride;
+    ++k;
   }
   poseCount_ = 0;
 }

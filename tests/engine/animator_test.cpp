@@ -502,7 +502,7 @@ Pose DrawnFromStateNames(const std::string& state, float speed, float stateTime,
     p.lean = 0.35f;
     p.arms = 1.6f;
   } else if (state == "Win") {
-    p.bob = 0.15f * std::abs(std::sin(t * 0.7f));
+    p.bob = 0.15f * std::abs(WaveSine(t * 0.7f));
     p.arms = 2.9f;
   } else if (state == "Fail") {
     p.lean = -std::min(stateTime * 3.0f, 1.4f);
@@ -511,8 +511,8 @@ Pose DrawnFromStateNames(const std::string& state, float speed, float stateTime,
     const float run = std::clamp(speed, 0.0f, 1.0f);
     if (run <= 0.0f) return p;
     p.lean = 0.25f * run;
-    p.bob = 0.05f * run * std::abs(std::sin(t));
-    p.stride = 0.7f * run * std::sin(t);
+    p.bob = 0.05f * run * std::abs(WaveSine(t));
+    p.stride = 0.7f * run * WaveSine(t);
   }
   return p;
 }
