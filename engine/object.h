@@ -146,6 +146,11 @@ class Ref {
   }
   // The object the handle was last set to, alive or not; for identity only.
   const void* Identity() const { return ptr_; }
+  // The very handle `other` is, so alive exactly when it is: a loop over many handles to one
+  // object checks the first alone.
+  bool SameHandle(const Ref& other) const {
+    return ptr_ == other.ptr_ && slot_ == other.slot_ && generation_ == other.generation_;
+  }
 
   friend bool operator==(const Ref& a, const Ref& b) {
     return a.ptr_ == b.ptr_ && (a.ptr_ == nullptr || a.generation_ == b.generation_);

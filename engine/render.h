@@ -247,6 +247,8 @@ class MeshRenderer final : public Component {
 
   // What it draws with: its own material once it has one, else the shared one (or nullptr).
   const Material* DrawnMaterial() const { return own_ ? own_.Get() : material.Get(); }
+  // It draws with `material` whenever that is alive: it has no own one.
+  bool DrawsShared() const { return !own_.IsSet(); }
 
   // This renderer's own material: made on first use as a copy of `material` (or blank), so
   // changing it changes no other renderer; it goes when the renderer goes.

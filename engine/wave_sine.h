@@ -58,18 +58,18 @@ inline __m128d Pair(__m128d d) {
   const auto term = [&](double c, __m128d rest) {
     return _mm_add_pd(_mm_set1_pd(c), _mm_mul_pd(r2, rest));
   };
-  const __m128d cosine = _mm_add_pd(
-      _mm_set1_pd(1.0),
-      _mm_mul_pd(r2, term(kC1, term(kC2, term(kC3, term(kC4, _mm_set1_pd(kC5)))))));
-  const __m128d sine =
-      _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, r2), term(kS1, term(kS2, term(kS3, _mm_set1_pd(kS4))))));
+  const __m128d cosine =
+      _mm_add_pd(_mm_set1_pd(1.0),
+                 _mm_mul_pd(r2, term(kC1, term(kC2, term(kC3, term(kC4, _mm_set1_pd(kC5)))))));
+  const __m128d sine = _mm_add_pd(
+      r, _mm_mul_pd(_mm_mul_pd(r, r2), term(kS1, term(kS2, term(kS3, _mm_set1_pd(kS4))))));
   // Each lane's count in both halves of its 64 bits.
   const __m128i both = _mm_shuffle_epi32(turns, _MM_SHUFFLE(1, 1, 0, 0));
   const __m128d odd =
       _mm_castsi128_pd(_mm_cmpeq_epi32(_mm_and_si128(both, _mm_set1_epi32(1)), _mm_set1_epi32(1)));
   const __m128d v = _mm_or_pd(_mm_and_pd(odd, cosine), _mm_andnot_pd(odd, sine));
-  const __m128i flip = _mm_and_si128(_mm_slli_epi32(both, 30),
-                                     _mm_set1_epi64x(static_cast<long long>(0x8000000000000000ull)));
+  const __m128i flip = _mm_and_si128(
+      _mm_slli_epi32(both, 30), _mm_set1_epi64x(static_cast<long long>(0x8000000000000000ull)));
   return _mm_xor_pd(v, _mm_castsi128_pd(flip));
 }
 }  // namespace wave_sine

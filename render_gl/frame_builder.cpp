@@ -333,10 +333,23 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
     animatorsDeleted_ = Engine::Animator::DeletedCount();
   }
   std::array<uint32_t, kBatches> filled{};
+  // The batches' sizes and starts, and the lists', kept at hand: the loop's stores through
+  // instances would otherwise have them read again for every renderer.
+  std::array<uint32_t, kBatches> sizes;
+  std::array<Instance*, kBatches> starts;
+  for (size_t b = 0; b < kBatches; ++b) {
+    sizes[b] = static_cast<uint32_t>(placed_[b].size());
+    starts[b] = placed_[b].data();
+  }
+  Engine::MeshRenderer* const* const list = renderers.data();
+  Kept* const keptAt = kept_.data();
+  RootKept* const rootKeptAt = rootKept_.data();
   const double now = world.Now();
   // Renderers sharing a material follow each other often: its colour, and the pass it puts
   // them in, are looked up once.
   const Engine::Material* lastMaterial = nullptr;
+  Engine::Ref<Engine::Material> lastShared;
+  const Engine::Material* lastSharedMaterial = nullptr;
   uint64_t lastRevision = 0;
   Engine::Rgba colour{1, 1, 1, 1};
   int pass = kOpaque;
@@ -349,13 +362,13 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
     // for some renderers ahead, from the list and from the records kept last frame (a stale
     // pointer there only fetches memory in vain).
     if (i + kRendererAhead < n) {
-      const char* ahead = reinterpret_cast<const char*>(renderers[i + kRendererAhead]);
+      const char* ahead = reinterpret_cast<const char*>(list[i + kRendererAhead]);
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + sizeof(Engine::MeshRenderer) - 1);
     }
     if (i + kKeptAhead < n) {
       // A fetch never faults: one of a record's null pointers costs less than the test.
-      const Kept& ahead = kept_[i + kKeptAhead];
+      const Kept& ahead = keptAt[i + kKeptAhead];
       Engine::Transform::PrefetchLocal(ahead.transform);
       Engine::Transform::PrefetchLocal(ahead.parent);
       // The animator's record lies past its first line.
@@ -363,8 +376,8 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
       __builtin_prefetch(animator);
       __builtin_prefetch(animator + sizeof(Engine::Animator) - 1);
     }
-    const Engine::MeshRenderer* r = renderers[i];
-    Kept& kept = kept_[i];
+    const Engine::MeshRenderer* r = list[i];
+    Kept& kept = keptAt[i];
     // The list holds the renderers enabled on active objects only: the object's own flag,
     // a line of its own, is not read again.
     assert(r->IsActiveAndEnabled());
@@ -372,7 +385,17 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
       kept.batch = kNoBatch;
       continue;
     }
-    const Engine::Material* material = r->DrawnMaterial();
+    // A shared material's handle the same as the last renderer's is as alive as it was.
+    const Engine::Material* material;
+    if (r->DrawsShared() && r->material.SameHandle(lastShared)) {
+      material = lastSharedMaterial;
+    } else {
+      material = r->DrawnMaterial();
+      if (r->DrawsShared()) {
+        lastShared = r->material;
+        lastSharedMaterial = material;
+      }
+    }
     if (material != lastMaterial || (material && material->Revision() != lastRevision)) {
       lastMaterial = material;
       lastRevision = material ? material->Revision() : 0;
@@ -386,8 +409,8 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
     }
     const size_t b = BatchOf(r->mesh, pass);
     const uint32_t index = filled[b]++;
-    std::vector<Instance>& batch = placed_[b];
-    if (index == batch.size()) {
+    if (index == sizes[b]) {
+      std::vector<Instance>& batch = placed_[b];
       // Growing may move the batch: the instances waiting for their matrix or pose are done
       // first.
       if (batch.size() == batch.capacity()) {
@@ -395,19 +418,22 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
         batch.reserve(std::max<size_t>(64, 2 * batch.capacity()));
       }
       batch.emplace_back();
+      sizes[b] = static_cast<uint32_t>(batch.size());
+      starts[b] = batch.data();
     }
-    Instance& inst = batch[index];
+    Instance& inst = starts[b][index];
     const Engine::Transform& t = r->GetTransform();
     const uint64_t stamp = t.WorldStamp();
-    // Sizes compare by their bits, so a -0 is made again as the matrix would differ in it.
+    // Sizes compare by their bits, so a -0 is made again as the matrix would differ in it; the
+    // size and the centre follow each other in both, and compare as one.
+    assert(&r->center == &r->size + 1);
     const bool inPlace = kept.batch == b && kept.index == index &&
                          kept.transform == t.LocalValues() &&
-                         std::memcmp(&kept.size, &r->size, sizeof kept.size) == 0 &&
-                         std::memcmp(&kept.center, &r->center, sizeof kept.center) == 0;
+                         std::memcmp(&kept.size, &r->size, 2 * sizeof(Vec3)) == 0;
     if (!inPlace || kept.worldStamp != stamp) {
       ++remade_;
       const Engine::Transform* parent = t.Parent();
-      RootKept& rootKept = rootKept_[i];
+      RootKept& rootKept = rootKeptAt[i];
       // A transform that has not changed since its matrix was made at rest under a root (a move
       // to another parent would have changed it) is at rest under it still, if that stayed a
       // root.

@@ -67,13 +67,14 @@ class FrameBuilder {
     const void* parent = nullptr;
     uint64_t worldStamp = 0;  // the transform's WorldStamp then
     Engine::Vec3 size{0.0f};
-    Engine::Vec3 center{0.0f};
+    Engine::Vec3 center{0.0f};  // right after the size, as in the renderer
     // The renderer's animator, found once.
     const Engine::Animator* animator = nullptr;
     uint32_t index = 0;        // the instance's place in its batch
     uint8_t batch = kNoBatch;  // BatchOf its mesh and pass; kNoBatch: it drew nothing
   };
   static_assert(sizeof(void*) != 8 || sizeof(Kept) == 64);
+  static_assert(offsetof(Kept, center) == offsetof(Kept, size) + sizeof(Engine::Vec3));
   const Engine::Animator* AnimatorOf(const Engine::SceneObject& object, Kept& kept) const;
 
   // What the matrix of a record's instance was made from when its transform is a root or at
