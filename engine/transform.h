@@ -42,6 +42,9 @@ class Transform final : public Component {
   void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
   Vec3 LocalScale() const { return localScale_; }
   void SetLocalScale(Vec3 s);
+  // The local rotation's x, y, z, w and the scale's x, y, z: seven floats side by side, for a
+  // loop that compares them by their bits with a copy it keeps.
+  const float* LocalTurnAndScale() const { return &localRotation_.x; }
 
   // A root's is its local one, a -0 read as +0 as the matrix product gives it; inline, as every
   // collider and agent of a crowd is a root whose place is read each step.
@@ -152,7 +155,7 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1.0f};
+  Vec3 localScale_{1.0f};  // right after the rotation, as LocalTurnAndScale reads them
   mutable std::unique_ptr<Rare> rare_;
 };
 

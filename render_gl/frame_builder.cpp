@@ -186,21 +186,14 @@ bool FrameBuilder::MoveKept(const Engine::Transform& root, const RootKept& was, 
                             float* model) {
 #if defined(__SSE2__)
   if (was.state != (underRoot ? kMovesUnderRoot : kMoves)) return false;
-  const Quat q = root.LocalRotation();
-  const Vec3 s = root.LocalScale();
-  // By their bits, as a zero's sign or a NaN's would change the matrix.
-  const __m128i turnNow = _mm_setr_epi32(std::bit_cast<int32_t>(q.x), std::bit_cast<int32_t>(q.y),
-                                         std::bit_cast<int32_t>(q.z), std::bit_cast<int32_t>(q.w));
-  const __m128i turnThen = _mm_setr_epi32(
-      std::bit_cast<int32_t>(was.rotation.x), std::bit_cast<int32_t>(was.rotation.y),
-      std::bit_cast<int32_t>(was.rotation.z), std::bit_cast<int32_t>(was.rotation.w));
-  const __m128i scaleNow = _mm_setr_epi32(std::bit_cast<int32_t>(s.x), std::bit_cast<int32_t>(s.y),
-                                          std::bit_cast<int32_t>(s.z), 0);
-  const __m128i scaleThen =
-      _mm_setr_epi32(std::bit_cast<int32_t>(was.scale.x), std::bit_cast<int32_t>(was.scale.y),
-                     std::bit_cast<int32_t>(was.scale.z), 0);
-  const __m128i same =
-      _mm_and_si128(_mm_cmpeq_epi32(turnNow, turnThen), _mm_cmpeq_epi32(scaleNow, scaleThen));
+  // By their bits, as a zero's sign or a NaN's would change the matrix: the seven floats in two
+  // loads that overlap in one.
+  const float* now = root.LocalTurnAndScale();
+  const float* then = reinterpret_cast<const float*>(&was);  // its rotation, then its scale
+  const __m128i same = _mm_and_si128(
+      _mm_cmpeq_epi32(_mm_castps_si128(_mm_loadu_ps(now)), _mm_castps_si128(_mm_loadu_ps(then))),
+      _mm_cmpeq_epi32(_mm_castps_si128(_mm_loadu_ps(now + 3)),
+                      _mm_castps_si128(_mm_loadu_ps(then + 3))));
   const Vec3 p = root.LocalPosition();
   const Lanes zero = _mm_setzero_ps();
   // The translation column as the quick form makes it: never a -0, so the zeros added to it on

@@ -90,10 +90,13 @@ class FrameBuilder {
   };
   struct RootKept {
     Engine::Quat rotation{1, 0, 0, 0};
-    Engine::Vec3 scale{1.0f};
-    uint8_t placeSigns = 0;  // bit i: the place's axis i is negative
+    Engine::Vec3 scale{1.0f};  // right after the rotation, as in the transform
+    uint8_t placeSigns = 0;    // bit i: the place's axis i is negative
     RootState state = kMade;
   };
+  static_assert(offsetof(RootKept, scale) == sizeof(Engine::Quat) &&
+                sizeof(Engine::Quat) == 4 * sizeof(float) &&
+                sizeof(Engine::Vec3) == 3 * sizeof(float));
   static bool MoveKept(const Engine::Transform& root, const RootKept& was, bool underRoot,
                        float* model);
 
