@@ -116,6 +116,22 @@ void* SceneObject::FindInParent(Matcher match) const {
   return nullptr;
 }
 
+Component* SceneObject::FindTypeInChildren(bool includeInactive, const ComponentType* type) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  for (const auto& c : components_)
+    if (c->type_ == type) return c.get();
+  for (Transform* child : GetTransform().Children())
+    if (Component* t = child->GetSceneObject().FindTypeInChildren(includeInactive, type)) return t;
+  return nullptr;
+}
+
+Component* SceneObject::FindTypeInParent(const ComponentType* type) const {
+  for (const Transform* t = &GetTransform(); t; t = t->Parent())
+    for (const auto& c : t->GetSceneObject().components_)
+      if (c->type_ == type) return c.get();
+  return nullptr;
+}
+
 void SceneObject::RemoveComponentNow(Component& c) {
   auto it = std::find_if(components_.begin(), components_.end(),
                          [&](const auto& p) { return p.get() == &c; });

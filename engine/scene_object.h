@@ -141,6 +141,9 @@ class SceneObject final : public NamedObject {
   using Matcher = void* (*)(Component*);
   void* FindInChildren(bool includeInactive, Matcher match) const;
   void* FindInParent(Matcher match) const;
+  // The same walks for a final class, matched by its record alone: one compare a component.
+  Component* FindTypeInChildren(bool includeInactive, const ComponentType* type) const;
+  Component* FindTypeInParent(const ComponentType* type) const;
   void CollectInChildren(bool includeInactive, Matcher match, std::vector<void*>& out) const;
   using Visitor = void (*)(void* context, void* found);
   void VisitInChildren(bool includeInactive, Matcher match, Visitor visit, void* context) const;
@@ -245,6 +248,9 @@ std::vector<T*> Engine::SceneObject::GetComponents() const {
 
 template <class T>
 T* Engine::SceneObject::GetComponentInChildren(bool includeInactive) const {
+  // Asked of every member a door makes (its animator): no call per component.
+  if constexpr (std::is_base_of_v<Component, T> && std::is_final_v<T>)
+    return static_cast<T*>(FindTypeInChildren(includeInactive, &TypeOf<T>()));
   return static_cast<T*>(
       FindInChildren(includeInactive, [](Component* c) -> void* { return Cast<T>(c); }));
 }
@@ -270,5 +276,8 @@ void Engine::SceneObject::ForEachComponentInChildren(bool includeInactive, Fn&& 
 
 template <class T>
 T* Engine::SceneObject::GetComponentInParent() const {
+  // Asked for every collider that comes live (its rigid body).
+  if constexpr (std::is_base_of_v<Component, T> && std::is_final_v<T>)
+    return static_cast<T*>(FindTypeInParent(&TypeOf<T>()));
   return static_cast<T*>(FindInParent([](Component* c) -> void* { return Cast<T>(c); }));
 }
