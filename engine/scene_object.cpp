@@ -59,10 +59,6 @@ void SceneObject::SetActive(bool active) {
   }
 }
 
-bool SceneObject::IsLive() const { return store_ && store_->GetWorld() && !dying_; }
-
-World* SceneObject::GetWorld() const { return store_ ? store_->GetWorld() : nullptr; }
-
 void SceneObject::MarkSurviveLoads() {
   // Only whole trees can survive; the mark goes on the root.
   GetTransform().Root().GetSceneObject().surviveLoads_ = true;

@@ -7,6 +7,7 @@
 #include "engine/block_pool.h"
 #include "engine/object.h"
 #include "engine/object_arena.h"
+#include "engine/object_store.h"
 #include "engine/pooled_list.h"
 
 #include <cassert>
@@ -95,10 +96,11 @@ class SceneObject final : public NamedObject {
   bool IsActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
-  // In the running scene, as opposed to a template or a scene still being loaded.
-  bool IsLive() const;
+  // In the running scene, as opposed to a template or a scene still being loaded. Inline:
+  // asked for every component a door's copies add, create and enable.
+  bool IsLive() const { return store_ && store_->GetWorld() && !dying_; }
   // The world whose running scene holds this object, or nullptr (a template, a scene being loaded).
-  World* GetWorld() const;
+  World* GetWorld() const { return store_ ? store_->GetWorld() : nullptr; }
   void MarkSurviveLoads();
   bool SurvivesLoads() const { return surviveLoads_; }
 
