@@ -53,8 +53,9 @@ Quat QuatAngleAxis(float degrees, Vec3 axis);
 // Rotation whose forward (+z) looks along `forward` with `up` as near as possible to up.
 Quat QuatLookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
 
-float Clamp(float v, float lo, float hi);
-float Clamp01(float v);
+// Inline: asked per member and per agent on a crowd's paths, where the call cost more.
+inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 float Lerp(float a, float b, float t);
 Vec3 Lerp(Vec3 a, Vec3 b, float t);
 float Length(Vec3 v);

@@ -207,14 +207,31 @@ void PhysicsSystem::ReportRange(Collider& c, bool out) {
   c.reportedOutOfRange_ = out;
 }
 
+// The classes a collider can be; fetched once per refresh rather than once per component.
+struct PhysicsSystem::ColliderTypes {
+  const ComponentType* box = &TypeOf<BoxCollider>();
+  const ComponentType* sphere = &TypeOf<SphereCollider>();
+  const ComponentType* capsule = &TypeOf<CapsuleCollider>();
+};
+
 void PhysicsSystem::RefreshBodies(SceneObject& under) {
-  // Only colliders at or below the body can be attached to it.
-  // Called for every body a door spawns: no list is made.
-  under.ForEachComponentInChildren<Collider>(true, [this](Collider& c) {
-    if (c.proxy_.IsNull()) return;
+  // Only colliders at or below the body can be attached to it, inactive objects included.
+  // Called for every body a door spawns, mostly to find colliders that have no proxy yet: the
+  // walk tells a collider by its class's record, with no list made and no cast.
+  RefreshBodiesBelow(under, ColliderTypes{});
+}
+
+void PhysicsSystem::RefreshBodiesBelow(SceneObject& o, const ColliderTypes& types) {
+  for (const auto& component : o.Components()) {
+    const ComponentType* type = &component->Type();
+    if (type != types.capsule && type != types.box && type != types.sphere) continue;
+    auto& c = static_cast<Collider&>(*component);
+    if (c.proxy_.IsNull()) continue;
     c.body_ = c.AttachedBody();
     world_.SetHasBody(c.proxy_, c.body_ != nullptr);
-  });
+  }
+  for (Transform* child : o.GetTransform().Children())
+    RefreshBodiesBelow(child->GetSceneObject(), types);
 }
 
 void PhysicsSystem::Step(float dt) {

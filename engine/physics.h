@@ -79,6 +79,12 @@ class Collider : public Component {
   RigidBody* body_ = nullptr;
   uint32_t index_ = UINT32_MAX;  // in PhysicsSystem::colliders_
   ProxyId proxy_;
+  // Only the shapes the contact world knows are colliders, so a collider is told by its class's
+  // record alone, without a cast (a body's refresh asks it of every component below the body).
+  Collider() = default;
+  friend class BoxCollider;
+  friend class SphereCollider;
+  friend class CapsuleCollider;
 };
 
 class BoxCollider final : public Collider {
@@ -142,6 +148,8 @@ class PhysicsSystem {
   void SyncColliders();
   void Deliver();
   void RefreshBodies(SceneObject& under);
+  struct ColliderTypes;
+  void RefreshBodiesBelow(SceneObject& o, const ColliderTypes& types);
   template <class T>
   static void List(std::vector<T*>& list, T& item);
   template <class T>

@@ -59,10 +59,6 @@ void SceneObject::SetActive(bool active) {
   }
 }
 
-bool SceneObject::IsLive() const { return store_ && store_->GetWorld() && !dying_; }
-
-World* SceneObject::GetWorld() const { return store_ ? store_->GetWorld() : nullptr; }
-
 void SceneObject::MarkSurviveLoads() {
   // Only whole trees can survive; the mark goes on the root.
   GetTransform().Root().GetSceneObject().surviveLoads_ = true;
@@ -113,6 +109,22 @@ void* SceneObject::FindInParent(Matcher match) const {
   for (const Transform* t = &GetTransform(); t; t = t->Parent())
     for (const auto& c : t->GetSceneObject().components_)
       if (void* m = match(c.get())) return m;
+  return nullptr;
+}
+
+Component* SceneObject::FindTypeInChildren(bool includeInactive, const ComponentType* type) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  for (const auto& c : components_)
+    if (c->type_ == type) return c.get();
+  for (Transform* child : GetTransform().Children())
+    if (Component* t = child->GetSceneObject().FindTypeInChildren(includeInactive, type)) return t;
+  return nullptr;
+}
+
+Component* SceneObject::FindTypeInParent(const ComponentType* type) const {
+  for (const Transform* t = &GetTransform(); t; t = t->Parent())
+    for (const auto& c : t->GetSceneObject().components_)
+      if (c->type_ == type) return c.get();
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/block_pool.h"
 #include "engine/object.h"
 #include "engine/object_arena.h"
+#include "engine/object_store.h"
 #include "engine/pooled_list.h"
 
 #include <cassert>
@@ -95,10 +96,11 @@ class SceneObject final : public NamedObject {
   bool IsActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
-  // In the running scene, as opposed to a template or a scene still being loaded.
-  bool IsLive() const;
+  // In the running scene, as opposed to a template or a scene still being loaded. Inline:
+  // asked for every component a door's copies add, create and enable.
+  bool IsLive() const { return store_ && store_->GetWorld() && !dying_; }
   // The world whose running scene holds this object, or nullptr (a template, a scene being loaded).
-  World* GetWorld() const;
+  World* GetWorld() const { return store_ ? store_->GetWorld() : nullptr; }
   void MarkSurviveLoads();
   bool SurvivesLoads() const { return surviveLoads_; }
 
@@ -141,6 +143,9 @@ class SceneObject final : public NamedObject {
   using Matcher = void* (*)(Component*);
   void* FindInChildren(bool includeInactive, Matcher match) const;
   void* FindInParent(Matcher match) const;
+  // The same walks for a final class, matched by its record alone: one compare a component.
+  Component* FindTypeInChildren(bool includeInactive, const ComponentType* type) const;
+  Component* FindTypeInParent(const ComponentType* type) const;
   void CollectInChildren(bool includeInactive, Matcher match, std::vector<void*>& out) const;
   using Visitor = void (*)(void* context, void* found);
   void VisitInChildren(bool includeInactive, Matcher match, Visitor visit, void* context) const;
@@ -245,6 +250,9 @@ std::vector<T*> Engine::SceneObject::GetComponents() const {
 
 template <class T>
 T* Engine::SceneObject::GetComponentInChildren(bool includeInactive) const {
+  // Asked of every member a door makes (its animator): no call per component.
+  if constexpr (std::is_base_of_v<Component, T> && std::is_final_v<T>)
+    return static_cast<T*>(FindTypeInChildren(includeInactive, &TypeOf<T>()));
   return static_cast<T*>(
       FindInChildren(includeInactive, [](Component* c) -> void* { return Cast<T>(c); }));
 }
@@ -270,5 +278,8 @@ void Engine::SceneObject::ForEachComponentInChildren(bool includeInactive, Fn&& 
 
 template <class T>
 T* Engine::SceneObject::GetComponentInParent() const {
+  // Asked for every collider that comes live (its rigid body).
+  if constexpr (std::is_base_of_v<Component, T> && std::is_final_v<T>)
+    return static_cast<T*>(FindTypeInParent(&TypeOf<T>()));
   return static_cast<T*>(FindInParent([](Component* c) -> void* { return Cast<T>(c); }));
 }

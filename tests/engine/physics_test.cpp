@@ -104,6 +104,85 @@ TEST_F(PhysicsTest, DisabledColliderGivesNoContactUntilEnabled) {
   EXPECT_EQ(door.contacts, 1) << "enabled inside the volume: it enters";
 }
 
+void AddCapsule(SceneObject& o) { o.AddComponent<CapsuleCollider>()->radius = 0.3f; }
+void AddBody(SceneObject& o) { o.AddComponent<RigidBody>()->isKinematic = true; }
+
+// A solid collider standing in a volume meets it only while a body is attached to it, whichever
+// of the two came first, wherever the body sits above it, and after a body went or came back.
+TEST_F(PhysicsTest, AColliderMeetsAVolumeExactlyWhileABodyAtOrAboveItIsOn) {
+  struct Parts {
+    SceneObject& parent;
+    SceneObject& child;
+  };
+  struct Row {
+    const char* why;
+    void (*build)(Parts);
+    int contacts;
+  };
+  const std::vector<Row> rows = {
+      {"no body at all", [](Parts p) { AddCapsule(p.parent); }, 0},
+      {"the body first, then its collider",
+       [](Parts p) {
+         AddBody(p.parent);
+         AddCapsule(p.parent);
+       },
+       1},
+      {"the collider first, then the body on its object",
+       [](Parts p) {
+         AddCapsule(p.parent);
+         AddBody(p.parent);
+       },
+       1},
+      {"a collider on a child, then the body on the parent",
+       [](Parts p) {
+         AddCapsule(p.child);
+         AddBody(p.parent);
+       },
+       1},
+      {"a collider on a hidden child shown after the body came",
+       [](Parts p) {
+         p.child.SetActive(false);
+         AddCapsule(p.child);
+         AddBody(p.parent);
+         p.child.SetActive(true);
+       },
+       1},
+      {"the body on a child of the collider's object",
+       [](Parts p) {
+         AddCapsule(p.parent);
+         AddBody(p.child);
+       },
+       0},
+      {"the body switched off after its collider came",
+       [](Parts p) {
+         AddBody(p.parent);
+         AddCapsule(p.child);
+         p.parent.GetComponent<RigidBody>()->SetEnabled(false);
+       },
+       0},
+      {"the body switched off, then on again",
+       [](Parts p) {
+         AddCapsule(p.child);
+         AddBody(p.parent);
+         p.parent.GetComponent<RigidBody>()->SetEnabled(false);
+         p.parent.GetComponent<RigidBody>()->SetEnabled(true);
+       },
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    RestartWorld();
+    ContactCounter& door = Volume("door", 0, 2.0f);
+    SceneObject& parent = CreateObject("runner");
+    parent.SetLayer(7);
+    SceneObject& child = CreateObject("model");
+    child.GetTransform().SetParent(&parent.GetTransform(), false);
+    row.build({parent, child});
+    world().RunFrames(2);
+    EXPECT_EQ(door.contacts, row.contacts);
+  }
+}
+
 TEST_F(PhysicsTest, ColliderInsideOverlappingVolumesEntersEach) {
   ContactCounter& a = Volume("a", 0, 2.0f);
   ContactCounter& b = Volume("b", 0.5f, 2.0f);

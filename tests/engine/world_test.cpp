@@ -33,7 +33,8 @@ class Recorder : public Component {
   void Note() { g_story.push_back(label + ".note@" + std::to_string(Time::FrameCount())); }
 };
 
-class EarlyRecorder : public Recorder {};
+// Final: looked up by its class's record alone.
+class EarlyRecorder final : public Recorder {};
 
 // A contract reached through a virtual base, so the contract sits at an offset in the object.
 struct IProbe {
@@ -288,8 +289,16 @@ TEST_F(WorldTest, LookupsByTypeOnAnObjectItsAncestorsItsDescendantsAndTheScene) 
   EXPECT_EQ(root.GetComponentInChildren<Recorder>(true), early);
   EXPECT_EQ(world().FindObjectOfType<Recorder>(), nullptr)
       << "the scene search sees active objects";
+  EXPECT_EQ(root.GetComponentInChildren<EarlyRecorder>(), nullptr) << "a final class too";
+  EXPECT_EQ(root.GetComponentInChildren<EarlyRecorder>(true), early);
   mid.SetActive(true);
   EXPECT_EQ(world().FindObjectOfType<Recorder>(), early);
+  // A final class, by its record: the nearest one, the object's own first.
+  auto* low = leaf.AddComponent<EarlyRecorder>();
+  EXPECT_EQ(root.GetComponentInChildren<EarlyRecorder>(), early) << "depth first, mid before leaf";
+  EXPECT_EQ(leaf.GetComponentInChildren<EarlyRecorder>(), low);
+  EXPECT_EQ(leaf.GetComponentInParent<EarlyRecorder>(), low) << "its own before its parent's";
+  EXPECT_EQ(root.GetComponentInParent<EarlyRecorder>(), nullptr) << "nothing above the root";
 }
 
 // A lookup by a base class or a contract is worked out once per component class and then

@@ -16,6 +16,8 @@ class NavAgent;
 
 namespace Orvo::Level::Role {
 
+inline constexpr char kAttackParameter[] = "attack";
+
 class ChaserEntity : public RoleEntity<IChaserGroup>, public virtual IChaserEntity {
  public:
   // Hidden until a death shows them; a crowd's copies make them only then.
@@ -64,7 +66,7 @@ class ChaserEntity : public RoleEntity<IChaserGroup>, public virtual IChaserEnti
   // Shows the death effect where it hangs on the body, as a root of its own.
   void PlayDeathEffect();
 
-  int32_t _attackHash = Engine::Animator::StringToHash("attack");
+  int32_t _attackHash = HashOnce<kAttackParameter>();
   // Splats of a chaser without a crowd; made at its first death.
   std::unique_ptr<FloorSplats> _ownSplats;
   // Where the death effect hung on the body before its first show took it off.

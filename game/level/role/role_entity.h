@@ -14,6 +14,15 @@
 
 namespace Orvo::Level::Role {
 
+// An animator parameter's hash, worked out on first use and kept: a door makes thousands of
+// members, each of which would hash the same names again.
+template <const char* kName>
+int32_t HashOnce() {
+  static const int32_t hash = Engine::Animator::StringToHash(kName);
+  return hash;
+}
+inline constexpr char kSpeedParameter[] = "speed";
+
 template <class T>
 class RoleEntity : public Engine::Component, public virtual IRoleEntity<T> {
  public:
@@ -46,7 +55,7 @@ class RoleEntity : public Engine::Component, public virtual IRoleEntity<T> {
  private:
   Engine::Ref<Engine::RigidBody> _rigidbody;
   Engine::Ref<Engine::Collider> m_collider;
-  int32_t _speedHash = Engine::Animator::StringToHash("speed");
+  int32_t _speedHash = HashOnce<kSpeedParameter>();
   Engine::Ref<Engine::Animator> _animator;
 };
 
