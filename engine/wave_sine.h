@@ -5,8 +5,8 @@
 //   1. const float s = Engine::WaveSine(c * wave);
 //   2. const __m128 s4 = Engine::WaveSines(c4 * wave);  // where SSE2 is
 // Worked in doubles: the argument less its nearest quarter turns, then a sine or a cosine
-// series for what is left, within a quarter of pi of 0. Past kWaveSineLimit radians (days of
-// world time) and for infinities and NaNs both give the C library's sine.
+// series for what is left, within a quarter of pi of 0. Past kWaveSineLimit radians (a day of
+// world time at the runner's cycle) and for infinities and NaNs both give the C library's sine.
 #pragma once
 
 #include <cmath>

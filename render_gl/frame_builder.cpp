@@ -9,7 +9,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -371,20 +370,21 @@ void FrameBuilder::Build(Engine::World& world, Vec3 eye, Vec3 forward) {
     }
     const Engine::MeshRenderer* r = list[i];
     Kept& kept = keptAt[i];
-    // The list holds the renderers enabled on active objects only: the object's own flag,
-    // a line of its own, is not read again.
+    // The list holds the renderers enabled on active objects only: neither the renderer's flag
+    // nor its object's (a line of its own) is read again.
     assert(r->IsActiveAndEnabled());
-    if (r->mesh == MeshShape::None || !r->IsEnabled()) {
+    if (r->mesh == MeshShape::None) {
       kept.batch = kNoBatch;
       continue;
     }
     // A shared material's handle the same as the last renderer's is as alive as it was.
+    const bool shared = r->DrawsShared();
     const Engine::Material* material;
-    if (r->DrawsShared() && r->material.SameHandle(lastShared)) {
+    if (shared && r->material.SameHandle(lastShared)) {
       material = lastSharedMaterial;
     } else {
       material = r->DrawnMaterial();
-      if (r->DrawsShared()) {
+      if (shared) {
         lastShared = r->material;
         lastSharedMaterial = material;
       }

@@ -101,8 +101,8 @@ class FrameBuilder {
                        float* model);
 
   static constexpr size_t kMatrixBlock = 4;  // one transform a lane
-  // Runners whose wave waits: the sine's branches then turn on numbers long arrived, and a
-  // wrong guess costs a few cycles instead of the loads that were under way behind it.
+  // Runners whose waves wait, to be made four at a time while the block's instances are still
+  // at hand.
   static constexpr size_t kPoseBlock = 32;
   // An instance whose matrix waits to be made with three others.
   struct MatrixJob {
